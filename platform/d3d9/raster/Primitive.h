@@ -1,0 +1,35 @@
+// What setup hands to the pixel stages: attribute planes over the target and a span callback.
+//
+// Setup (triangles, lines, points) reduces every primitive to a Primitive: one plane per
+// attribute, a(x, y) = c + dx*x + dy*y with (x, y) a pixel centre in target pixels. Lines use
+// planes that vary along their major axis only. When the corners' rhw differ the planes hold
+// attribute * rhw and the stages divide by the rhw plane per pixel (perspective-correct);
+// otherwise they hold the attributes themselves. Colours are in 0..255 units per channel.
+// Rows of covered pixels are then passed to the span function, left to right.
+#pragma once
+
+#include <cstdint>
+
+namespace tw::d3d::raster {
+
+struct Plane {
+  double c = 0, dx = 0, dy = 0;
+  double At(double x, double y) const { return c + dx * x + dy * y; }
+};
+
+class PixelPipeline;
+struct Primitive;
+// Shades the pixels x0 <= x < x1 of row y, all of them inside the clip rectangle.
+using SpanFn = void (*)(const PixelPipeline&, const Primitive&, int y, int x0, int x1);
+
+struct Primitive {
+  bool perspective = false;
+  Plane z, rhw, u, v;
+  Plane diffuse[4], specular[4];  // channels in the order a, r, g, b
+  bool diffuseConstant = true, specularConstant = true;  // then the packed values below are used
+  uint32_t diffuseValue = 0xFFFFFFFF, specularValue = 0;
+  bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  SpanFn span = nullptr;
+};
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,31 @@
+// Host: where input and time come from and where the screen goes. HeadlessHost runs the script on
+// a virtual clock and captures the screen; SdlHost shows the screen in an SDL2 window and turns real
+// input (and a script, if given) into the platform's messages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tw::host {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Before WinMain: installs the clock. Returns false with a message (bad script, no display).
+  virtual bool Start(std::string* error) = 0;
+
+  // GetMessage found nothing to deliver: feed the next input (through tw::user::input) or let time
+  // pass. Returns false when no input will ever come again and no window is left to close.
+  virtual bool WaitForInput() = 0;
+
+  // After WinMain returns.
+  virtual void Finish() = 0;
+};
+
+// The host chosen by the settings; created on first use.
+Host& Current();
+// Tests install their own (or none, to reset to the settings' choice).
+void SetCurrent(std::unique_ptr<Host> host);
+
+}  // namespace tw::host

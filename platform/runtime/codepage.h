@@ -1,0 +1,22 @@
+// codepage: text conversions between the platform's encodings, through ICU's converters.
+// Code page 949 is ICU's "windows-949" (it resolves to windows-949-2000 with an ambiguous-alias
+// warning, which is not an error). Bytes that are not valid text become U+FFFD, never a failure.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tw::codepage {
+
+// The ANSI code page in force (TEXTWAYS_ACP).
+int Ansi();
+
+// Decodes `count` bytes (-1: up to the first NUL) of code page `cp` (0: the ANSI code page).
+std::u16string ToUtf16(const char* bytes, int count, int cp = 0);
+// Encodes into code page `cp` (0: the ANSI code page); unmappable characters become '?'.
+std::string FromUtf16(std::u16string_view text, int cp = 0);
+
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+}  // namespace tw::codepage

@@ -1,0 +1,164 @@
+#include "runtime/trace.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "runtime/clock.h"
+#include "runtime/codepage.h"
+
+namespace tw::trace {
+namespace {
+
+FILE* g_file = nullptr;
+int g_depth = 0;
+int g_liveGdi = 0;
+int g_liveCom = 0;
+
+struct Registry {
+  std::unordered_map<const void*, std::string> names;
+  std::unordered_map<std::string, int> counters;
+};
+Registry& Names() {
+  static Registry registry;
+  return registry;
+}
+
+std::string Quote(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool Open(const std::string& path) {
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+  if (path.empty()) return true;
+  g_file = std::fopen(path.c_str(), "w");
+  return g_file != nullptr;
+}
+
+bool Enabled() { return g_file != nullptr; }
+
+void Close() {
+  if (!g_file) return;
+  std::fprintf(g_file, "exit live-gdi=%d live-com=%d\n", g_liveGdi, g_liveCom);
+  std::fclose(g_file);
+  g_file = nullptr;
+}
+
+void AddLiveGdi(int delta) { g_liveGdi += delta; }
+void AddLiveCom(int delta) { g_liveCom += delta; }
+int LiveGdi() { return g_liveGdi; }
+int LiveCom() { return g_liveCom; }
+
+void Register(const void* object, std::string_view kind) {
+  if (!object) return;
+  Registry& r = Names();
+  std::string key(kind);
+  int n = ++r.counters[key];
+  r.names[object] = key + "#" + std::to_string(n);
+}
+
+void Unregister(const void* object) { Names().names.erase(object); }
+
+std::string Name(const void* object) {
+  if (!object) return "NULL";
+  const Registry& r = Names();
+  auto it = r.names.find(object);
+  if (it != r.names.end()) return it->second;
+  return Hex(reinterpret_cast<uintptr_t>(object));
+}
+
+std::string Hex(uint64_t value) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(value));
+  return buf;
+}
+
+std::string Wide(const char16_t* text, int count) {
+  if (!text) return "NULL";
+  size_t n = 0;
+  if (count < 0) {
+    while (text[n]) ++n;
+  } else {
+    n = static_cast<size_t>(count);
+  }
+  return Quote(codepage::Utf16ToUtf8(std::u16string_view(text, n)));
+}
+
+std::string Ansi(const char* text, int count) {
+  if (!text) return "NULL";
+  return Quote(codepage::Utf16ToUtf8(codepage::ToUtf16(text, count)));
+}
+
+std::string RectText(long left, long top, long right, long bottom) {
+  return "(" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) +
+         ", " + std::to_string(bottom) + ")";
+}
+
+void Line(std::string_view text) {
+  if (!g_file) return;
+  std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
+}
+
+Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0) { ++g_depth; }
+
+Call::~Call() {
+  --g_depth;
+  if (!writes_ || !g_file) return;
+  std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
+  if (!out_.empty()) line += " " + out_;
+  Line(line);
+}
+
+Call& Call::Arg(std::string_view formatted) {
+  if (!writes_) return *this;
+  if (argCount_++) args_ += ", ";
+  args_ += formatted;
+  return *this;
+}
+
+Call& Call::Arg(int64_t value) {
+  if (!writes_) return *this;
+  return Arg(std::string_view(std::to_string(value)));
+}
+
+Call& Call::Arg(double value) {
+  if (!writes_) return *this;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", value);
+  return Arg(std::string_view(buf));
+}
+
+void Call::SetResult(std::string text) { result_ = std::move(text); }
+
+void Call::Out(std::string_view text) {
+  if (!writes_) return;
+  if (!out_.empty()) out_ += " ";
+  out_ += text;
+}
+
+Callback::Callback() : savedDepth_(g_depth) { g_depth = 0; }
+Callback::~Callback() { g_depth = savedDepth_; }
+
+}  // namespace tw::trace

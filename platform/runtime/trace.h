@@ -1,0 +1,100 @@
+// trace: one line for each call that program code makes into the platform, and one for each message
+// its window procedure receives, as "<clock ms> Name(args) -> result [out-values]".
+//
+// Every exported entry point opens a Call. Only the outermost Call writes a line (calls the platform
+// makes inside itself are nested and stay silent); it is written when the Call ends, so its result
+// and out-values are known. A Callback (around a window procedure, for instance) makes the calls
+// inside it outermost again, because they are the program's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tw::trace {
+
+// Opens the trace file; an empty path turns the trace off. Returns false when it cannot be opened.
+bool Open(const std::string& path);
+bool Enabled();
+// Writes the last line, "exit live-gdi=N live-com=N", and closes the file.
+void Close();
+
+// Objects alive, counted by whoever creates and destroys them.
+void AddLiveGdi(int delta);
+void AddLiveCom(int delta);
+int LiveGdi();
+int LiveCom();
+
+// Symbolic names for handles and COM pointers: Name(p) is "NULL" for null, the registered name
+// ("HDC#3", "IDirect3DTexture9#2") for a registered pointer, else its address in hex.
+void Register(const void* object, std::string_view kind);
+void Unregister(const void* object);
+std::string Name(const void* object);
+
+// Argument formatting helpers.
+std::string Hex(uint64_t value);                        // 0x...
+std::string Wide(const char16_t* text, int count = -1); // quoted UTF-8; count -1: NUL-terminated
+std::string Ansi(const char* text, int count = -1);     // quoted; bytes decoded from the ANSI code page
+std::string RectText(long left, long top, long right, long bottom);  // (l, t, r, b)
+
+// Writes one line at the current clock: "<ms> <text>" (used for WndProc lines and notes).
+void Line(std::string_view text);
+
+class Call {
+ public:
+  explicit Call(const char* name);
+  ~Call();
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  // True when this call will write a line: callers may skip formatting otherwise.
+  bool Writes() const { return writes_; }
+
+  Call& Arg(std::string_view formatted);
+  Call& Arg(int64_t value);
+  Call& Arg(double value);
+  Call& Arg(const char* formatted) { return Arg(std::string_view(formatted)); }
+  Call& Arg(const std::string& formatted) { return Arg(std::string_view(formatted)); }
+  // Handles and COM pointers, by their symbolic names.
+  Call& Arg(const void* object) { return Arg(std::string_view(Name(object))); }
+  // The result and what follows it ("size=(12, 16)", "-> HFONT#2").
+  template <typename T>
+  T Result(T value) {
+    if (writes_) SetResult(FormatResult(value));
+    return value;
+  }
+  void Out(std::string_view text);
+
+ private:
+  static std::string FormatResult(int v) { return std::to_string(v); }
+  static std::string FormatResult(unsigned v) { return std::to_string(v); }
+  static std::string FormatResult(long v) { return std::to_string(v); }
+  static std::string FormatResult(unsigned long v) { return std::to_string(v); }
+  static std::string FormatResult(long long v) { return std::to_string(v); }
+  static std::string FormatResult(unsigned long long v) { return std::to_string(v); }
+  static std::string FormatResult(bool v) { return v ? "1" : "0"; }
+  template <typename P>
+  static std::string FormatResult(P* p) { return Name(p); }
+  void SetResult(std::string text);
+
+  const char* name_;
+  bool writes_;
+  std::string args_;
+  std::string result_ = "void";
+  std::string out_;
+  int argCount_ = 0;
+};
+
+// Around a call into program code (a window procedure): the platform calls it made are the program's.
+class Callback {
+ public:
+  Callback();
+  ~Callback();
+  Callback(const Callback&) = delete;
+  Callback& operator=(const Callback&) = delete;
+
+ private:
+  int savedDepth_;
+};
+
+}  // namespace tw::trace
