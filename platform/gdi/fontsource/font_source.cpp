@@ -99,6 +99,12 @@ class FontSource::Impl : public FaceProvider {
   uint64_t glyphsRendered_ = 0, fontsRealized_ = 0;
 };
 
+int Font::Extent(std::u16string_view text) {
+  int width = 0;
+  for (size_t i = 0; i < text.size();) width += GlyphFor(NextCodePoint(text, i)).advance;
+  return width;
+}
+
 FontSource& FontSource::Instance() {
   // Never destroyed: fonts held by objects that outlive main keep their faces valid.
   static FontSource* instance = new FontSource();
