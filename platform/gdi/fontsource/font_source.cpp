@@ -1,6 +1,8 @@
 #include "gdi/fontsource/font_source.h"
 
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "gdi/fontsource/face_cache.h"
 #include "gdi/fontsource/font_matcher.h"
@@ -56,7 +58,7 @@ class FontSource::Impl : public FaceProvider {
 
   int AddPrivateFont(const std::string& path) {
     int added = privateFonts_.Add(PrivateFonts::Resolve(path), faces_);
-    if (added > 0) fonts_.clear();  // requests for its families now map to it
+    if (added > 0) FacesChanged();  // requests for its families now map to it
     return added;
   }
 
@@ -65,7 +67,7 @@ class FontSource::Impl : public FaceProvider {
     if (!privateFonts_.Remove(absolute)) return false;
     if (!privateFonts_.Has(absolute)) {
       faces_.Forget(absolute);
-      fonts_.clear();  // fonts made from it stay valid for their holders
+      FacesChanged();
     }
     return true;
   }
@@ -80,8 +82,7 @@ class FontSource::Impl : public FaceProvider {
   std::shared_ptr<Font> Make(const FontRequest& request) {
     const int weight = request.weight == 0 ? 400 : request.weight;
     const std::string family = ToUtf8(request.face);
-    std::optional<FaceChoice> choice = privateFonts_.Find(family, weight, request.italic);
-    if (!choice) choice = matcher_.Match(family, weight, request.italic, request.pitchAndFamily);
+    std::optional<FaceChoice> choice = Choose(family, weight, request.italic, request.pitchAndFamily);
     std::shared_ptr<FaceFile> face = choice ? Open(*choice) : nullptr;
     if (!face) {
       // The match cannot be opened: try the default face before giving up.
@@ -92,10 +93,28 @@ class FontSource::Impl : public FaceProvider {
     return std::make_shared<RealizedFont>(*this, request, *choice, std::move(face));
   }
 
+  // The face for a name and style; the same for every size, so asked of fontconfig once.
+  std::optional<FaceChoice> Choose(const std::string& family, int weight, bool italic, int pitchAndFamily) {
+    auto key = std::make_tuple(family, weight, italic, pitchAndFamily);
+    if (auto it = choices_.find(key); it != choices_.end()) return it->second;
+    std::optional<FaceChoice> choice = privateFonts_.Find(family, weight, italic);
+    if (!choice) choice = matcher_.Match(family, weight, italic, pitchAndFamily);
+    choices_.emplace(key, choice);
+    return choice;
+  }
+
+  // Forgets realized fonts and matches when the set of faces changes; fonts already handed out
+  // stay valid for their holders.
+  void FacesChanged() {
+    fonts_.clear();
+    choices_.clear();
+  }
+
   FaceCache faces_;
   FontMatcher matcher_;
   PrivateFonts privateFonts_;
   std::map<FontRequest, std::shared_ptr<Font>> fonts_;
+  std::map<std::tuple<std::string, int, bool, int>, std::optional<FaceChoice>> choices_;
   uint64_t glyphsRendered_ = 0, fontsRealized_ = 0;
 };
 
