@@ -1,11 +1,13 @@
 #include "gdi/fontsource/font_source.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include "gdi/fontsource/face_cache.h"
 #include "gdi/fontsource/font_matcher.h"
+#include "gdi/fontsource/font_scale.h"
 #include "gdi/fontsource/private_fonts.h"
 #include "gdi/fontsource/realized_font.h"
 #include "gdi/fontsource/utf.h"
@@ -22,7 +24,8 @@ namespace {
 class EmptyFont : public Font {
  public:
   explicit EmptyFont(const FontRequest& request) : faceName_(request.face) {
-    int cell = request.height > 0 ? request.height : request.height < 0 ? -request.height : FontRequest::kDefaultCellHeight;
+    int64_t asked = request.height == 0 ? FontRequest::kDefaultCellHeight : request.height;
+    int cell = static_cast<int>(std::clamp<int64_t>(asked < 0 ? -asked : asked, 1, kMaxEm));
     metrics_.height = metrics_.emHeight = cell;
     metrics_.ascent = cell * 4 / 5;
     metrics_.descent = cell - metrics_.ascent;

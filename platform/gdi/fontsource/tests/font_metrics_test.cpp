@@ -2,6 +2,7 @@
 // average width, weight and italic.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "gdi/fontsource/tests/font_test_support.h"
@@ -124,6 +125,15 @@ TEST(FontMetricsTest, RealBoldFaceWhereTheFamilyHasOne) {
   EXPECT_EQ(arial->Metrics().weight, 700);
   EXPECT_EQ(gungseo->Metrics().weight, 600);
   EXPECT_NE(arial->GlyphFor(U'a').coverage, Realize(u"Arial", -20)->GlyphFor(U'a').coverage);
+}
+
+TEST(FontMetricsTest, AbsurdSizesAreLimited) {
+  for (int height : {INT_MIN, INT_MAX, -1000000}) {
+    auto font = Realize(u"Arial", height);
+    EXPECT_LE(font->Metrics().emHeight, 4096);
+    EXPECT_GT(font->Metrics().emHeight, 1000);
+  }
+  EXPECT_GE(Realize(u"Arial", -1)->Metrics().emHeight, 1);
 }
 
 }  // namespace
