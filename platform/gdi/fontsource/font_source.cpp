@@ -47,7 +47,7 @@ class EmptyFont : public Font {
 
 }  // namespace
 
-class FontSource::Impl : public FaceProvider {
+class FontSource::Impl : public FaceProvider, public std::enable_shared_from_this<FontSource::Impl> {
  public:
   Impl() : matcher_(TEXTWAYS_FONTS_CONF) {}
 
@@ -93,7 +93,8 @@ class FontSource::Impl : public FaceProvider {
       face = choice ? Open(*choice) : nullptr;
     }
     if (!face) return std::make_shared<EmptyFont>(request);
-    return std::make_shared<RealizedFont>(*this, request, *choice, std::move(face));
+    return std::make_shared<RealizedFont>(std::weak_ptr<FaceProvider>(shared_from_this()), request, *choice,
+                                          std::move(face));
   }
 
   // The face for a name and style; the same for every size, so asked of fontconfig once.
@@ -128,12 +129,12 @@ int Font::Extent(std::u16string_view text) {
 }
 
 FontSource& FontSource::Instance() {
-  // Never destroyed: fonts held by objects that outlive main keep their faces valid.
-  static FontSource* instance = new FontSource();
-  return *instance;
+  // Destroyed at exit; fonts still held then keep their faces (see RealizedFont).
+  static FontSource instance;
+  return instance;
 }
 
-FontSource::FontSource() : impl_(std::make_unique<Impl>()) {}
+FontSource::FontSource() : impl_(std::make_shared<Impl>()) {}
 FontSource::~FontSource() = default;
 
 std::shared_ptr<Font> FontSource::Realize(const FontRequest& request) { return impl_->Realize(request); }

@@ -52,7 +52,7 @@ class FontSource {
  private:
   FontSource();
   ~FontSource();
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;  // fonts hold it weakly
 };
 
 }  // namespace tw::gdi
