@@ -88,7 +88,9 @@ TEST_F(PacerTest, ExactlySixtyPerSecondIsLetThroughAndTheFrameSeesItsRate) {
     EXPECT_FALSE(CallAt(pacer, form, 1000));
     EXPECT_TRUE(CallAt(pacer, form, 1050));
     EXPECT_EQ(pacer.rate, 60.0f);
-    if (form == Form::Tick) EXPECT_EQ(rateSeenByFrame, 60.0f);
+    if (form == Form::Tick) {
+      EXPECT_EQ(rateSeenByFrame, 60.0f);
+    }
     EXPECT_EQ(pacer.callCount, 0u);
     EXPECT_EQ(pacer.elapsedSeconds, 0.0f);
   }
