@@ -40,7 +40,9 @@ TEST_F(SurfaceTest, TextLeavesOnlyKeyAndGreenAndRedrawingChangesNothing) {
     for (int i = 0; i < 128; ++i) {
       DWORD p = first[static_cast<size_t>(j) * 128 + i];
       ASSERT_TRUE(p == ColorKey || p == TextColor) << std::hex << p << " at " << i << "," << j;
-      if (j < 2 || i < 2) ASSERT_EQ(p, ColorKey) << i << "," << j;
+      if (j < 2 || i < 2) {
+        ASSERT_EQ(p, ColorKey) << i << "," << j;
+      }
       green += p == TextColor;
     }
   EXPECT_GT(green, 50);  // seven glyphs of a 20-pixel font
