@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libfreetype-dev libfontconfig-dev libicu-dev libsdl2-dev libpng-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
   fonts-unfonts-core fonts-liberation2 fonts-noto-cjk fonts-nanum
   python3-fonttools
   xvfb xauth imagemagick

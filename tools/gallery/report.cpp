@@ -5,29 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace gallery {
 namespace {
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string Html(const std::string& s) {
   std::string out;
@@ -47,49 +28,39 @@ std::string Number(double v) {
   return buf;
 }
 
-std::string CountsJson(const CallCounts& c) {
-  std::ostringstream s;
-  s << "{\"gdi\": " << c.gdi << ", \"d3d9\": " << c.d3d9 << ", \"d3dx\": " << c.d3dx
-    << ", \"locks\": " << c.locks << ", \"draws\": " << c.draws
-    << ", \"textureCreations\": " << c.textureCreations << "}";
-  return s.str();
+nlohmann::json CountsJson(const CallCounts& c) {
+  return {{"gdi", c.gdi}, {"d3d9", c.d3d9}, {"d3dx", c.d3dx}, {"locks", c.locks}, {"draws", c.draws},
+          {"textureCreations", c.textureCreations}};
 }
 
 }  // namespace
 
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results) {
-  std::ofstream out(path);
-  out << "{\n  \"programs\": [\n";
-  for (size_t i = 0; i < results.size(); ++i) {
-    const ProgramResult& r = results[i];
-    out << "    {\n";
-    out << "      \"name\": " << JsonString(r.entry->name) << ",\n";
-    out << "      \"group\": " << JsonString(r.entry->group) << ",\n";
-    out << "      \"technique\": " << JsonString(r.entry->technique) << ",\n";
-    out << "      \"ok\": " << (r.ok ? "true" : "false") << ",\n";
-    if (!r.ok) out << "      \"failure\": " << JsonString(r.failure) << ",\n";
-    out << "      \"exitCode\": " << r.run.exitCode << ",\n";
-    out << "      \"picture\": " << JsonString(r.picture) << ",\n";
-    if (!r.wireframePicture.empty())
-      out << "      \"wireframePicture\": " << JsonString(r.wireframePicture) << ",\n";
-    out << "      \"crop\": " << JsonString(r.cropPicture) << ",\n";
-    out << "      \"trace\": " << JsonString(r.traceFile) << ",\n";
-    out << "      \"frames\": " << r.trace.frames.size() << ",\n";
-    out << "      \"frameCostMicroseconds\": " << r.costMicroseconds << ",\n";
-    out << "      \"callsPerFrame\": {";
-    bool first = true;
-    for (const auto& [key, value] : r.callsPerFrame) {
-      out << (first ? "" : ", ") << JsonString(key) << ": " << Number(value);
-      first = false;
-    }
-    out << "},\n";
-    out << "      \"calls\": " << CountsJson(r.trace.total) << ",\n";
-    out << "      \"peakMemoryKb\": " << r.run.peakMemoryKb << ",\n";
-    out << "      \"liveGdiAtExit\": " << r.trace.liveGdiAtExit << ",\n";
-    out << "      \"liveComAtExit\": " << r.trace.liveComAtExit << "\n";
-    out << "    }" << (i + 1 < results.size() ? "," : "") << "\n";
+  nlohmann::json programs = nlohmann::json::array();
+  for (const ProgramResult& r : results) {
+    nlohmann::json p = {
+        {"name", r.entry->name},
+        {"group", r.entry->group},
+        {"technique", r.entry->technique},
+        {"ok", r.ok},
+        {"exitCode", r.run.exitCode},
+        {"picture", r.picture},
+        {"crop", r.cropPicture},
+        {"trace", r.traceFile},
+        {"frames", r.trace.frames.size()},
+        {"frameCostMicroseconds", r.costMicroseconds},
+        {"callsPerFrame", r.callsPerFrame},
+        {"calls", CountsJson(r.trace.total)},
+        {"peakMemoryKb", r.run.peakMemoryKb},
+        {"liveGdiAtExit", r.trace.liveGdiAtExit},
+        {"liveComAtExit", r.trace.liveComAtExit},
+    };
+    if (!r.ok) p["failure"] = r.failure;
+    if (!r.wireframePicture.empty()) p["wireframePicture"] = r.wireframePicture;
+    programs.push_back(std::move(p));
   }
-  out << "  ]\n}\n";
+  std::ofstream out(path);
+  out << nlohmann::json{{"programs", programs}}.dump(2) << "\n";
   return static_cast<bool>(out);
 }
 
