@@ -1,6 +1,7 @@
 // The scenes both peers draw: the same quads, texture and states, in D3D9 pixel coordinates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
