@@ -30,39 +30,6 @@ bool RebuildTexture(const GlyphTarget& target, int w, int h) {
   return texture != nullptr;
 }
 
-// Gives the surface a new DIB section of w x h filled with the key. The section it replaces in the DC
-// (the previous frame's) is deleted; the DC's own initial bitmap is not. When no section can be
-// made, the old one stays selected and the surface has no pixel memory (it is then never read).
-void RebuildSurface(TextSurface* surface, int w, int h) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biXPelsPerMeter = 100;
-  info.bmiHeader.biYPelsPerMeter = 100;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(surface->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) {
-    if (bitmap) DeleteObject(bitmap);
-    surface->bits = nullptr;
-    return;
-  }
-  HGDIOBJ replaced = SelectObject(surface->dc, bitmap);
-  if (replaced != nullptr && replaced == surface->bitmap) DeleteObject(replaced);
-  surface->bitmap = bitmap;
-  surface->bits = static_cast<DWORD*>(bits);
-  surface->width = w;
-  surface->height = h;
-
-  HBRUSH key = CreateSolidBrush(ColorKey);
-  RECT all = {0, 0, w, h};
-  FillRect(surface->dc, &all, key);
-  DeleteObject(key);
-}
-
 // Copies vertexCount vertices into the start of the vertex buffer.
 HRESULT UploadVertices(IDirect3DVertexBuffer9* buffer, const TexturedVertex* vertices, UINT vertexCount) {
   if (buffer == nullptr) return E_FAIL;
@@ -78,8 +45,11 @@ HRESULT LayoutGlyphs(const GlyphTarget& target, const WCHAR* text, UINT* count, 
                      LayoutForm form) {
   const int w = extent.cx, h = extent.cy;
   bool haveTexture = RebuildTexture(target, w, h);
-  RebuildSurface(target.surface, w, h);
+  RecreateTextSurfaceBitmap(target.surface, w, h);
   if (!haveTexture) return E_FAIL;
+  // A surface that could not take the new size keeps its old section: it is not laid out from then.
+  if (target.surface->width != w || target.surface->height != h || target.surface->bits == nullptr)
+    return E_FAIL;
 
   HDC dc = target.surface->dc;
   RECT block = {0, 0, w, h};
@@ -87,7 +57,7 @@ HRESULT LayoutGlyphs(const GlyphTarget& target, const WCHAR* text, UINT* count, 
     TextOutW(dc, 0, 0, text, static_cast<int>(wcslen(text)));
   else
     DrawTextW(dc, text, -1, &block, DT_NOPREFIX | DT_NOCLIP);
-  if (target.surface->bits != nullptr) TransferTextSurface(*target.surface, *target.texture, w, h, w);
+  TransferTextSurface(*target.surface, *target.texture, w, h, w);
 
   // A texture 1 texel wide or high would make a divisor of the coordinates zero: no quads then.
   if (w < 2 || h < 2) return E_FAIL;
