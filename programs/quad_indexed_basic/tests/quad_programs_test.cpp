@@ -17,7 +17,8 @@ const char kWireframe[] = "key F1; wait 100; move 63 60; wait 100; move 64 60; "
 
 Image Capture(const std::string& program, const std::string& script, const std::vector<std::string>& env = {},
               RunResult* result = nullptr) {
-  const std::string png = TempPath(program + std::to_string(std::hash<std::string>()(script + env.size())) + ".png");
+  static int serial = 0;
+  const std::string png = TempPath(program + "-" + std::to_string(serial++) + ".png");
   RunResult run = RunProgram(program, script + "capture " + png, env);
   EXPECT_EQ(run.exitCode, 0) << program << ": " << run.errorText;
   Image image;
