@@ -46,6 +46,7 @@ class FontSource {
   class Impl;
  private:
   FontSource();
+  ~FontSource();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "gdi/fontsource/font_source.h"
+TEST(Tmp, Y) {}
