@@ -5,6 +5,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -71,6 +77,57 @@ void BM_TextOutW_TextSurface(benchmark::State& state) {
   Run(state, u"퇴근전 커밋!", 7, 256, NONANTIALIASED_QUALITY);
 }
 BENCHMARK(BM_TextOutW_TextSurface);
+
+// The same seven glyphs rendered by FreeType itself every time (1-bit, 20-pixel cell of the face the
+// mapper gives "궁서") and written into a 256 x 256 buffer: what TextOutW costs without its caches.
+std::string UnGungseoFile() {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("UnGungseo"));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return path;
+}
+
+void BM_FreeTypeDirect_TextSurface(benchmark::State& state) {
+  FT_Library library;
+  FT_Face face;
+  std::string path = UnGungseoFile();
+  if (FT_Init_FreeType(&library) || path.empty() || FT_New_Face(library, path.c_str(), 0, &face)) {
+    state.SkipWithError("no face");
+    return;
+  }
+  FT_Set_Pixel_Sizes(face, 0, 17);
+  std::vector<uint32_t> pixels(256 * 256, 0x00FF00FF);
+  const char16_t text[] = u"퇴근전 커밋!";
+  for (auto _ : state) {
+    int pen = 0;
+    for (int i = 0; i < 7; ++i) {
+      FT_Load_Char(face, text[i], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+      const FT_Bitmap& b = face->glyph->bitmap;
+      int left = pen + face->glyph->bitmap_left, top = 16 - face->glyph->bitmap_top;
+      for (unsigned y = 0; y < b.rows; ++y)
+        for (unsigned x = 0; x < b.width; ++x) {
+          int px = left + static_cast<int>(x), py = top + static_cast<int>(y);
+          if (px < 0 || py < 0 || px >= 256 || py >= 256) continue;
+          if (b.buffer[y * b.pitch + x / 8] & (0x80 >> (x % 8))) pixels[py * 256 + px] = 0x0000FF00;
+        }
+      pen += static_cast<int>(face->glyph->advance.x >> 6);
+    }
+    benchmark::DoNotOptimize(pixels[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * 7);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeTypeDirect_TextSurface);
 
 }  // namespace
 

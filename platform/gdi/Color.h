@@ -22,7 +22,8 @@ inline uint32_t BlendPixel(uint32_t dst, uint32_t color, uint32_t cov) {
   uint32_t inv = 255 - cov, out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     uint32_t d = (dst >> shift) & 0xFFu, t = (color >> shift) & 0xFFu;
-    out |= ((cov * t + inv * d) / 255) << shift;
+    uint32_t v = cov * t + inv * d;        // at most 255 * 255
+    out |= ((v + 1 + (v >> 8)) >> 8) << shift;  // exactly v / 255 in that range
   }
   return out;
 }
