@@ -25,22 +25,46 @@ bool ToFixed(float v, int64_t& out) {
 
 // E(p) = dx * (p.y - ay) - dy * (p.x - ax) for the edge from a to b; positive inside a triangle
 // whose corners run clockwise on screen. bias is -1 on edges that do not own their pixels.
+// Row by row, the edge's column bound is an exact quotient stepped without dividing.
 struct Edge {
-  int64_t ax, ay, dx, dy, bias;
-  Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : ax(x0), ay(y0), dx(x1 - x0), dy(y1 - y0) {
+  int64_t dx, dy, bias;
+  int64_t k0;       // E(0, 0) + bias
+  int64_t s = 0;    // |dy| * kOne: the change of E per pixel column
+  int64_t q = 0, r = 0, qStep = 0, rStep = 0;  // bound numerator = q * s + r, 0 <= r < s
+  Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : dx(x1 - x0), dy(y1 - y0) {
     bool top = dy == 0 && dx > 0;  // horizontal, the triangle below it
     bool left = dy < 0;            // runs upwards, the triangle to its right
     bias = (top || left) ? 0 : -1;
+    k0 = -dx * y0 + dy * x0 + bias;  // E(x, y) + bias = k0 + dx * kOne * y - dy * kOne * x
   }
-  // Narrows [lo, hi] to the pixel columns of row y inside this edge.
+  // The numerator whose quotient by s bounds row y: -K for a left-type edge, K otherwise.
+  int64_t Numerator(int64_t y) const {
+    int64_t k = k0 + dx * kOne * y;
+    return dy < 0 ? -k : k;
+  }
+  void Start(int64_t y) {
+    if (dy == 0) return;
+    s = (dy < 0 ? -dy : dy) * kOne;
+    int64_t n = Numerator(y);
+    q = FloorDiv(n, s);
+    r = n - q * s;
+    int64_t step = (dy < 0 ? -dx : dx) * kOne;
+    qStep = FloorDiv(step, s);
+    rStep = step - qStep * s;
+  }
+  void Next() {
+    q += qStep;
+    r += rStep;
+    if (r >= s) r -= s, ++q;
+  }
+  // Narrows [lo, hi] to the pixel columns of the current row inside this edge.
   void Clip(int64_t y, int64_t& lo, int64_t& hi) const {
-    int64_t k = dx * (y * kOne - ay) + dy * ax + bias;  // E(x, y) + bias = k - dy * kOne * x
     if (dy == 0) {
-      if (k < 0) hi = lo - 1;
+      if (k0 + dx * kOne * y < 0) hi = lo - 1;
     } else if (dy < 0) {
-      lo = std::max(lo, CeilDiv(-k, -dy * kOne));
+      lo = std::max(lo, q + (r != 0));  // x >= ceil(-K / s)
     } else {
-      hi = std::min(hi, FloorDiv(k, dy * kOne));
+      hi = std::min(hi, q);  // x <= floor(K / s)
     }
   }
 };
@@ -73,10 +97,14 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   // Corners clockwise on screen so that inside is positive for every edge.
   int b = 1, c = 2;
   if (area < 0) std::swap(b, c);
-  const Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
+  Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
+  for (Edge& e : edges) e.Start(top);
   for (int64_t row = top; row <= bottom; ++row) {
     int64_t lo = left, hi = right;
-    for (const Edge& e : edges) e.Clip(row, lo, hi);
+    for (Edge& e : edges) {
+      e.Clip(row, lo, hi);
+      e.Next();
+    }
     if (lo <= hi) prim.span(p, prim, int(row), int(lo), int(hi + 1));
   }
 }
