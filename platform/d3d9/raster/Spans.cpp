@@ -97,35 +97,23 @@ void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, 
   uint32_t* out = TargetRow(p, y) + x0;
   const uint8_t* texels = t.texels;
   const size_t pitch = size_t(t.pitchBytes);
-  const uint32_t m = prim.modulate, texelOr = p.fastTexelOr, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
-  const ModulateBy modulateBlock(m);
-  auto shade = [&](uint32_t texel, uint32_t* dst) {
-    texel |= texelOr;
-    if constexpr (Modulate) texel = raster::Modulate(texel, m);
-    if constexpr (Blend) texel = BlendSrcAlpha(texel, *dst | fill);
-    *dst = texel | force;
-  };
-  auto shadeBlock = [&](Block texel, uint32_t* dst) {
-    texel = Or(texel, texelOr);
-    if constexpr (Modulate) texel = modulateBlock(texel);
-    if constexpr (Blend) texel = BlendSrcAlphaBlock(texel, Or(LoadBlock(dst), fill));
-    StoreBlock(dst, Or(texel, force));
-  };
+  const RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  const ShadeRowFn row = p.shadeRow[Modulate][Blend];
   auto rowOf = [&](int64_t fixedV) { return reinterpret_cast<const uint32_t*>(texels + size_t(fixedV >> 32) * pitch); };
-  int k = 0;
   if (dV == 0 && dU == (int64_t(1) << 32)) {
-    // One texel a pixel along a texture row: the texels are contiguous.
-    const uint32_t* src = rowOf(V) + (U >> 32);
-    for (; k + 4 <= n; k += 4) shadeBlock(LoadBlock(src + k), out + k);
-    for (; k < n; ++k) shade(src[k], out + k);
-  } else if (dV == 0) {
-    const uint32_t* src = rowOf(V);
-    for (; k + 4 <= n; k += 4, U += 4 * dU)
-      shadeBlock(GatherBlock(src[U >> 32], src[(U + dU) >> 32], src[(U + 2 * dU) >> 32], src[(U + 3 * dU) >> 32]),
-                 out + k);
-    for (; k < n; ++k, U += dU) shade(src[U >> 32], out + k);
+    row(rowOf(V) + (U >> 32), out, n, shade);  // one texel a pixel along a texture row
   } else {
-    for (; k < n; ++k, U += dU, V += dV) shade(rowOf(V)[U >> 32], out + k);
+    uint32_t gathered[256];
+    for (int k = 0; k < n; k += 256) {
+      int m = std::min(256, n - k);
+      if (dV == 0) {
+        const uint32_t* src = rowOf(V);
+        for (int i = 0; i < m; ++i, U += dU) gathered[i] = src[U >> 32];
+      } else {
+        for (int i = 0; i < m; ++i, U += dU, V += dV) gathered[i] = rowOf(V)[U >> 32];
+      }
+      row(gathered, out + k, m, shade);
+    }
   }
   p.written += n;
 }
