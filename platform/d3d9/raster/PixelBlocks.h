@@ -51,6 +51,14 @@ class ModulateBy {
   __m128i m_;
 };
 
+// Per channel Mul255(a, b) of two blocks.
+inline Block ModulateBlocks(Block a, Block b) {
+  __m128i zero = _mm_setzero_si128();
+  __m128i lo = detail::Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero)));
+  __m128i hi = detail::Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero)));
+  return {_mm_packus_epi16(lo, hi)};
+}
+
 // BlendSrcAlpha(s, d) for four pixels.
 inline Block BlendSrcAlphaBlock(Block s, Block d) {
   __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
@@ -92,6 +100,10 @@ class ModulateBy {
  private:
   uint32_t m_;
 };
+inline Block ModulateBlocks(Block a, Block b) {
+  for (int i = 0; i < 4; ++i) a.p[i] = Modulate(a.p[i], b.p[i]);
+  return a;
+}
 inline Block BlendSrcAlphaBlock(Block s, Block d) {
   for (int i = 0; i < 4; ++i) s.p[i] = BlendSrcAlpha(s.p[i], d.p[i]);
   return s;
