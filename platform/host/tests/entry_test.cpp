@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <windows.h>
 
 namespace {
 
@@ -27,6 +31,19 @@ std::string Read(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The RGB word at (x, y) of a PNG file, or 0xFFFFFFFF when it cannot be read; `size` gets its size.
+uint32_t PngPixel(const fs::path& path, int x, int y, SIZE* size) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return 0xFFFFFFFFu;
+  *size = {LONG(image.width), LONG(image.height)};
+  const uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
+  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
 // Runs the probe with `environment` (NAME=value words, shell-quoted by the caller).
@@ -70,7 +87,12 @@ TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
   EXPECT_NE(t.find("65552 WndProc(WM_SYSCOMMAND, 0xf060, 0x0) -> 0\n"), std::string::npos) << t;
   EXPECT_NE(t.find("UnregisterClassW(\"D3D Tutorial\", HINSTANCE#1) -> 1\n"), std::string::npos) << t;
   EXPECT_EQ(t.substr(t.size() - 27), "exit live-gdi=0 live-com=0\n") << t;
-  EXPECT_TRUE(fs::exists(capture));
+  // The backdrop that WM_CREATE filled through the screen DC shows in the client area.
+  SIZE size{};
+  EXPECT_EQ(PngPixel(capture, 0, 0, &size), 0x00282840u);
+  EXPECT_EQ(size.cx, 624);
+  EXPECT_EQ(size.cy, 441);
+  EXPECT_EQ(PngPixel(capture, 623, 440, &size), 0x00282840u);
   fs::remove_all(Dir());
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "runtime/trace.h"
 #include "user/input.h"
 #include "user/tests/test_window.h"
 #include "user/user_internal.h"
@@ -65,10 +64,11 @@ TEST_F(Windows, ClassDcIsTheSameDcEveryTimeAndCommonDcsAreFresh) {
   HDC one = GetDC(b), two = GetDC(b);
   EXPECT_NE(one, two);
   EXPECT_NE(one, first);
-  int live = trace::LiveGdi();
+  EXPECT_EQ(GetObjectType(one), DWORD(OBJ_DC));
   EXPECT_EQ(ReleaseDC(b, one), 1);
   EXPECT_EQ(ReleaseDC(b, two), 1);
-  EXPECT_EQ(trace::LiveGdi(), live - 2);
+  EXPECT_EQ(GetObjectType(one), 0u);  // a common DC is deleted when released
+  EXPECT_EQ(GetObjectType(two), 0u);
   EXPECT_EQ(ReleaseDC(b, two), 0);  // already released
 
   HDC screen = GetDC(nullptr);
@@ -79,9 +79,9 @@ TEST_F(Windows, ClassDcIsTheSameDcEveryTimeAndCommonDcsAreFresh) {
   EXPECT_FALSE(UnregisterClassW(u"D3D Tutorial", GetModuleHandleW(nullptr)));
   DestroyWindow(a);
   DestroyWindow(b);
-  live = trace::LiveGdi();
+  EXPECT_EQ(GetObjectType(first), DWORD(OBJ_DC));
   EXPECT_TRUE(UnregisterClassW(u"D3D Tutorial", GetModuleHandleW(nullptr)));
-  EXPECT_EQ(trace::LiveGdi(), live - 1);
+  EXPECT_EQ(GetObjectType(first), 0u);
   EXPECT_TRUE(UnregisterClassW(u"plain", GetModuleHandleW(nullptr)));  // names ignore case
 }
 
@@ -118,7 +118,7 @@ TEST_F(Windows, AnsiClassAndWindow) {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "D3D Tutorial";
   ASSERT_NE(RegisterClassExA(&wc), 0);
-  const char* seenName = nullptr;
+  std::string seenName;
   test::Recording().handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
     if (m == WM_CREATE) seenName = reinterpret_cast<const CREATESTRUCTA*>(l)->lpszName;
     return false;
@@ -126,8 +126,7 @@ TEST_F(Windows, AnsiClassAndWindow) {
   HWND h = CreateWindowExA(0, "D3D Tutorial", "atlas_font", WS_OVERLAPPEDWINDOW, 100, 100, 740, 580,
                            GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(h, nullptr);
-  ASSERT_NE(seenName, nullptr);
-  EXPECT_STREQ(seenName, "atlas_font");
+  EXPECT_EQ(seenName, "atlas_font");
   WCHAR title[32];
   EXPECT_EQ(GetWindowTextW(h, title, 32), 10);
   EXPECT_EQ(std::u16string(title), u"atlas_font");
