@@ -17,7 +17,8 @@ constexpr uint32_t kBox = 0x401818;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kMagenta = 0xFF00FF;
 
 Image RunAndCapture(const std::string& script, tw::testing::RunResult* result = nullptr) {
-  std::string path = tw::testing::TempPath("backbuffer.png");
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("backbuffer-" + std::to_string(runs++) + ".png");
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_backbuffer", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;

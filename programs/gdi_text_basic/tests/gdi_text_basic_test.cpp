@@ -2,6 +2,8 @@
 // uncovered; Esc does nothing; without a device the window never appears.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -12,7 +14,8 @@ constexpr uint32_t kBackdrop = 0x323240;  // RGB(50, 50, 64)
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kYellow = 0xFFFF00;
 
 Image RunAndCapture(const std::string& script, tw::testing::RunResult* result = nullptr) {
-  std::string path = tw::testing::TempPath("basic.png");
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("basic-" + std::to_string(runs++) + ".png");
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_basic", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;

@@ -2,6 +2,8 @@
 // no magenta left; painted again identically when uncovered.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 #include "tests/support/program_run.h"
@@ -14,7 +16,8 @@ constexpr uint32_t kBackdrop = 0x282840;
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 
 Image RunAndCapture(const std::string& script) {
-  std::string path = tw::testing::TempPath("colorkey.png");
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("colorkey-" + std::to_string(runs++) + ".png");
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_colorkey", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;

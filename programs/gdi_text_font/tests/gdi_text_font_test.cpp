@@ -2,6 +2,8 @@
 // is not painted again when uncovered; Esc closes the window.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -19,7 +21,8 @@ struct Captured {
 
 Captured RunAndCapture(const std::string& script) {
   Captured c;
-  std::string path = tw::testing::TempPath("font.png");
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("font-" + std::to_string(runs++) + ".png");
   c.run = tw::testing::RunProgram("gdi_text_font", script + "; capture " + path);
   EXPECT_EQ(c.run.exitCode, 0) << c.run.errorText;
   EXPECT_TRUE(tw::testing::ReadPng(path, &c.image));
@@ -70,10 +73,12 @@ TEST(GdiTextFont, UncoveredBoxIsNotPaintedAgain) {
 }
 
 TEST(GdiTextFont, EscClosesTheWindow) {
-  Captured c = RunAndCapture("wait 20; key Esc");
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "DestroyWindow("), 1);
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "IDirect3DDevice9::Release("), 1);
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "IDirect3D9::Release("), 1);
+  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_font", "wait 20; key Esc; wait 20; key Space");
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "DestroyWindow("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3DDevice9::Release("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3D9::Release("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "CreateFontW("), 0);  // no window left for Space
 }
 
 }  // namespace
