@@ -207,6 +207,8 @@ TEST(GdiText, DrawTextMeasuresLinesAndBreaksWords) {
       {u"one three", DT_WORDBREAK, three.cx + 1, three.cx, 2 * h},
       {u"one three", DT_WORDBREAK, 200, both.cx, h},
       {u"&one", DT_SINGLELINE, 200, one.cx, h},
+      {u"&&", DT_SINGLELINE, 200, c.Extent(u"&", 1).cx, h},
+      {u"\tone", DT_EXPANDTABS, 200, 8 * tm.tmAveCharWidth + one.cx, h},
   };
   for (const Case& k : cases) {
     RECT r{0, 0, k.right, 100};
