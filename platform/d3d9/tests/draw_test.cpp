@@ -1,0 +1,239 @@
+// Clearing, drawing and presenting: exact pixels in small back buffers and on the screen, and
+// the argument checks of the draw calls.
+#include <cstring>
+
+#include "d3d9/Device.h"
+#include "d3d9/tests/test_window.h"
+#include "host/screen.h"
+
+namespace tw::d3d::test {
+namespace {
+
+struct TexturedVertex {
+  float x, y, z, rhw;
+  DWORD color;
+  float u, v;
+};
+constexpr DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t kDesktop = host::Screen::kDesktopColor;
+
+class DrawTest : public DeviceTest {
+ protected:
+  Device* Dev() { return static_cast<Device*>(device_); }
+
+  // A quad of the given colour from (x0, y0) to (x1, y1) in the corner order top-left,
+  // bottom-right, bottom-left, top-right, and the indices (0, 1, 2), (0, 3, 1).
+  void MakeQuad(float x0, float y0, float x1, float y1, DWORD color) {
+    TexturedVertex v[4] = {{x0, y0, 0.5f, 1.f, color, 0, 0},
+                           {x1, y1, 0.5f, 1.f, color, 1, 1},
+                           {x0, y1, 0.5f, 1.f, color, 0, 1},
+                           {x1, y0, 0.5f, 1.f, color, 1, 0}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 3, 1};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof v, 0, kTexturedFvf, D3DPOOL_DEFAULT, &vb_, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &ib_, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb_->Lock(0, sizeof v, &data, 0), D3D_OK);
+    std::memcpy(data, v, sizeof v);
+    vb_->Unlock();
+    ASSERT_EQ(ib_->Lock(0, sizeof indices, &data, 0), D3D_OK);
+    std::memcpy(data, indices, sizeof indices);
+    ib_->Unlock();
+    device_->SetStreamSource(0, vb_, 0, sizeof(TexturedVertex));
+    device_->SetFVF(kTexturedFvf);
+    device_->SetIndices(ib_);
+  }
+
+  void TearDown() override {
+    if (vb_) vb_->Release();
+    if (ib_) ib_->Release();
+    DeviceTest::TearDown();
+  }
+
+  IDirect3DVertexBuffer9* vb_ = nullptr;
+  IDirect3DIndexBuffer9* ib_ = nullptr;
+};
+
+TEST_F(DrawTest, ClearFillsTheViewportOrTheRectanglesInIt) {
+  ASSERT_NE(MakeDevice(Sized(16, 16, D3DFMT_D24S8)), nullptr);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0x000000FF, 1.f, 3),
+            D3D_OK);
+  EXPECT_EQ(Dev()->BackBufferPixel(0, 0), 0x000000FFu);  // A8R8G8B8 keeps the alpha given
+  EXPECT_EQ(Dev()->BackBufferPixel(15, 15), 0x000000FFu);
+  EXPECT_EQ(Dev()->DepthValue(7, 7), 0xFFFFFF03u);
+
+  D3DVIEWPORT9 vp = {4, 4, 8, 8, 0.f, 1.f};
+  ASSERT_EQ(device_->SetViewport(&vp), D3D_OK);
+  const D3DRECT rects[] = {{0, 0, 6, 6}, {10, 10, 16, 16}};
+  ASSERT_EQ(device_->Clear(2, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 0.f, 0), D3D_OK);
+  for (UINT y = 0; y < 16; ++y)
+    for (UINT x = 0; x < 16; ++x) {
+      bool inViewport = x >= 4 && x < 12 && y >= 4 && y < 12;
+      bool inRect = (x < 6 && y < 6) || (x >= 10 && y >= 10);
+      bool cleared = inViewport && inRect;
+      ASSERT_EQ(Dev()->BackBufferPixel(x, y), cleared ? 0xFF00FF00u : 0x000000FFu) << x << "," << y;
+      ASSERT_EQ(Dev()->DepthValue(x, y), cleared ? 0x00000003u : 0xFFFFFF03u) << x << "," << y;
+    }
+  EXPECT_EQ(device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DrawTest, DepthAndStencilNeedTheirBuffer) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.f, 0), D3DERR_INVALIDCALL);
+  device_->Release();
+  device_ = nullptr;
+  ASSERT_NE(MakeDevice(Sized(16, 16, D3DFMT_D16)), nullptr);
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.f, 0), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
+  EXPECT_EQ(Dev()->DepthValue(3, 3), 0x8000u);
+}
+
+// An X8R8G8B8 back buffer of the client's size appears one to one in the client area, and
+// nothing outside it changes.
+TEST_F(DrawTest, PresentCopiesIntoTheClientArea) {
+  ASSERT_NE(MakeDevice(Standard()), nullptr);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000FF, 1.f, 0);
+  D3DRECT dot = {10, 20, 11, 21};
+  device_->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFF0000, 1.f, 0);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const host::Screen& screen = host::Screen::Instance();
+  EXPECT_EQ(screen.Row(131)[108], 0x000000FFu);
+  EXPECT_EQ(screen.Row(131 + 440)[108 + 623], 0x000000FFu);
+  EXPECT_EQ(screen.Row(131 + 20)[108 + 10], 0x00FF0000u);
+  EXPECT_EQ(screen.Row(131 + 20)[108 + 11], 0x000000FFu);
+  EXPECT_EQ(screen.Row(130)[108], kDesktop);
+  EXPECT_EQ(screen.Row(131)[107], kDesktop);
+  EXPECT_EQ(screen.Row(131 + 441)[108], kDesktop);
+  EXPECT_EQ(screen.Row(131)[108 + 624], kDesktop);
+}
+
+// A coloured quad from (4, 4) to (12, 12) covers the pixels 4 to 11; presented from a 16 x 16 back
+// buffer into the 624 x 441 client area, back buffer column k fills client columns 39k to 39k + 38
+// and row k the client rows whose centres map into it (rows 110 to 330 for 4 to 11).
+TEST_F(DrawTest, QuadIsDrawnAndPresentedScaled) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  MakeQuad(4, 4, 12, 12, 0xFFFF0000);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.f, 0);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  for (UINT y = 0; y < 16; ++y)
+    for (UINT x = 0; x < 16; ++x) {
+      bool inside = x >= 4 && x < 12 && y >= 4 && y < 12;
+      ASSERT_EQ(Dev()->BackBufferPixel(x, y), inside ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
+    }
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const host::Screen& screen = host::Screen::Instance();
+  auto client = [&](int x, int y) { return screen.Row(131 + y)[108 + x]; };
+  EXPECT_EQ(client(155, 200), 0x000000FFu);
+  EXPECT_EQ(client(156, 200), 0x00FF0000u);
+  EXPECT_EQ(client(467, 200), 0x00FF0000u);
+  EXPECT_EQ(client(468, 200), 0x000000FFu);
+  EXPECT_EQ(client(300, 109), 0x000000FFu);
+  EXPECT_EQ(client(300, 110), 0x00FF0000u);
+  EXPECT_EQ(client(300, 330), 0x00FF0000u);
+  EXPECT_EQ(client(300, 331), 0x000000FFu);
+  EXPECT_EQ(client(623, 440), 0x000000FFu);
+}
+
+TEST_F(DrawTest, DrawIndexedPrimitiveChecksItsArguments) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  MakeQuad(0, 0, 16, 16, 0xFFFFFFFF);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  struct Case {
+    const char* name;
+    D3DPRIMITIVETYPE type;
+    INT base;
+    UINT minIndex, numVertices, startIndex, primitives;
+    HRESULT expected;
+  } cases[] = {
+      {"the quad", D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2, D3D_OK},
+      {"one triangle", D3DPT_TRIANGLELIST, 0, 0, 4, 3, 1, D3D_OK},
+      {"strip of four indices", D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 2, D3D_OK},
+      {"indices past the buffer", D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3, D3DERR_INVALIDCALL},
+      {"start past the buffer", D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2, D3DERR_INVALIDCALL},
+      {"range past the vertices", D3DPT_TRIANGLELIST, 0, 0, 5, 0, 2, D3DERR_INVALIDCALL},
+      {"base moves past the vertices", D3DPT_TRIANGLELIST, 1, 0, 3, 0, 2, D3DERR_INVALIDCALL},
+      {"negative base", D3DPT_TRIANGLELIST, -1, 1, 3, 0, 2, D3DERR_INVALIDCALL},
+      {"no vertices", D3DPT_TRIANGLELIST, 0, 0, 0, 0, 2, D3DERR_INVALIDCALL},
+      {"no primitives", D3DPT_TRIANGLELIST, 0, 0, 4, 0, 0, D3DERR_INVALIDCALL},
+      {"unknown type", D3DPRIMITIVETYPE(7), 0, 0, 4, 0, 2, D3DERR_INVALIDCALL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(c.type, c.base, c.minIndex, c.numVertices, c.startIndex, c.primitives),
+              c.expected);
+  }
+  // A stride shorter than the format, or no format.
+  device_->SetStreamSource(0, vb_, 0, 20);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  device_->SetStreamSource(0, vb_, 0, sizeof(TexturedVertex));
+  device_->SetFVF(0);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  device_->SetFVF(kTexturedFvf);
+  // An index naming a vertex the buffer does not have.
+  void* data = nullptr;
+  ASSERT_EQ(ib_->Lock(20, 4, &data, 0), D3D_OK);
+  const uint32_t far = 4;
+  std::memcpy(data, &far, 4);
+  ib_->Unlock();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3D_OK);
+  device_->SetIndices(nullptr);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  device_->SetIndices(ib_);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3DERR_INVALIDCALL);  // no scene
+}
+
+TEST_F(DrawTest, DrawPrimitiveReadsTheStreamWithItsStride) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  // The atlas font's buffer: no FVF of its own, 28-byte vertices by the stream's stride.
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(9600, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &vb, nullptr),
+            D3D_OK);
+  TexturedVertex* v = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD), D3D_OK);
+  // (bottom-left, top-left, bottom-right), (top-right, bottom-right, top-left) over (2, 2)-(6, 6).
+  const float x0 = 2, y0 = 2, x1 = 6, y1 = 6;
+  const float corners[6][2] = {{x0, y1}, {x0, y0}, {x1, y1}, {x1, y0}, {x1, y1}, {x0, y0}};
+  for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0.9f, 1.f, 0xFF00FF00, 0, 0};
+  vb->Unlock();
+  device_->SetFVF(kTexturedFvf);
+  device_->SetStreamSource(0, vb, 0, sizeof(TexturedVertex));
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 115), D3DERR_INVALIDCALL);  // 345 > 342 vertices
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 340, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 339, 1), D3D_OK);
+  device_->EndScene();
+  int covered = 0;
+  for (UINT y = 0; y < 16; ++y)
+    for (UINT x = 0; x < 16; ++x) {
+      bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+      covered += Dev()->BackBufferPixel(x, y) == 0xFF00FF00u;
+      EXPECT_EQ(Dev()->BackBufferPixel(x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
+    }
+  EXPECT_EQ(covered, 16);
+  vb->Release();
+}
+
+TEST_F(DrawTest, DrawPrimitiveUPUnbindsStreamZero) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  MakeQuad(0, 0, 4, 4, 0xFFFFFFFF);
+  const TexturedVertex v[3] = {{0, 0, 0, 1, 0xFF123456, 0, 0}, {8, 0, 0, 1, 0xFF123456, 0, 0},
+                               {0, 8, 0, 1, 0xFF123456, 0, 0}};
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Dev()->BackBufferPixel(1, 1), 0xFF123456u);
+  IDirect3DVertexBuffer9* stream = reinterpret_cast<IDirect3DVertexBuffer9*>(1);
+  UINT offset = 1, stride = 1;
+  ASSERT_EQ(device_->GetStreamSource(0, &stream, &offset, &stride), D3D_OK);
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_EQ(stride, 0u);
+}
+
+}  // namespace
+}  // namespace tw::d3d::test
