@@ -40,12 +40,13 @@ void WrapParagraph(const Measure& m, size_t begin, size_t end, int maxWidth, std
     // The furthest opportunity whose line (without trailing spaces) still fits.
     size_t lineEnd = lineStart;
     while (k < breaks.size() && breaks[k] <= lineStart) ++k;
-    size_t j = k;
-    while (j < breaks.size()) {
-      size_t candidate = breaks[j];
-      if (m.Width(lineStart, m.Trimmed(lineStart, candidate)) > maxWidth) break;
+    int widthSoFar = 0;  // of [lineStart, lineEnd), spaces included
+    for (size_t j = k; j < breaks.size(); ++j) {
+      const size_t candidate = breaks[j];
+      const size_t trimmed = m.Trimmed(lineEnd, candidate);
+      if (widthSoFar + m.Width(lineEnd, trimmed) > maxWidth) break;
+      widthSoFar += m.Width(lineEnd, candidate);
       lineEnd = candidate;
-      ++j;
     }
     if (lineEnd == lineStart) {
       // Nothing up to the next opportunity fits: break after the last character that fits.

@@ -2,9 +2,10 @@
 //
 // Setup (triangles, lines, points) reduces every primitive to a Primitive: one plane per
 // attribute, a(x, y) = c + dx*x + dy*y with (x, y) a pixel centre in target pixels. Lines use
-// planes that vary along their major axis only. When the corners' rhw differ the planes hold
-// attribute * rhw and the stages divide by the rhw plane per pixel (perspective-correct);
-// otherwise they hold the attributes themselves. Colours are in 0..255 units per channel.
+// planes that vary along their major axis only. When the corners' rhw differ (and are all
+// positive) the planes of u, v and the colours hold attribute * rhw and the stages divide by the
+// rhw plane per pixel (perspective-correct); otherwise they hold the attributes themselves. z is
+// always interpolated linearly on screen. Colours are in 0..255 units per channel.
 // Rows of covered pixels are then passed to the span function, left to right.
 #pragma once
 
@@ -28,7 +29,11 @@ struct Primitive {
   Plane diffuse[4], specular[4];  // channels in the order a, r, g, b
   bool diffuseConstant = true, specularConstant = true;  // then the packed values below are used
   uint32_t diffuseValue = 0xFFFFFFFF, specularValue = 0;
+  double refX = 0, refY = 0;  // a point inside the primitive, where the texture footprint is judged
   bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  // Filled by PixelPipeline::Prepare for the span it picks.
+  uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
+  uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier
   SpanFn span = nullptr;
 };
 

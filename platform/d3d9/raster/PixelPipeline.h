@@ -1,0 +1,51 @@
+// The per-pixel path compiled from a PipelineState and the current target.
+//
+// Compile decides once which stages run (sampling per stage, texture stages, specular add, alpha
+// test, depth test and write, blend and write mask) and which span routines are usable. Prepare
+// then gives each set-up primitive its span routine: a constant-colour fill when nothing varies
+// across the primitive, a textured fast path for point-sampled MODULATE/SELECTARG1 with a constant
+// diffuse colour and no depth or alpha test, or the general chunked path otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "d3d9/raster/AlphaTest.h"
+#include "d3d9/raster/Blend.h"
+#include "d3d9/raster/Depth.h"
+#include "d3d9/raster/Primitive.h"
+#include "d3d9/raster/RasterTypes.h"
+#include "d3d9/raster/Sampler.h"
+#include "d3d9/raster/TextureStages.h"
+
+namespace tw::d3d::raster {
+
+class PixelPipeline {
+ public:
+  void Compile(const PipelineState& state, const RenderTarget& target, const DepthBuffer* depth);
+  // Picks prim.span (and what it needs); false when the primitive draws nothing.
+  bool Prepare(Primitive& prim) const;
+
+  // Shades one fragment run through the stages, specular add and alpha test (no depth, no write).
+  void Shade(const Primitive& prim, Fragments& f) const;
+
+  // The compiled state, read by the span routines.
+  PipelineState state;
+  RenderTarget target;
+  DepthBuffer depth;
+  double depthScale = 0;
+  DepthTestFn depthTest = nullptr;    // null: no test
+  DepthWriteFn depthWrite = nullptr;  // null: no write
+  bool useDepth = false;              // depth is interpolated for the test or the write
+  CompiledStages stages;
+  SampleFn sample[2][2] = {};  // [stage][minified]
+  AlphaTestFn alphaTest = nullptr;
+  BlendState blend;
+  MergeFn merge = nullptr;
+  bool blendSrcAlpha = false;   // the blend is SrcAlpha, InvSrcAlpha, Add
+  bool fastTextured = false;    // the textured fast path applies when the primitive allows it
+  uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
+  bool fastAlphaModulate = false, fastColorModulate = false;
+  mutable uint64_t written = 0;
+};
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,111 @@
+// Span routines; see Spans.h.
+#include "d3d9/raster/Spans.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "d3d9/raster/ColorMath.h"
+#include "d3d9/raster/Interpolate.h"
+
+namespace tw::d3d::raster {
+namespace {
+
+uint32_t* TargetRow(const PixelPipeline& p, int y) { return p.target.pixels + size_t(y) * p.target.pitchPixels; }
+
+}  // namespace
+
+void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  for (int x = x0; x < x1; x += kChunk) {
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    std::fill(f.live, f.live + f.n, uint8_t(1));
+    if (p.useDepth) {
+      InterpolateDepth(prim, f, p.depthScale);
+      if (p.depthTest) {
+        p.depthTest(p.depth, f);
+        if (std::find(f.live, f.live + f.n, uint8_t(1)) == f.live + f.n) continue;
+      }
+    }
+    p.Shade(prim, f);
+    if (p.depthWrite) p.depthWrite(p.depth, f);
+    p.written += p.merge(p.blend, f, row + x);
+  }
+}
+
+void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  std::fill(TargetRow(p, y) + x0, TargetRow(p, y) + x1, prim.constantColor | p.blend.forceAlpha);
+  p.written += x1 - x0;
+}
+
+void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  uint32_t* row = TargetRow(p, y);
+  const uint32_t c = prim.constantColor, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
+  for (int x = x0; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
+  p.written += x1 - x0;
+}
+
+void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  std::fill(f.color, f.color + kChunk, prim.constantColor);
+  std::fill(f.live, f.live + kChunk, uint8_t(1));
+  uint32_t* row = TargetRow(p, y);
+  for (int x = x0; x < x1; x += kChunk) {
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    p.written += p.merge(p.blend, f, row + x);
+  }
+}
+
+template <bool Modulate, bool Blend>
+void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  const TextureLevel& t = *p.state.textures[0];
+  constexpr double kOne = 4294967296.0;  // 32.32 fixed point texel coordinates
+  const int n = x1 - x0;
+  double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
+  double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
+  if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8 && std::fabs(du) < 4096 && std::fabs(dv) < 4096 && n < 32768)) {
+    GeneralSpan(p, prim, y, x0, x1);
+    return;
+  }
+  int64_t U = int64_t(std::floor(u0 * kOne)), V = int64_t(std::floor(v0 * kOne));
+  int64_t dU = std::llround(du * kOne), dV = std::llround(dv * kOne);
+  int64_t uLast = U + dU * (n - 1), vLast = V + dV * (n - 1);
+  auto inside = [](int64_t a, int64_t b, int size) {
+    return a >= 0 && b >= 0 && (a >> 32) < size && (b >> 32) < size;
+  };
+  if (!inside(U, uLast, t.width) || !inside(V, vLast, t.height)) {
+    GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+    return;
+  }
+  uint32_t* out = TargetRow(p, y) + x0;
+  const uint8_t* texels = t.texels;
+  const size_t pitch = size_t(t.pitchBytes);
+  const uint32_t m = prim.modulate, texelOr = p.fastTexelOr, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
+  auto shade = [=](uint32_t texel, uint32_t dst) {
+    texel |= texelOr;
+    if constexpr (Modulate) texel = raster::Modulate(texel, m);
+    if constexpr (Blend) texel = BlendSrcAlpha(texel, dst | fill);
+    return texel | force;
+  };
+  if (dV == 0) {
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(texels + size_t(V >> 32) * pitch);
+    for (int k = 0; k < n; ++k, U += dU) out[k] = shade(src[U >> 32], Blend ? out[k] : 0);
+  } else {
+    for (int k = 0; k < n; ++k, U += dU, V += dV) {
+      const uint32_t* src = reinterpret_cast<const uint32_t*>(texels + size_t(V >> 32) * pitch);
+      out[k] = shade(src[U >> 32], Blend ? out[k] : 0);
+    }
+  }
+  p.written += n;
+}
+
+template void TexturedSpan<false, false>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<true, false>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<false, true>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<true, true>(const PixelPipeline&, const Primitive&, int, int, int);
+
+}  // namespace tw::d3d::raster

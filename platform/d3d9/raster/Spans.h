@@ -1,0 +1,19 @@
+// The span routines Prepare chooses between. Each shades x0 <= x < x1 of row y.
+#pragma once
+
+#include "d3d9/raster/PixelPipeline.h"
+
+namespace tw::d3d::raster {
+
+// Every state: interpolation, sampling, stages, tests, blend, in runs of kChunk pixels.
+void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// prim.constantColor over the span: stored, blended SrcAlpha/InvSrcAlpha, or merged generally.
+void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// Point-sampled 32-bit texture times prim.modulate, affine; falls back to GeneralSpan for spans
+// that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
+template <bool Modulate, bool Blend>
+void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+
+}  // namespace tw::d3d::raster

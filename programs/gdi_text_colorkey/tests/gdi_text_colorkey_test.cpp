@@ -1,0 +1,54 @@
+// gdi_text_colorkey as a user sees it: a black 256 x 256 square at (50, 50) with the word in green,
+// no magenta left; painted again identically when uncovered.
+#include <gtest/gtest.h>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+using tw::testing::Image;
+
+constexpr uint32_t kBackdrop = 0x282840;
+constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
+
+Image Run(const std::string& script) {
+  std::string path = tw::testing::TempPath("colorkey.png");
+  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_colorkey", script + "; capture " + path);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  Image image;
+  EXPECT_TRUE(tw::testing::ReadPng(path, &image));
+  return image;
+}
+
+int Count(const Image& image, int left, int top, int right, int bottom, uint32_t color) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += image.At(x, y) == color;
+  return n;
+}
+
+void ExpectKeyedSquare(const Image& image) {
+  ASSERT_EQ(image.width, 784);  // 800 x 600 less the frame
+  ASSERT_EQ(image.height, 561);
+  const int black = Count(image, 50, 50, 306, 306, kBlack);
+  const int green = Count(image, 50, 50, 306, 306, kGreen);
+  EXPECT_EQ(black + green, 256 * 256);  // the former key is black: no magenta, nothing else
+  EXPECT_EQ(Count(image, 0, 0, image.width, image.height, kMagenta), 0);
+  EXPECT_GT(green, 80);                                   // two 30-pixel glyphs
+  EXPECT_EQ(green, Count(image, 90, 80, 306, 120, kGreen));  // all of it from (90, 80), one line tall
+  EXPECT_EQ(image.At(49, 100), kBackdrop);
+  EXPECT_EQ(image.At(306, 100), kBackdrop);
+  EXPECT_EQ(image.At(100, 49), kBackdrop);
+  EXPECT_EQ(image.At(100, 306), kBackdrop);
+}
+
+TEST(GdiTextColorkey, ShowsTheConvertedSquare) { ExpectKeyedSquare(Run("wait 50; move 400 400; wait 50")); }
+
+TEST(GdiTextColorkey, UncoveringRepaintsTheSameSquare) {
+  Image first = Run("wait 50");
+  Image again = Run("wait 50; cover 0 0 200 200; wait 20; uncover; wait 20; cover 100 100 300 300; wait 20; uncover; wait 20");
+  ExpectKeyedSquare(again);
+  EXPECT_EQ(again.pixels, first.pixels);
+}
+
+}  // namespace
