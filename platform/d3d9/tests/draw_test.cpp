@@ -5,6 +5,7 @@
 #include "d3d9/Device.h"
 #include "d3d9/tests/test_window.h"
 #include "host/screen.h"
+#include "user/input.h"
 
 namespace tw::d3d::test {
 namespace {
@@ -15,7 +16,6 @@ struct TexturedVertex {
   float u, v;
 };
 constexpr DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr uint32_t kDesktop = host::Screen::kDesktopColor;
 
 class DrawTest : public DeviceTest {
  protected:
@@ -95,16 +95,41 @@ TEST_F(DrawTest, PresentCopiesIntoTheClientArea) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000FF, 1.f, 0);
   D3DRECT dot = {10, 20, 11, 21};
   device_->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFF0000, 1.f, 0);
-  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   const host::Screen& screen = host::Screen::Instance();
+  const int outside[4][2] = {{108, 130}, {107, 131}, {108, 131 + 441}, {108 + 624, 131}};
+  uint32_t before[4];
+  for (int i = 0; i < 4; ++i) before[i] = screen.Row(outside[i][1])[outside[i][0]];
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(screen.Row(131)[108], 0x000000FFu);
   EXPECT_EQ(screen.Row(131 + 440)[108 + 623], 0x000000FFu);
   EXPECT_EQ(screen.Row(131 + 20)[108 + 10], 0x00FF0000u);
   EXPECT_EQ(screen.Row(131 + 20)[108 + 11], 0x000000FFu);
-  EXPECT_EQ(screen.Row(130)[108], kDesktop);
-  EXPECT_EQ(screen.Row(131)[107], kDesktop);
-  EXPECT_EQ(screen.Row(131 + 441)[108], kDesktop);
-  EXPECT_EQ(screen.Row(131)[108 + 624], kDesktop);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(screen.Row(outside[i][1])[outside[i][0]], before[i]) << i;
+}
+
+// A covered part of the client area keeps what the cover left; after a resize the back buffer
+// keeps its size and is scaled to the new client area.
+TEST_F(DrawTest, PresentIsClippedToTheVisiblePartsAndFollowsResizes) {
+  ASSERT_NE(MakeDevice(Standard()), nullptr);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF00, 1.f, 0);
+  const host::Screen& screen = host::Screen::Instance();
+  user::input::Cover({100, 100, 200, 150});
+  const uint32_t coverColor = screen.Row(131 + 120)[108 + 150];
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(screen.Row(131 + 120)[108 + 150], coverColor);
+  EXPECT_EQ(screen.Row(131 + 99)[108 + 150], 0x0000FF00u);
+  EXPECT_EQ(screen.Row(131 + 150)[108 + 150], 0x0000FF00u);
+  user::input::Uncover();
+
+  user::input::Resize(16 + 312, 480);  // client 312 x 441: every other back buffer column
+  D3DRECT columns = {0, 0, 2, 441};
+  device_->Clear(1, &columns, D3DCLEAR_TARGET, 0xFFFF0000, 1.f, 0);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(static_cast<Device*>(device_)->BackBufferWidth(), 624u);
+  EXPECT_EQ(screen.Row(131 + 5)[108 + 0], 0x00FF0000u);
+  EXPECT_EQ(screen.Row(131 + 5)[108 + 1], 0x0000FF00u);
+  EXPECT_EQ(screen.Row(131 + 5)[108 + 311], 0x0000FF00u);
+  EXPECT_NE(screen.Row(131 + 5)[108 + 312], 0x0000FF00u);  // the frame, not the back buffer
 }
 
 // A coloured quad from (4, 4) to (12, 12) covers the pixels 4 to 11; presented from a 16 x 16 back
