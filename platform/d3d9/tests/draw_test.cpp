@@ -1,6 +1,7 @@
 // Clearing, drawing and presenting: exact pixels in small back buffers and on the screen, and
 // the argument checks of the draw calls.
 #include <cstring>
+#include <vector>
 
 #include "d3d9/Device.h"
 #include "d3d9/tests/test_window.h"
@@ -258,6 +259,81 @@ TEST_F(DrawTest, DrawPrimitiveUPUnbindsStreamZero) {
   ASSERT_EQ(device_->GetStreamSource(0, &stream, &offset, &stride), D3D_OK);
   EXPECT_EQ(stream, nullptr);
   EXPECT_EQ(stride, 0u);
+}
+
+// The device's states reach the rasterizer: the default stage (texture times diffuse), a stage
+// reading the texture factor, alpha blending, and a stage without a texture.
+TEST_F(DrawTest, TexturedQuadFollowsTheStates) {
+  ASSERT_NE(MakeDevice(Sized(4, 4)), nullptr);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  auto* texels = static_cast<uint32_t*>(locked.pBits);
+  texels[0] = 0xFFFF0000, texels[1] = 0x0000FF00, texels[2] = 0xFF0000FF, texels[3] = 0xFFFFFFFF;
+  texture->UnlockRect(0);
+  MakeQuad(0, 0, 2, 2, 0xFFFFFFFF);  // texels one to one on pixels (0, 0) to (1, 1)
+  device_->SetTexture(0, texture);
+  auto frame = [&](uint32_t clear) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.f, 0);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device_->EndScene();
+  };
+  auto pixels = [&] {
+    return std::vector<uint32_t>{Dev()->BackBufferPixel(0, 0), Dev()->BackBufferPixel(1, 0),
+                                 Dev()->BackBufferPixel(0, 1), Dev()->BackBufferPixel(1, 1),
+                                 Dev()->BackBufferPixel(2, 2)};
+  };
+  frame(0xFF000000);
+  EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000}));
+
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080);
+  frame(0xFF000000);
+  EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFF808080, 0x00808080, 0xFF808080, 0xFF808080, 0xFF000000}));
+
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  frame(0xFF000000);
+  EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFF0000, 0xFF000000, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000}));
+
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device_->SetTexture(0, nullptr);  // a stage without a texture reads opaque white
+  EXPECT_EQ(texture->Release(), 0u);
+  frame(0xFF000000);
+  EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
+}
+
+// Untransformed vertices go through the transforms (identity here) and the viewport; with
+// lighting on and no lights, the colour is the ambient term.
+TEST_F(DrawTest, UntransformedVerticesMapThroughTheViewport) {
+  ASSERT_NE(MakeDevice(Sized(8, 8)), nullptr);
+  struct Vertex {
+    float x, y, z;
+    DWORD color;
+  } v[3] = {{-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}};
+  device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetRenderState(D3DRS_AMBIENT, 0x00404040);
+  device_->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
+  device_->BeginScene();
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]), D3D_OK);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  const D3DVIEWPORT9 right = {4, 0, 4, 8, 0.f, 1.f};
+  device_->SetViewport(&right);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Dev()->BackBufferPixel(0, 0), 0xFF404040u);
+  EXPECT_EQ(Dev()->BackBufferPixel(2, 1), 0xFF404040u);
+  EXPECT_EQ(Dev()->BackBufferPixel(3, 7), 0xFF000000u);  // below the diagonal
+  EXPECT_EQ(Dev()->BackBufferPixel(4, 0), 0xFFFFFFFFu);  // the second, unlit, in the right half
+  EXPECT_EQ(Dev()->BackBufferPixel(7, 7), 0xFF000000u);
 }
 
 }  // namespace
