@@ -48,8 +48,8 @@ HRESULT AtlasFont::BuildAtlas(IDirect3DDevice9* targetDevice) {
 
   atlasWidth = atlasHeight = AtlasSizeForPoints(pointHeight);
   D3DCAPS9 caps = {};
-  device->GetDeviceCaps(&caps);
-  if (atlasWidth > caps.MaxTextureWidth) {
+  // Without capabilities (or a zero limit) the chosen size is kept: a zero scale would divide by zero.
+  if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0 && atlasWidth > caps.MaxTextureWidth) {
     rasterScale = static_cast<float>(caps.MaxTextureWidth) / static_cast<float>(atlasWidth);
     atlasWidth = atlasHeight = caps.MaxTextureWidth;
   }

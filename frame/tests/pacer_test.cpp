@@ -31,10 +31,11 @@ bool CallAt(FramePacer& pacer, Form form, uint32_t ms) {
   return framesRun > before;
 }
 
-// A pacer that has just let a frame through at `start`: the first call ever sees no elapsed time
-// (infinite rate, refused), a call one second later passes.
-FramePacer PacerAfterFrame(Form form, uint32_t start) {
-  FramePacer pacer;
+// The program's pacer, fresh, after it has let a frame through at `start`: the first call ever sees
+// no elapsed time (infinite rate, refused), a call one second later passes.
+FramePacer& PacerAfterFrame(Form form, uint32_t start) {
+  FramePacer& pacer = framePacer;
+  pacer = FramePacer{};
   EXPECT_FALSE(CallAt(pacer, form, start - 1000));
   EXPECT_TRUE(std::isinf(pacer.rate));
   EXPECT_TRUE(CallAt(pacer, form, start));
@@ -70,7 +71,7 @@ TEST_F(PacerTest, RatesAndFramesFollowTheMeasurement) {
   };
   for (const Case& c : cases) {
     const uint32_t start = 50000;
-    FramePacer pacer = PacerAfterFrame(c.form, start);
+    FramePacer& pacer = PacerAfterFrame(c.form, start);
     for (size_t i = 0; i < c.calls.size(); ++i) {
       SCOPED_TRACE(testing::Message() << (c.form == Form::Gate ? "gate" : "tick") << " call at " << c.calls[i]);
       EXPECT_EQ(CallAt(pacer, c.form, start + c.calls[i]), c.frames[i]);
@@ -82,7 +83,7 @@ TEST_F(PacerTest, RatesAndFramesFollowTheMeasurement) {
 TEST_F(PacerTest, ExactlySixtyPerSecondIsLetThroughAndTheFrameSeesItsRate) {
   // Two calls with no time since the frame (infinite rate), a third 50 ms after it: 3 / 0.05 s = 60.
   for (Form form : {Form::Gate, Form::Tick}) {
-    FramePacer pacer = PacerAfterFrame(form, 1000);
+    FramePacer& pacer = PacerAfterFrame(form, 1000);
     rateSeenByFrame = -1.0f;
     EXPECT_FALSE(CallAt(pacer, form, 1000));
     EXPECT_FALSE(CallAt(pacer, form, 1000));
@@ -98,7 +99,7 @@ TEST_F(PacerTest, ExactlySixtyPerSecondIsLetThroughAndTheFrameSeesItsRate) {
 
 TEST_F(PacerTest, ElapsedTimeIsCorrectAcrossTheClockWrap) {
   for (Form form : {Form::Gate, Form::Tick}) {
-    FramePacer pacer = PacerAfterFrame(form, 0xFFFFFFF0u);
+    FramePacer& pacer = PacerAfterFrame(form, 0xFFFFFFF0u);
     EXPECT_TRUE(CallAt(pacer, form, 0xFFFFFFF0u + 20));  // wraps to 4: 20 ms later
     EXPECT_NEAR(pacer.rate, 50.0f, 0.01f);
   }

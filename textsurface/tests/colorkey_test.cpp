@@ -131,4 +131,17 @@ TEST(Transfer, ExtentLargerThanTheSurfaceIsClippedToIt) {
   EXPECT_EQ(strided.At(0, 4), ColorKey);     // row 4 would start at word 64: not read, not written
 }
 
+TEST(Transfer, TextureRowsFollowTheLockedPitch) {
+  MemorySurface source(5, 3, ColorKey);
+  for (int j = 0; j < 3; ++j) source.At(j, j) = TextColor;  // a diagonal
+  FakeTexture texture(5, 3, 0x77777777, 8);
+  TransferTextSurface(source.surface, &texture);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(texture.At(i, j), i == j ? 0xFF00FF00u : 0u) << i << "," << j;
+  EXPECT_TRUE(texture.GuardsIntact());  // the row padding is not written
+  FillTextureWithKey(&texture, 5, 3);
+  EXPECT_EQ(texture.At(4, 2), ColorKey);
+  EXPECT_TRUE(texture.GuardsIntact());
+}
+
 }  // namespace

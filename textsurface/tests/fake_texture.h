@@ -11,15 +11,20 @@ class FakeTexture : public IDirect3DTexture9 {
   static constexpr DWORD kGuard = 0xDEADBEEF;
   static constexpr int kGuardWords = 64;
 
-  FakeTexture(int width, int height, DWORD fill)
-      : width_(width), height_(height), texels_(static_cast<size_t>(width) * height + kGuardWords, kGuard) {
-    for (int k = 0; k < width * height; ++k) texels_[k] = fill;
+  // `pitch` (in texels) may exceed the width, as a driver's row padding would; the padding holds guards.
+  FakeTexture(int width, int height, DWORD fill, int pitch = 0)
+      : width_(width), height_(height), pitch_(pitch ? pitch : width),
+        texels_(static_cast<size_t>(pitch_) * height + kGuardWords, kGuard) {
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i) texels_[Index(i, j)] = fill;
   }
 
-  DWORD At(int i, int j) const { return texels_[static_cast<size_t>(j) * width_ + i]; }
+  DWORD At(int i, int j) const { return texels_[Index(i, j)]; }
   bool GuardsIntact() const {
-    for (size_t k = static_cast<size_t>(width_) * height_; k < texels_.size(); ++k)
-      if (texels_[k] != kGuard) return false;
+    for (size_t k = 0; k < texels_.size(); ++k) {
+      bool inside = k < static_cast<size_t>(pitch_) * height_ && static_cast<int>(k % pitch_) < width_;
+      if (!inside && texels_[k] != kGuard) return false;
+    }
     return true;
   }
 
@@ -36,8 +41,8 @@ class FakeTexture : public IDirect3DTexture9 {
     ++locks;
     lockedRect = r;
     lockFlags = flags;
-    locked->Pitch = width_ * 4;
-    locked->pBits = texels_.data() + static_cast<size_t>(r.top) * width_ + r.left;
+    locked->Pitch = pitch_ * 4;
+    locked->pBits = texels_.data() + Index(r.left, r.top);
     return D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE UnlockRect(UINT) override {
@@ -60,6 +65,7 @@ class FakeTexture : public IDirect3DTexture9 {
   HRESULT STDMETHODCALLTYPE AddDirtyRect(const RECT*) override { return D3D_OK; }
 
  private:
-  int width_, height_;
+  size_t Index(int i, int j) const { return static_cast<size_t>(j) * pitch_ + i; }
+  int width_, height_, pitch_;
   std::vector<DWORD> texels_;
 };

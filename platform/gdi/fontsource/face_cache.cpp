@@ -3,13 +3,8 @@
 namespace tw::gdi {
 
 FaceCache::FaceCache() {
-  if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-}
-
-FaceCache::~FaceCache() {
-  faces_.clear();
-  // Faces still held by fonts outlive the cache only when the whole mapper goes away, which the
-  // process does not do before exit; the library stays open for them.
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) == 0) library_.reset(library, FT_Done_FreeType);
 }
 
 std::shared_ptr<FaceFile> FaceCache::Open(const std::string& path, int index) {
@@ -18,11 +13,11 @@ std::shared_ptr<FaceFile> FaceCache::Open(const std::string& path, int index) {
   if (!library_ || index < 0) return nullptr;
   FT_Face face = nullptr;
   ++facesOpened_;
-  if (FT_New_Face(library_, path.c_str(), index, &face) != 0 || !face) return nullptr;
+  if (FT_New_Face(library_.get(), path.c_str(), index, &face) != 0 || !face) return nullptr;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0) {
     FT_Set_Charmap(face, face->charmaps[0]);
   }
-  auto file = std::make_shared<FaceFile>(face, path, index);
+  auto file = std::make_shared<FaceFile>(library_, face, path, index);
   faces_.emplace(key, file);
   return file;
 }

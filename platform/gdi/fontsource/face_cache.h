@@ -15,7 +15,6 @@ namespace tw::gdi {
 class FaceCache {
  public:
   FaceCache();
-  ~FaceCache();
   FaceCache(const FaceCache&) = delete;
   FaceCache& operator=(const FaceCache&) = delete;
 
@@ -30,7 +29,7 @@ class FaceCache {
   uint64_t FacesOpened() const { return facesOpened_; }
 
  private:
-  FT_Library library_ = nullptr;
+  std::shared_ptr<FT_LibraryRec_> library_;  // shared with every opened face
   std::map<std::pair<std::string, int>, std::shared_ptr<FaceFile>> faces_;
   uint64_t facesOpened_ = 0;
 };

@@ -1,17 +1,20 @@
 // FaceFile: one opened FreeType face (a file and the index of the face inside it) with the Unicode
-// charmap selected. Closed when the last holder lets go.
+// charmap selected. Closed when the last holder lets go; it keeps its FreeType library open
+// until then.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <string>
 
 namespace tw::gdi {
 
 class FaceFile {
  public:
-  FaceFile(FT_Face face, std::string path, int index) : face_(face), path_(std::move(path)), index_(index) {}
+  FaceFile(std::shared_ptr<FT_LibraryRec_> library, FT_Face face, std::string path, int index)
+      : library_(std::move(library)), face_(face), path_(std::move(path)), index_(index) {}
   ~FaceFile() { FT_Done_Face(face_); }
   FaceFile(const FaceFile&) = delete;
   FaceFile& operator=(const FaceFile&) = delete;
@@ -23,6 +26,7 @@ class FaceFile {
   unsigned GlyphIndex(char32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint); }
 
  private:
+  std::shared_ptr<FT_LibraryRec_> library_;  // released after the face is done
   FT_Face face_;
   std::string path_;
   int index_;

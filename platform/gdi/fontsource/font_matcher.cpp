@@ -47,6 +47,9 @@ FcPattern* RequestPattern(const std::string& family, int weight, bool italic) {
   FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1, 1000)));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  // The language of the system being stood in for, not the user's locale, which fontconfig
+  // would otherwise add.
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
   return pattern;
 }
 

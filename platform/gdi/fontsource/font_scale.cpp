@@ -53,10 +53,11 @@ FontScale ScaleFace(FT_Face face, const FontRequest& request) {
   FontScale out;
   FontMetrics& m = out.metrics;
   int cellAsked = request.height > 0 ? request.height : request.height == 0 ? FontRequest::kDefaultCellHeight : 0;
+  cellAsked = std::min(cellAsked, static_cast<int>(kMaxEm * winCell / unitsPerEm));
   if (cellAsked > 0) {
-    out.emY = std::max(1, Round(cellAsked * unitsPerEm / winCell));
+    out.emY = std::clamp(Round(cellAsked * unitsPerEm / winCell), 1, kMaxEm);
   } else {
-    out.emY = std::max(1, -request.height);
+    out.emY = static_cast<int>(std::clamp<int64_t>(-static_cast<int64_t>(request.height), 1, kMaxEm));
   }
   const double scale = out.emY / unitsPerEm;
   m.emHeight = out.emY;
@@ -79,7 +80,7 @@ FontScale ScaleFace(FT_Face face, const FontRequest& request) {
                                                                               : face->max_advance_width / 2.0;
   out.emX = out.emY;
   if (request.width > 0 && avgUnits > 0) {
-    out.emX = std::max(1, Round(request.width * unitsPerEm / avgUnits));
+    out.emX = std::clamp(Round(std::min(request.width, kMaxEm) * unitsPerEm / avgUnits), 1, kMaxEm);
   }
   const double scaleX = out.emX / unitsPerEm;
   m.aveCharWidth = std::max(1, Round(avgUnits * scaleX));

@@ -6,7 +6,8 @@
 //   tmExternalLeading = max(0, lineGap - ((winAscent + winDescent) - (hheaAscender - hheaDescender)))
 //   scaled and rounded;
 //   a width > 0 scales the face horizontally so that the average character width is that width.
-// Faces without an OS/2 table use the hhea ascender and descender in its place.
+// Faces without an OS/2 table use the hhea ascender and descender in its place. Sizes are
+// limited to an em of kMaxEm pixels, so an absurd height cannot ask for gigabytes of glyphs.
 #pragma once
 
 #include <ft2build.h>
@@ -15,6 +16,8 @@
 #include "gdi/fontsource/font_request.h"
 
 namespace tw::gdi {
+
+inline constexpr int kMaxEm = 4096;
 
 struct FontScale {
   FontMetrics metrics;     // everything but weight, italic and the synthesis adjustments

@@ -1,9 +1,13 @@
 #include "gdi/fontsource/font_source.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "gdi/fontsource/face_cache.h"
 #include "gdi/fontsource/font_matcher.h"
+#include "gdi/fontsource/font_scale.h"
 #include "gdi/fontsource/private_fonts.h"
 #include "gdi/fontsource/realized_font.h"
 #include "gdi/fontsource/utf.h"
@@ -20,7 +24,8 @@ namespace {
 class EmptyFont : public Font {
  public:
   explicit EmptyFont(const FontRequest& request) : faceName_(request.face) {
-    int cell = request.height > 0 ? request.height : request.height < 0 ? -request.height : FontRequest::kDefaultCellHeight;
+    int64_t asked = request.height == 0 ? FontRequest::kDefaultCellHeight : request.height;
+    int cell = static_cast<int>(std::clamp<int64_t>(asked < 0 ? -asked : asked, 1, kMaxEm));
     metrics_.height = metrics_.emHeight = cell;
     metrics_.ascent = cell * 4 / 5;
     metrics_.descent = cell - metrics_.ascent;
@@ -42,7 +47,7 @@ class EmptyFont : public Font {
 
 }  // namespace
 
-class FontSource::Impl : public FaceProvider {
+class FontSource::Impl : public FaceProvider, public std::enable_shared_from_this<FontSource::Impl> {
  public:
   Impl() : matcher_(TEXTWAYS_FONTS_CONF) {}
 
@@ -56,7 +61,7 @@ class FontSource::Impl : public FaceProvider {
 
   int AddPrivateFont(const std::string& path) {
     int added = privateFonts_.Add(PrivateFonts::Resolve(path), faces_);
-    if (added > 0) fonts_.clear();  // requests for its families now map to it
+    if (added > 0) FacesChanged();  // requests for its families now map to it
     return added;
   }
 
@@ -65,7 +70,7 @@ class FontSource::Impl : public FaceProvider {
     if (!privateFonts_.Remove(absolute)) return false;
     if (!privateFonts_.Has(absolute)) {
       faces_.Forget(absolute);
-      fonts_.clear();  // fonts made from it stay valid for their holders
+      FacesChanged();
     }
     return true;
   }
@@ -80,8 +85,7 @@ class FontSource::Impl : public FaceProvider {
   std::shared_ptr<Font> Make(const FontRequest& request) {
     const int weight = request.weight == 0 ? 400 : request.weight;
     const std::string family = ToUtf8(request.face);
-    std::optional<FaceChoice> choice = privateFonts_.Find(family, weight, request.italic);
-    if (!choice) choice = matcher_.Match(family, weight, request.italic, request.pitchAndFamily);
+    std::optional<FaceChoice> choice = Choose(family, weight, request.italic, request.pitchAndFamily);
     std::shared_ptr<FaceFile> face = choice ? Open(*choice) : nullptr;
     if (!face) {
       // The match cannot be opened: try the default face before giving up.
@@ -89,23 +93,48 @@ class FontSource::Impl : public FaceProvider {
       face = choice ? Open(*choice) : nullptr;
     }
     if (!face) return std::make_shared<EmptyFont>(request);
-    return std::make_shared<RealizedFont>(*this, request, *choice, std::move(face));
+    return std::make_shared<RealizedFont>(std::weak_ptr<FaceProvider>(shared_from_this()), request, *choice,
+                                          std::move(face));
+  }
+
+  // The face for a name and style; the same for every size, so asked of fontconfig once.
+  std::optional<FaceChoice> Choose(const std::string& family, int weight, bool italic, int pitchAndFamily) {
+    auto key = std::make_tuple(family, weight, italic, pitchAndFamily);
+    if (auto it = choices_.find(key); it != choices_.end()) return it->second;
+    std::optional<FaceChoice> choice = privateFonts_.Find(family, weight, italic);
+    if (!choice) choice = matcher_.Match(family, weight, italic, pitchAndFamily);
+    choices_.emplace(key, choice);
+    return choice;
+  }
+
+  // Forgets realized fonts and matches when the set of faces changes; fonts already handed out
+  // stay valid for their holders.
+  void FacesChanged() {
+    fonts_.clear();
+    choices_.clear();
   }
 
   FaceCache faces_;
   FontMatcher matcher_;
   PrivateFonts privateFonts_;
   std::map<FontRequest, std::shared_ptr<Font>> fonts_;
+  std::map<std::tuple<std::string, int, bool, int>, std::optional<FaceChoice>> choices_;
   uint64_t glyphsRendered_ = 0, fontsRealized_ = 0;
 };
 
-FontSource& FontSource::Instance() {
-  // Never destroyed: fonts held by objects that outlive main keep their faces valid.
-  static FontSource* instance = new FontSource();
-  return *instance;
+int Font::Extent(std::u16string_view text) {
+  int width = 0;
+  for (size_t i = 0; i < text.size();) width += GlyphFor(NextCodePoint(text, i)).advance;
+  return width;
 }
 
-FontSource::FontSource() : impl_(std::make_unique<Impl>()) {}
+FontSource& FontSource::Instance() {
+  // Destroyed at exit; fonts still held then keep their faces (see RealizedFont).
+  static FontSource instance;
+  return instance;
+}
+
+FontSource::FontSource() : impl_(std::make_shared<Impl>()) {}
 FontSource::~FontSource() = default;
 
 std::shared_ptr<Font> FontSource::Realize(const FontRequest& request) { return impl_->Realize(request); }

@@ -27,9 +27,9 @@ Glyph RealizedFont::SizedFace::Render(unsigned glyphIndex, int ascent) {
   return RenderGlyph(file_->Face(), glyphIndex, style_, ascent);
 }
 
-RealizedFont::RealizedFont(FaceProvider& provider, const FontRequest& request, const FaceChoice& choice,
+RealizedFont::RealizedFont(std::weak_ptr<FaceProvider> provider, const FontRequest& request, const FaceChoice& choice,
                            std::shared_ptr<FaceFile> face)
-    : provider_(provider),
+    : provider_(std::move(provider)),
       mono_(request.quality == FontRequest::kNonAntialiasedQuality),
       bold_((request.weight == 0 ? 400 : request.weight) >= 600),
       italic_(request.italic),
@@ -67,10 +67,10 @@ GlyphStyle RealizedFont::StyleFor(const FaceFile& face) const {
   return style;
 }
 
-RealizedFont::SizedFace* RealizedFont::Fallback(size_t index, const FaceChoice& choice) {
+RealizedFont::SizedFace* RealizedFont::Fallback(FaceProvider& provider, size_t index, const FaceChoice& choice) {
   if (auto it = fallbacks_.find(index); it != fallbacks_.end()) return it->second.get();
   std::unique_ptr<SizedFace> sized;
-  if (auto file = provider_.Open(choice)) {
+  if (auto file = provider.Open(choice)) {
     GlyphStyle style = StyleFor(*file);
     sized = std::make_unique<SizedFace>(std::move(file), emX_, emY_, style);
   }
@@ -81,11 +81,12 @@ const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
   if (auto it = glyphs_.find(codePoint); it != glyphs_.end()) return it->second;
   SizedFace* face = primary_.get();
   unsigned glyphIndex = face->File().GlyphIndex(codePoint);
-  if (glyphIndex == 0) {
-    const std::vector<FaceChoice>& fallbacks = provider_.Fallbacks(bold_, italic_);
+  std::shared_ptr<FaceProvider> provider = provider_.lock();
+  if (glyphIndex == 0 && provider) {
+    const std::vector<FaceChoice>& fallbacks = provider->Fallbacks(bold_, italic_);
     for (size_t i = 0; i < fallbacks.size() && glyphIndex == 0; ++i) {
       if (!fallbacks[i].Covers(codePoint)) continue;
-      if (SizedFace* candidate = Fallback(i, fallbacks[i])) {
+      if (SizedFace* candidate = Fallback(*provider, i, fallbacks[i])) {
         if (unsigned index = candidate->File().GlyphIndex(codePoint)) {
           face = candidate;
           glyphIndex = index;
@@ -95,7 +96,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
   }
   Glyph glyph = face->Render(glyphIndex, metrics_.ascent);
   glyph.found = glyphIndex != 0;
-  provider_.CountGlyphRendered();
+  if (provider) provider->CountGlyphRendered();
   return glyphs_.emplace(codePoint, std::move(glyph)).first->second;
 }
 

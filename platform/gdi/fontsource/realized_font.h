@@ -14,8 +14,9 @@ namespace tw::gdi {
 
 class RealizedFont : public Font {
  public:
-  // `face` is the opened `choice`. The provider outlives the font.
-  RealizedFont(FaceProvider& provider, const FontRequest& request, const FaceChoice& choice,
+  // `face` is the opened `choice`. A font that outlives its provider keeps its faces and glyphs;
+  // characters it has not rendered yet then come from its primary face alone.
+  RealizedFont(std::weak_ptr<FaceProvider> provider, const FontRequest& request, const FaceChoice& choice,
                std::shared_ptr<FaceFile> face);
 
   const FontMetrics& Metrics() const override { return metrics_; }
@@ -43,11 +44,11 @@ class RealizedFont : public Font {
   // style bits), not from fontconfig, whose match patterns carry the style it would synthesise.
   GlyphStyle StyleFor(const FaceFile& face) const;
   // The fallback face (index into the provider's list), sized on first use; null if unopenable.
-  SizedFace* Fallback(size_t index, const FaceChoice& choice);
+  SizedFace* Fallback(FaceProvider& provider, size_t index, const FaceChoice& choice);
   static bool IsBoldFace(const FaceFile& face);
   static bool IsItalicFace(const FaceFile& face);
 
-  FaceProvider& provider_;
+  std::weak_ptr<FaceProvider> provider_;
   bool mono_, bold_, italic_;
   int emboldenPixels_;
   FontMetrics metrics_;

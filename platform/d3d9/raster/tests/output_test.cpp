@@ -1,0 +1,241 @@
+// Alpha test, blending, the colour write mask and depth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "d3d9/raster/tests/RasterFixture.h"
+
+namespace tw::d3d::raster::testing {
+namespace {
+
+TEST(AlphaTest, DropsPixelsThatFailTheReference) {
+  const Texture tex(4, 1, {0x00112233, 0x7F112233, 0x80112233, 0xFF112233});
+  struct Case { CompareFunc func; const char* drawn; };
+  const Case cases[] = {
+      {CompareFunc::Never, "...."}, {CompareFunc::Less, "##.."}, {CompareFunc::Equal, "..#."},
+      {CompareFunc::LessEqual, "###."}, {CompareFunc::Greater, "...#"}, {CompareFunc::NotEqual, "##.#"},
+      {CompareFunc::GreaterEqual, "..##"}, {CompareFunc::Always, "####"},
+  };
+  for (const Case& k : cases) {
+    for (bool zEnable : {false, true}) {
+      std::vector<uint16_t> depth(4, 0xFFFF);
+      DepthBuffer db{depth.data(), 4, 1, 8, DepthFormat::D16};
+      PipelineState s = TextureState(tex);
+      s.alphaTest = true;
+      s.alphaFunc = k.func;
+      s.alphaRef = 0x80;
+      s.zEnable = zEnable;
+      Canvas c(4, 1, 0xDEADBEEF);
+      Rasterizer r;
+      r.SetTarget(c.Target(), &db);
+      r.SetState(s);
+      DrawList(r, Quad(0, 0, 4, 1));
+      for (int x = 0; x < 4; ++x) {
+        bool drawn = k.drawn[x] == '#';
+        EXPECT_EQ(c.At(x, 0), drawn ? tex.texels[x] : 0xDEADBEEF) << int(k.func) << " " << x;
+        if (zEnable) {
+          EXPECT_EQ(depth[x], drawn ? 32768 : 0xFFFF) << int(k.func) << " " << x;
+        }
+      }
+    }
+  }
+}
+
+TEST(AlphaTest, RejectsAWholeConstantColouredTriangle) {
+  PipelineState s = DiffuseState();
+  s.alphaTest = true;
+  s.alphaFunc = CompareFunc::GreaterEqual;
+  s.alphaRef = 0x81;
+  Canvas c(4, 4);
+  Rasterizer r;
+  r.SetTarget(c.Target(), nullptr);
+  r.SetState(s);
+  DrawList(r, Quad(0, 0, 4, 4, 0x80FFFFFF));
+  EXPECT_EQ(r.PixelsWritten(), 0u);
+  DrawList(r, Quad(0, 0, 4, 4, 0x81FFFFFF));
+  EXPECT_EQ(r.PixelsWritten(), 16u);
+}
+
+// Source 0x80FF4000 over destination 0x40208040 (a r g b): alpha 128, 255, 64, 0 over 64, 32, 128, 64.
+TEST(Blend, FactorsAndOps) {
+  constexpr uint32_t kSrc = 0x80FF4000, kDst = 0x40208040;
+  struct Case { Blend src, dst; BlendOp op; uint32_t expected; };
+  const Case cases[] = {
+      {Blend::One, Blend::Zero, BlendOp::Add, kSrc},
+      {Blend::One, Blend::One, BlendOp::Add, 0xC0FFC040},        // saturates
+      {Blend::Zero, Blend::SrcColor, BlendOp::Add, 0x20202000},  // multiplies
+      {Blend::One, Blend::One, BlendOp::Subtract, 0x40DF0000},   // clamps at 0
+      {Blend::One, Blend::One, BlendOp::RevSubtract, 0x00004040},
+      {Blend::Zero, Blend::Zero, BlendOp::Min, 0x40204000},      // min and max ignore the factors
+      {Blend::Zero, Blend::Zero, BlendOp::Max, 0x80FF8040},
+      {Blend::DestAlpha, Blend::InvDestAlpha, BlendOp::Add, 0x50587030},
+      {Blend::BlendFactor, Blend::Zero, BlendOp::Add, 0x40802000},
+      {Blend::SrcAlphaSat, Blend::One, BlendOp::Add, 0xC0A0A040},
+      {Blend::SrcAlpha, Blend::InvSrcAlpha, BlendOp::Add, 0x60906020},
+      {Blend::BothSrcAlpha, Blend::Zero, BlendOp::Add, 0x60906020},  // the destination factor is implied
+      {Blend::InvSrcColor, Blend::DestColor, BlendOp::Add, 0x50047010},
+  };
+  std::vector<uint16_t> depth(1);
+  DepthBuffer db{depth.data(), 1, 1, 2, DepthFormat::D16};
+  const Texture tex(1, 1, {kSrc});
+  for (const Case& k : cases) {
+    for (int path = 0; path < 3; ++path) {  // constant colour, textured, general (depth on)
+      PipelineState s = path == 0 ? DiffuseState() : TextureState(tex);
+      s.blend = true;
+      s.srcBlend = k.src;
+      s.dstBlend = k.dst;
+      s.blendOp = k.op;
+      s.blendFactor = 0x80808080;
+      s.zEnable = path == 2;
+      depth[0] = 0xFFFF;
+      Canvas c(1, 1, kDst);
+      Rasterizer r;
+      r.SetTarget(c.Target(), &db);
+      r.SetState(s);
+      DrawList(r, Quad(0, 0, 1, 1, kSrc));
+      EXPECT_EQ(c.At(0, 0), k.expected) << int(k.src) << " " << int(k.dst) << " " << int(k.op) << " path " << path;
+    }
+  }
+}
+
+TEST(Blend, SrcAlphaInvSrcAlphaRoundsToNearest) {
+  // Every alpha: white over black and black over white, on the fast and the general path.
+  std::vector<uint32_t> ramp;
+  for (uint32_t a = 0; a < 256; ++a) ramp.push_back(a << 24 | 0xFF00FF);  // red and blue 255, green 0
+  const Texture tex(256, 1, ramp);
+  std::vector<uint16_t> depth(256);
+  DepthBuffer db{depth.data(), 256, 1, 512, DepthFormat::D16};
+  for (bool zEnable : {false, true}) {
+    PipelineState s = TextureState(tex);
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+    s.zEnable = zEnable;
+    std::fill(depth.begin(), depth.end(), 0xFFFF);
+    Canvas c(256, 1, 0x4000FF00);  // alpha 64, green 255
+    Rasterizer r;
+    r.SetTarget(c.Target(), &db);
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 256, 1));
+    for (uint32_t a = 0; a < 256; ++a) {
+      uint32_t over = (255 * a + 127) / 255, under = (255 * (255 - a) + 127) / 255;
+      uint32_t alpha = (a * a + 64 * (255 - a) + 127) / 255;
+      uint32_t want = alpha << 24 | over << 16 | under << 8 | over;
+      ASSERT_EQ(c.At(int(a), 0), want) << "alpha " << a << (zEnable ? " general" : " fast");
+    }
+  }
+}
+
+TEST(Blend, TargetWithoutAlphaReadsAndStoresOpaque) {
+  PipelineState s = DiffuseState();
+  s.blend = true;
+  s.srcBlend = Blend::DestAlpha;  // destination alpha reads 255
+  s.dstBlend = Blend::Zero;
+  for (bool hasAlpha : {true, false}) {
+    Canvas c(1, 1, 0x00000000);
+    Rasterizer r;
+    r.SetTarget(c.Target(hasAlpha), nullptr);
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 1, 1, 0x20808080));
+    EXPECT_EQ(c.At(0, 0), hasAlpha ? 0x00000000u : 0xFF808080u);
+  }
+  s.blend = false;
+  Canvas c(1, 1);
+  Rasterizer r;
+  r.SetTarget(c.Target(false), nullptr);
+  r.SetState(s);
+  DrawList(r, Quad(0, 0, 1, 1, 0x20808080));
+  EXPECT_EQ(c.At(0, 0), 0xFF808080u);
+}
+
+TEST(Blend, ColorWriteMaskKeepsTheMaskedChannels) {
+  const Texture tex(1, 1, {0xAABBCCDD});
+  struct Case { uint32_t mask; uint32_t expected; };
+  for (Case k : {Case{0xF, 0xAABBCCDD}, Case{0x1 | 0x8, 0xAABB3344}, Case{0x2, 0x1122CC44}, Case{0x4, 0x112233DD},
+                 Case{0x0, 0x11223344}}) {
+    for (bool textured : {false, true}) {
+      PipelineState s = textured ? TextureState(tex) : DiffuseState();
+      s.colorWriteMask = k.mask;
+      Canvas c(1, 1, 0x11223344);
+      Rasterizer r;
+      r.SetTarget(c.Target(), nullptr);
+      r.SetState(s);
+      DrawList(r, Quad(0, 0, 1, 1, 0xAABBCCDD));
+      EXPECT_EQ(c.At(0, 0), k.expected) << k.mask << " " << textured;
+    }
+  }
+}
+
+TEST(Depth, LessEqualOnEachFormatKeepsTheStencilByte) {
+  struct Case { DepthFormat format; int bytes; uint32_t cleared; uint32_t half; };
+  const Case cases[] = {
+      {DepthFormat::D16, 2, 0xFFFF, 32768},
+      {DepthFormat::D24S8, 4, 0xFFFFFF5A, 8388608u << 8 | 0x5A},
+      {DepthFormat::D24X8, 4, 0xFFFFFF5A, 8388608u << 8 | 0x5A},
+      {DepthFormat::D32, 4, 0xFFFFFFFF, 2147483648u},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint8_t> storage(4 * 4 * 4);
+    auto get = [&](int x, int y) {
+      uint32_t v = 0;
+      std::memcpy(&v, &storage[(y * 4 + x) * k.bytes], k.bytes);
+      return v;
+    };
+    for (int i = 0; i < 16; ++i) std::memcpy(&storage[i * k.bytes], &k.cleared, k.bytes);
+    DepthBuffer db{storage.data(), 4, 4, 4 * k.bytes, k.format};
+    Canvas c(4, 4);
+    Rasterizer r;
+    r.SetTarget(c.Target(), &db);
+    PipelineState s = DiffuseState();
+    s.zEnable = true;
+    s.zFunc = CompareFunc::LessEqual;
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 4, 4, 0xFFFF0000, 0, 0, 1, 1, 0.5f));   // passes everywhere
+    DrawList(r, Quad(0, 0, 4, 4, 0xFF00FF00, 0, 0, 1, 1, 0.75f));  // behind: fails
+    DrawList(r, Quad(0, 0, 2, 4, 0xFF0000FF, 0, 0, 1, 1, 0.5f));   // equal: passes
+    EXPECT_EQ(c.At(1, 1), 0xFF0000FFu) << int(k.format);
+    EXPECT_EQ(c.At(3, 3), 0xFFFF0000u) << int(k.format);
+    EXPECT_EQ(get(3, 3), k.half) << int(k.format);
+    EXPECT_EQ(r.PixelsWritten(), 16u + 8u) << int(k.format);
+    // Without depth writes a nearer quad draws and leaves the depth as it was.
+    s.zWrite = false;
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 0, 1, 1, 0.25f));
+    EXPECT_EQ(c.At(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(get(3, 3), k.half) << int(k.format);
+    // Less rejects the equal depth; depth off ignores the buffer.
+    s.zWrite = true;
+    s.zFunc = CompareFunc::Less;
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 4, 4, 0xFF123456, 0, 0, 1, 1, 0.5f));
+    EXPECT_EQ(c.At(3, 3), 0xFFFFFFFFu);
+    s.zEnable = false;
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 4, 4, 0xFF123456, 0, 0, 1, 1, 0.9f));
+    EXPECT_EQ(c.At(3, 3), 0xFF123456u);
+    EXPECT_EQ(get(3, 3), k.half) << int(k.format);
+  }
+}
+
+TEST(Depth, InterpolatedDepthDecidesPerPixel) {
+  // A quad leaning from z 0 on the left to z 1 on the right against a buffer at 0.5: the left half wins.
+  std::vector<uint16_t> depth(8, 32768);
+  DepthBuffer db{depth.data(), 8, 1, 16, DepthFormat::D16};
+  Canvas c(8, 1);
+  Rasterizer r;
+  r.SetTarget(c.Target(), &db);
+  PipelineState s = DiffuseState();
+  s.zEnable = true;
+  s.zFunc = CompareFunc::Less;
+  r.SetState(s);
+  Vertex tl = V(-0.5f, 0, 0xFFFFFFFF, 0, 0, 0), tr = V(7.5f, 0, 0xFFFFFFFF, 0, 0, 1);
+  Vertex bl = V(-0.5f, 1, 0xFFFFFFFF, 0, 0, 0), br = V(7.5f, 1, 0xFFFFFFFF, 0, 0, 1);
+  DrawList(r, {tl, br, bl, tl, tr, br});
+  EXPECT_EQ(c.Picture(), "####....\n");
+  EXPECT_EQ(depth[0], 4096);  // z = 1/16
+  EXPECT_EQ(depth[7], 32768);
+}
+
+}  // namespace
+}  // namespace tw::d3d::raster::testing
