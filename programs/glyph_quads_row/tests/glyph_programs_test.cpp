@@ -128,6 +128,19 @@ TEST(GlyphPrograms, WireframeShowsTheEdgesOfEachCell) {
   }
 }
 
+TEST(GlyphPrograms, ManyFramesLeaveNoTextureOrSectionBehind) {
+  for (const char* program : {"glyph_quads_row", "glyph_quads_grid"}) {
+    RunResult run;
+    Capture(program, std::string(kFrames) + "repeat 200; wait 20; move 70 70; wait 20; move 71 70; end; ", {}, &run);
+    const int frames = CountLines(run.trace, "DrawIndexedPrimitive(");
+    EXPECT_GT(frames, 150) << program;
+    // Every frame replaces its texture and DIB section; all are gone once the program has ended.
+    EXPECT_GE(CountLines(run.trace, "CreateDIBSection("), frames) << program;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_NE(run.trace.back().find("live-gdi=0 live-com=0"), std::string::npos) << program << run.trace.back();
+  }
+}
+
 TEST(GlyphPrograms, RunOnWithResourcesFailing) {
   for (const char* program : {"glyph_quads_row", "glyph_quads_two_lines", "glyph_quads_grid"})
     for (const char* fault : {"CreateVertexBuffer", "CreateIndexBuffer"}) {
