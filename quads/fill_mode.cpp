@@ -10,8 +10,6 @@ namespace {
 bool wireframe = false;  // starts solid, the device default
 }
 
-bool FillModeIsWireframe() { return wireframe; }
-
 void ToggleFillMode() {
   if (d3dDevice) {
     if (!wireframe) {
