@@ -1,7 +1,7 @@
-#include <ctime>
 #include "user/window_manager.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "gdi/display_dc.h"
 #include "host/host.h"
