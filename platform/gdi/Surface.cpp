@@ -37,7 +37,7 @@ void Surface::IntersectClip(const PixelRect& logical) {
 }
 
 void Surface::Fill(const PixelRect& logical, uint32_t pixel) {
-  if (!keepsAlpha_) pixel &= 0x00FFFFFFu;
+  pixel = Stored(pixel);
   ForEachVisible(logical, [&](const PixelRect& r) {
     for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, pixel);
   });
@@ -50,7 +50,7 @@ void Surface::BlendMask(int x, int y, int width, int height, const uint8_t* cove
       const uint8_t* cov = coverage + static_cast<size_t>(maskY + dy - r.top) * width + maskX;
       uint32_t* row = Row(dy);
       for (int dx = r.left; dx < r.right; ++dx, ++cov)
-        if (*cov) row[dx] = BlendPixel(row[dx], color, *cov);
+        if (*cov) row[dx] = Stored(BlendPixel(row[dx], color, *cov));
     }
   });
 }
