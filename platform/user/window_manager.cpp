@@ -1,3 +1,4 @@
+#include <ctime>
 #include "user/window_manager.h"
 
 #include <cstring>
@@ -92,6 +93,14 @@ std::vector<HWND> WindowManager::Windows() {
   return out;
 }
 
+namespace {
+int64_t ThreadCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+}  // namespace
+
 HWND WindowManager::NewHandle() {
   nextHandle_ += 4;
   return reinterpret_cast<HWND>(nextHandle_);
@@ -103,14 +112,19 @@ LRESULT WindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   WNDPROC proc = w->proc;
   ++sendDepth_;
   LRESULT result;
+  const int64_t cpuStart = trace::Enabled() ? ThreadCpuMicroseconds() : 0;
   {
     trace::Callback guard;
     result = proc(hwnd, message, wParam, lParam);
   }
   --sendDepth_;
+  // After the result: the CPU time the procedure took and the objects alive after it, which the
+  // gallery and the soak tests read.
   if (trace::Enabled())
     trace::Line("WndProc(" + MessageName(message) + ", " + FormatWParam(message, wParam) + ", " +
-                FormatLParam(message, lParam) + ") -> " + std::to_string(result));
+                FormatLParam(message, lParam) + ") -> " + std::to_string(result) +
+                " cpu-us=" + std::to_string(ThreadCpuMicroseconds() - cpuStart) +
+                " live-gdi=" + std::to_string(trace::LiveGdi()) + " live-com=" + std::to_string(trace::LiveCom()));
   return result;
 }
 

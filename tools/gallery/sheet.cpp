@@ -8,7 +8,7 @@ namespace gallery {
 namespace {
 constexpr int kColumns = 4;
 constexpr int kCellWidth = 410;    // half of the widest window (800) and a margin
-constexpr int kCellHeight = 300;
+constexpr int kCellHeight = 306;
 constexpr int kCaption = 26;
 constexpr int kGroupTitle = 34;
 constexpr int kMargin = 12;
