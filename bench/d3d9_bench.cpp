@@ -134,9 +134,11 @@ BENCHMARK_CAPTURE(Quad, Opaque, false)->Name("Quad/Opaque256")->Unit(benchmark::
 BENCHMARK_CAPTURE(Quad, Blended, true)->Name("Quad/Blended256")->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyQuad(benchmark::State& state) {
-  std::vector<uint32_t> from(256 * 256, 0xFF0000FF), to(from.size());
+  // The destination is offset by a cache line: two page-aligned blocks of this size make some
+  // memcpy implementations stall on 4K aliasing, which would flatter the quad.
+  std::vector<uint32_t> from(256 * 256, 0xFF0000FF), to(from.size() + 16);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
+    std::memcpy(to.data() + 16, from.data(), from.size() * 4);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
