@@ -4,13 +4,14 @@
 //   D3DXFont/DrawTextA       the D3DX font object
 //   Gdi/TextOutW             GDI text into a 32-bpp DIB section
 //   Device/ClearOnly         the Clear, BeginScene and EndScene that the two device rows include
-// Each reports ns_per_glyph (time per frame / 1,000).
+// Each reports ns_per_glyph (time per frame / 1,000; ClearOnly is the device rows' fixed part).
 #include <benchmark/benchmark.h>
 
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,21 @@ Scene& TheScene() {
   return scene;
 }
 
-void ReportPerGlyph(benchmark::State& state) {
-  state.counters["ns_per_glyph"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kGlyphs * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetItemsProcessed(state.iterations() * kGlyphs);
-}
+// Frames are timed by hand so that the cost per glyph can be reported in nanoseconds.
+class FrameClock {
+ public:
+  void Start() { start_ = std::chrono::steady_clock::now(); }
+  void Stop() { total_ += std::chrono::steady_clock::now() - start_; }
+  void Report(benchmark::State& state) const {
+    const double ns = std::chrono::duration<double, std::nano>(total_).count();
+    if (state.iterations() > 0) state.counters["ns_per_glyph"] = ns / (static_cast<double>(state.iterations()) * kGlyphs);
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::duration total_{};
+};
 
 void BM_AtlasFontDrawString(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;
@@ -100,13 +111,16 @@ void BM_AtlasFontDrawString(benchmark::State& state) {
   font.BuildAtlas(device);
   if (FAILED(font.CreateDrawObjects())) return state.SkipWithError("no draw objects");
   const std::string text = BenchText();
+  FrameClock clock;
   for (auto _ : state) {
+    clock.Start();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
     device->BeginScene();
     font.DrawString(20.0f, 20.0f, kTextColour, text.c_str(), 0);
     device->EndScene();
+    clock.Stop();
   }
-  ReportPerGlyph(state);
+  clock.Report(state);
 }
 BENCHMARK(BM_AtlasFontDrawString)->Name("AtlasFont/DrawString")->Unit(benchmark::kMicrosecond);
 
@@ -118,15 +132,18 @@ void BM_D3DXFontDrawTextA(benchmark::State& state) {
                              ANTIALIASED_QUALITY, VARIABLE_PITCH, "Arial", &font)))
     return state.SkipWithError("no font object");
   const std::string text = BenchText();
+  FrameClock clock;
   for (auto _ : state) {
+    clock.Start();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
     device->BeginScene();
     RECT area = {20, 20, kWidth, kHeight};
     font->DrawTextA(nullptr, text.c_str(), -1, &area, DT_LEFT | DT_NOCLIP, kTextColour);
     device->EndScene();
+    clock.Stop();
   }
   font->Release();
-  ReportPerGlyph(state);
+  clock.Report(state);
 }
 BENCHMARK(BM_D3DXFontDrawTextA)->Name("D3DXFont/DrawTextA")->Unit(benchmark::kMicrosecond);
 
@@ -153,11 +170,14 @@ void BM_GdiTextOutW(benchmark::State& state) {
   const std::vector<std::u16string> lines = BenchLines();
   HBRUSH background = CreateSolidBrush(RGB(0, 0, 255));
   const RECT all = {0, 0, kWidth, kHeight};
+  FrameClock clock;
   for (auto _ : state) {
+    clock.Start();
     FillRect(dc, &all, background);
     for (size_t i = 0; i < lines.size(); ++i)
       TextOutW(dc, 20, 20 + static_cast<int>(i) * metrics.tmHeight, lines[i].c_str(),
                static_cast<int>(lines[i].size()));
+    clock.Stop();
   }
   DeleteObject(background);
   SelectObject(dc, oldFont);
@@ -165,19 +185,22 @@ void BM_GdiTextOutW(benchmark::State& state) {
   DeleteObject(font);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  ReportPerGlyph(state);
+  clock.Report(state);
 }
 BENCHMARK(BM_GdiTextOutW)->Name("Gdi/TextOutW")->Unit(benchmark::kMicrosecond);
 
 void BM_ClearOnly(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;
   if (device == nullptr) return state.SkipWithError("no device");
+  FrameClock clock;
   for (auto _ : state) {
+    clock.Start();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
     device->BeginScene();
     device->EndScene();
+    clock.Stop();
   }
-  ReportPerGlyph(state);
+  clock.Report(state);
 }
 BENCHMARK(BM_ClearOnly)->Name("Device/ClearOnly")->Unit(benchmark::kMicrosecond);
 

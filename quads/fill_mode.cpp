@@ -1,16 +1,12 @@
 // The F1 switch of the quad and glyph programs. It works on the program's device and asks the
 // frame for a frame at once.
+#include "frame/device.h"  // Render (gated: the pacer may refuse the redraw)
+#include "frame/frame.h"   // d3dDevice
 #include "quads/quads.h"
-
-// The frame's globals and its Render (gated: the pacer may refuse the redraw).
-extern IDirect3DDevice9* d3dDevice;
-void Render();
 
 namespace {
 bool wireframe = false;  // starts solid, the device default
 }
-
-bool FillModeIsWireframe() { return wireframe; }
 
 void ToggleFillMode() {
   if (d3dDevice) {

@@ -23,5 +23,3 @@ void ReleaseQuadBuffers(IDirect3DVertexBuffer9** vertexBuffer, IDirect3DIndexBuf
 // F1: switches the program's device (d3dDevice) between solid and wireframe filling, then asks for a
 // frame at once (Render; the pacer may refuse it).
 void ToggleFillMode();
-// Whether the fill mode is wireframe now (the flag ToggleFillMode keeps).
-bool FillModeIsWireframe();

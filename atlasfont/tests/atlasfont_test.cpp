@@ -349,7 +349,7 @@ TEST_F(AtlasFontTest, BatchesOfFiftyGlyphsSeenThroughTheTrace) {
     EXPECT_EQ(triangles, c.draws) << c.text;
     auto locks = TraceCalls(lines, "IDirect3DVertexBuffer9::Lock(");
     EXPECT_EQ(static_cast<int>(locks.size()), c.locks) << c.text;
-    for (const std::string& line : locks) EXPECT_EQ(TraceArgs(line).at(3), D3DLOCK_DISCARD) << line;
+    for (const std::string& line : locks) EXPECT_EQ(TraceArgs(line).at(2), D3DLOCK_DISCARD) << line;  // offset, size, flags
     EXPECT_EQ(TraceCalls(lines, "IDirect3DVertexBuffer9::Unlock(").size(), locks.size()) << c.text;
     EXPECT_EQ(TraceCalls(lines, "IDirect3DStateBlock9::Capture(").size(), 1u);
     EXPECT_EQ(TraceCalls(lines, "IDirect3DStateBlock9::Apply(").size(), 2u);

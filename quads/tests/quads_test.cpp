@@ -118,15 +118,15 @@ TEST(GlyphMeasure, RunAndBlockForms) {
       {u"W", BlockSpacing::Tight, dc.Advance(u'W'), lh},
       {u"ab\nW", BlockSpacing::Spaced, std::max(dc.Advance(u'a') + dc.Advance(u'b') + 4, dc.Advance(u'W') + 2),
        2 * lh + 4},
-      {u"a\n\nb", BlockSpacing::Spaced, dc.Advance(u'a') + 2, 3 * lh + 8},
+      {u"a\n\nb", BlockSpacing::Spaced, std::max(dc.Advance(u'a'), dc.Advance(u'b')) + 2, 3 * lh + 8},
       {u"\nab", BlockSpacing::Tight, dc.Advance(u'a') + dc.Advance(u'b'), 2 * lh},
       {u"", BlockSpacing::Spaced, 0, lh},
   };
   for (const Case& c : cases) {
     SIZE block = {};
     MeasureGlyphBlock(dc.surface.dc, c.text, &block, c.form);
-    EXPECT_EQ(block.cx, c.cx);
-    EXPECT_EQ(block.cy, c.cy);
+    EXPECT_EQ(block.cx, c.cx) << &c - cases;
+    EXPECT_EQ(block.cy, c.cy) << &c - cases;
   }
 }
 

@@ -113,7 +113,7 @@ TEST(GlyphPrograms, WireframeShowsTheEdgesOfEachCell) {
   Metrics m;
   const int lh = m.LineHeight();
   const int advance = m.Advance(kRowText[0]);
-  for (const char* program : {"glyph_quads_row", "glyph_quads_grid"}) {
+  for (const char* program : {"glyph_quads_row", "glyph_quads_two_lines", "glyph_quads_grid"}) {
     Image solid = Capture(program, kFrames);
     Image wire = Capture(program, std::string(kFrames) + "key F1; wait 100; move 63 60; wait 100; move 64 60; ");
     EXPECT_NE(wire.At(50, 50 + lh / 2), kBlue) << program;  // left edge of the first cell
@@ -128,18 +128,36 @@ TEST(GlyphPrograms, WireframeShowsTheEdgesOfEachCell) {
   }
 }
 
+TEST(GlyphPrograms, ManyFramesLeaveNoTextureOrSectionBehind) {
+  for (const char* program : {"glyph_quads_row", "glyph_quads_grid"}) {
+    RunResult run;
+    Capture(program, std::string(kFrames) + "repeat 200; wait 20; move 70 70; wait 20; move 71 70; end; ", {}, &run);
+    const int frames = CountLines(run.trace, "DrawIndexedPrimitive(");
+    EXPECT_GT(frames, 150) << program;
+    // Every frame replaces its texture and DIB section; all are gone once the program has ended.
+    EXPECT_GE(CountLines(run.trace, "CreateDIBSection("), frames) << program;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_NE(run.trace.back().find("live-gdi=0 live-com=0"), std::string::npos) << program << run.trace.back();
+  }
+}
+
 TEST(GlyphPrograms, RunOnWithResourcesFailing) {
-  for (const char* program : {"glyph_quads_row", "glyph_quads_two_lines", "glyph_quads_grid"})
-    for (const char* fault : {"CreateVertexBuffer", "CreateIndexBuffer"}) {
+  for (const char* program : {"glyph_quads_row", "glyph_quads_two_lines", "glyph_quads_grid"}) {
+    for (const char* fault : {"CreateVertexBuffer", "CreateIndexBuffer", "Lock"}) {
       Image image = Capture(program, kFrames, {std::string("TEXTWAYS_FAIL=") + fault});
       int drawn = 0;
       for (uint32_t p : image.pixels) drawn += p != kBlue;
-      EXPECT_EQ(drawn, 0) << program << " " << fault;
+      EXPECT_EQ(drawn, 0) << program << " " << fault;  // only the blue clear
     }
-  // Textures failing: the row keeps drawing the set-up quad untextured at the origin.
-  Image image = Capture("glyph_quads_row", kFrames, {"TEXTWAYS_FAIL=CreateTexture"});
-  EXPECT_NE(image.At(50, 50), kBlue);
-  EXPECT_EQ(image.At(200, 200), kBlue);
+    // Without textures the layouts fail before writing quads: the 50 x 50 quad of set-up is drawn
+    // untextured (white) at the origin, and nothing else.
+    Image image = Capture(program, kFrames, {"TEXTWAYS_FAIL=CreateTexture"});
+    for (int y = 40; y < 110; ++y)
+      for (int x = 40; x < 110; ++x) {
+        bool inside = x >= 50 && y >= 50 && x < 100 && y < 100;
+        ASSERT_EQ(image.At(x, y), inside ? 0xFFFFFFu : kBlue) << program << " " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -80,6 +80,17 @@ TEST(QuadTextTextout, BlackAreaIsExactlyTheMeasuredExtentWithMagentaBeyond) {
   EXPECT_EQ(image.At(306, 100), kBlue);
   EXPECT_EQ(image.At(100, 306), kBlue);
   EXPECT_EQ(image.At(49, 49), kBlue);
+
+  Image wire = Capture("quad_text_textout", std::string(kFrames) + kWireframe);
+  EXPECT_EQ(wire.At(200, 100), kBlue);     // inside, off the diagonal
+  EXPECT_EQ(wire.At(306, 200), kMagenta);  // the right edge (x = 306), in the texture's colour there
+  EXPECT_EQ(wire.At(200, 200), kMagenta);  // the diagonal
+
+  // Without the texture the surface is left unprepared and the square is drawn untextured.
+  Image untextured = Capture("quad_text_textout", kFrames, {"TEXTWAYS_FAIL=CreateTexture"});
+  EXPECT_EQ(untextured.At(50, 50), 0xFFFFFFu);
+  EXPECT_EQ(untextured.At(305, 305), 0xFFFFFFu);
+  EXPECT_EQ(untextured.At(306, 306), kBlue);
 }
 
 TEST(QuadTextFitted, QuadTakesTheMeasuredExtentAtTheTextOrigin) {
