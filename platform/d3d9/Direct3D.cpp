@@ -134,7 +134,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, 
   call.Arg(int64_t(adapter)).Arg(int64_t(type)).Arg(static_cast<const void*>(focusWindow)).Arg(trace::Hex(behaviorFlags));
   if (call.Writes() && parameters) {
     const D3DPRESENT_PARAMETERS& p = *parameters;
-    call.Arg("{" + std::to_string(p.BackBufferWidth) + "x" + std::to_string(p.BackBufferHeight) + ", fmt " +
+    call.Arg("{" + std::to_string(p.BackBufferWidth) + " x " + std::to_string(p.BackBufferHeight) + ", fmt " +
              std::to_string(p.BackBufferFormat) + ", windowed " + std::to_string(p.Windowed) + ", depth " +
              (p.EnableAutoDepthStencil ? std::to_string(p.AutoDepthStencilFormat) : std::string("none")) +
              ", interval " + trace::Hex(p.PresentationInterval) + "}");

@@ -4,6 +4,7 @@
 // copied (the destination keeps what it had there).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,32 +21,29 @@ class Blitter {
     const int sw = from.right - from.left, sh = from.bottom - from.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !src.Valid() || !dst.Valid()) return;
 
-    // Snapshot of the source rectangle; `inside` marks the pixels that exist.
+    // Snapshot of the part of the source rectangle that exists (device coordinates `readable`).
     PixelRect device = from.Offset(src.OriginX(), src.OriginY());
-    std::vector<uint32_t> pixels(static_cast<size_t>(sw) * sh, 0u);
-    std::vector<uint8_t> inside(pixels.size(), 0);
     PixelRect readable = device.Intersect(src.Bounds());
+    if (readable.Empty()) return;
+    const int rw = readable.right - readable.left;
+    std::vector<uint32_t> pixels(static_cast<size_t>(rw) * (readable.bottom - readable.top));
     for (int y = readable.top; y < readable.bottom; ++y) {
-      const uint32_t* row = src.Row(y);
-      size_t base = static_cast<size_t>(y - device.top) * sw - device.left;
-      for (int x = readable.left; x < readable.right; ++x) {
-        pixels[base + x] = row[x];
-        inside[base + x] = 1;
-      }
+      const uint32_t* row = src.Row(y) + readable.left;
+      std::copy(row, row + rw, pixels.begin() + static_cast<ptrdiff_t>(y - readable.top) * rw);
     }
 
     const uint32_t keep = dst.KeepsAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
     dst.ForEachVisible(to, [&](const PixelRect& r) {
       for (int y = r.top; y < r.bottom; ++y) {
-        int ly = y - dst.OriginY() - to.top;
-        size_t srcRow = static_cast<size_t>(static_cast<int64_t>(ly) * sh / dh) * sw;
+        int sy = device.top + static_cast<int>(static_cast<int64_t>(y - dst.OriginY() - to.top) * sh / dh);
+        if (sy < readable.top || sy >= readable.bottom) continue;
+        const uint32_t* srcRow = pixels.data() + static_cast<size_t>(sy - readable.top) * rw;
         uint32_t* row = dst.Row(y);
         for (int x = r.left; x < r.right; ++x) {
-          int lx = x - dst.OriginX() - to.left;
-          size_t i = srcRow + static_cast<size_t>(static_cast<int64_t>(lx) * sw / dw);
-          if (!inside[i]) continue;
+          int sx = device.left + static_cast<int>(static_cast<int64_t>(x - dst.OriginX() - to.left) * sw / dw);
+          if (sx < readable.left || sx >= readable.right) continue;
           uint32_t out = row[x];
-          if (op(pixels[i], out)) row[x] = out & keep;
+          if (op(srcRow[sx - readable.left], out)) row[x] = out & keep;
         }
       }
     });

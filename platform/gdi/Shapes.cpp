@@ -37,7 +37,13 @@ void Shapes::Ellipse(Surface& surface, PixelRect box, const Pen& pen, const Brus
   const int w = pen.Draws() ? pen.PixelWidth() : 0;
   const uint32_t penPixel = PixelFromColorRef(pen.Color());
   const uint32_t brushPixel = PixelFromColorRef(brush.Color());
-  for (int y = box.top; y < box.bottom; ++y) {
+  // Only the rows that can show are walked.
+  int rowFirst = box.bottom, rowLast = box.top;
+  for (const PixelRect& c : surface.Clip()) {
+    rowFirst = std::min(rowFirst, std::max(box.top, c.top - surface.OriginY()));
+    rowLast = std::max(rowLast, std::min(box.bottom, c.bottom - surface.OriginY()));
+  }
+  for (int y = rowFirst; y < rowLast; ++y) {
     int first, last;
     if (!Span(cx, cy, a, b, y, &first, &last)) continue;
     int innerFirst = 0, innerLast = 0;

@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kStockCount = DC_PEN + 1;
 
-// The system font is the platform's "System" face: a 16-pixel cell, bold, as GDI's raster system
-// font has it. The GUI font is the 9-point dialog face.
+// The system font is the platform's "System" face: a 16-pixel cell, bold and never smoothed, as
+// GDI's raster system font is. The fixed fonts are raster fonts too. The GUI font is the 9-point
+// dialog face, a TrueType face smoothed like any other.
 FontRequest StockFontRequest(int index) {
   FontRequest r;
   r.charSet = DEFAULT_CHARSET;
@@ -26,6 +27,7 @@ FontRequest StockFontRequest(int index) {
       r.face = u"Courier";
       r.pitchAndFamily = FIXED_PITCH | FF_MODERN;
       r.height = 16;
+      r.quality = NONANTIALIASED_QUALITY;
       break;
     case DEFAULT_GUI_FONT:
       r.face = u"MS Shell Dlg";
@@ -36,6 +38,7 @@ FontRequest StockFontRequest(int index) {
       r.face = u"System";
       r.height = 16;
       r.weight = FW_BOLD;
+      r.quality = NONANTIALIASED_QUALITY;
       break;
   }
   return r;

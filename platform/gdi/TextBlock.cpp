@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/TextPainter.h"
+#include "gdi/fontsource/font_source.h"
 #include "runtime/linebreak.h"
 
 namespace tw::gdi {
@@ -31,6 +32,8 @@ std::u16string TrimTrailingSpaces(std::u16string s) {
 
 TextBlock::TextBlock(TextPainter& painter, std::u16string_view source, const RECT& rect, UINT format) {
   const FontMetrics& m = painter.Metrics();
+  const int tabChars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
+  if (format & DT_TABSTOP) format &= ~0xFF00u;  // those bits are the tab size, not flags
   lineHeight_ = m.height + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
   std::u16string text = (format & DT_NOPREFIX) ? std::u16string(source) : StripPrefixes(source);
   const int rectWidth = rect.right - rect.left;
@@ -50,6 +53,11 @@ TextBlock::TextBlock(TextPainter& painter, std::u16string_view source, const REC
     }
   }
 
+  if (format & DT_EXPANDTABS) {
+    int tabWidth = std::max(1, tabChars * std::max(1, m.aveCharWidth));
+    for (Line& line : lines_)
+      if (line.text.find(u'\t') != std::u16string::npos) ExpandTabs(painter, line, tabWidth);
+  }
   for (const Line& line : lines_) width_ = std::max(width_, line.width);
   top_ = rect.top;
   if (format & DT_SINGLELINE) {
@@ -69,6 +77,21 @@ TextBlock::TextBlock(TextPainter& painter, std::u16string_view source, const REC
     else
       line.x = rect.left;
   }
+}
+
+void TextBlock::ExpandTabs(TextPainter& painter, Line& line, int tabWidth) {
+  line.advances.assign(line.text.size(), 0);
+  int pen = 0;
+  TextPainter::ForEachCodePoint(line.text, [&](char32_t c, size_t at) {
+    if (c == U'\t') {
+      line.advances[at] = (pen / tabWidth + 1) * tabWidth - pen;
+      line.text[at] = u' ';  // moves the pen, shows nothing
+    } else {
+      line.advances[at] = painter.GetFont().GlyphFor(c).advance;
+    }
+    pen += line.advances[at];
+  });
+  line.width = pen;
 }
 
 void TextBlock::Break(TextPainter& painter, const std::u16string& line, int maxWidth, bool wordBreak) {

@@ -4,7 +4,10 @@
 // wider than the rectangle stays whole, and the spaces at a break are dropped). Lines lie tmHeight
 // apart (plus tmExternalLeading with DT_EXTERNALLEADING), aligned left, centred or right; a single
 // line may also be centred vertically or put at the bottom. Without DT_NOPREFIX, "&&" shows one
-// ampersand and a lone "&" is dropped (the mnemonic underline is not drawn).
+// ampersand and a lone "&" is dropped (the mnemonic underline is not drawn). DT_EXPANDTABS moves
+// the pen at a tab to the next stop, every 8 average character widths from the line's start (the
+// count from DT_TABSTOP's high byte instead when that flag is given); tabs are measured as their
+// glyph when lines are broken.
 #pragma once
 
 #include <string>
@@ -22,6 +25,7 @@ class TextBlock {
     std::u16string text;
     int x = 0, y = 0;  // the line's top left corner
     int width = 0;
+    std::vector<INT> advances;  // one per code unit when tabs were expanded, else empty
   };
 
   TextBlock(TextPainter& painter, std::u16string_view text, const RECT& rect, UINT format);
@@ -36,6 +40,7 @@ class TextBlock {
 
  private:
   void Break(TextPainter& painter, const std::u16string& line, int maxWidth, bool wordBreak);
+  void ExpandTabs(TextPainter& painter, Line& line, int tabWidth);
 
   std::vector<Line> lines_;
   int lineHeight_ = 0;

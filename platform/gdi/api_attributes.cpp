@@ -35,7 +35,6 @@ COLORREF SetColor(HDC dcHandle, COLORREF color, COLORREF Dc::State::*field, trac
   if (!dc) return call.Result(static_cast<COLORREF>(CLR_INVALID));
   COLORREF previous = dc->Current().*field;
   dc->Current().*field = color & 0x00FFFFFFu;  // palette-relative flags mean nothing at 32 bits
-  if (call.Writes()) call.Out("previous=" + ColorText(previous));
   return call.Result(previous);
 }
 

@@ -83,7 +83,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dcHandle, int width, int height) {
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
   trace::Call call("CreateBitmap");
-  call.Arg(int64_t{width}).Arg(int64_t{height}).Arg(int64_t{planes}).Arg(int64_t{bitCount}).Arg(bits);
+  call.Arg(int64_t{width}).Arg(int64_t{height}).Arg(int64_t{planes}).Arg(int64_t{bitCount}).Arg(bits ? "bits" : "NULL");
   if (width < 0 || height < 0 || planes != 1 || (bitCount != 1 && bitCount != 32) ||
       int64_t{width} * height > kMaxPixels) {
     call.Out("unsupported format");

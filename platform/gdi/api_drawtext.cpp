@@ -12,14 +12,16 @@ using namespace tw::gdi;
 namespace {
 
 int DrawBlock(HDC dcHandle, const std::u16string& text, LPRECT rect, UINT format, trace::Call& call) {
+  const UINT originalFormat = format;
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return 0;
   if (!rect) {
     call.Out("null rectangle");
     return 0;
   }
+  if (format & DT_TABSTOP) format &= ~0xFF00u;  // bits 8 to 15 are the tab size, not flags
   TextPainter painter(*dc);
-  TextBlock block(painter, text, *rect, format);
+  TextBlock block(painter, text, *rect, originalFormat);
   const int height = text.empty() ? 0 : block.Height();
   if (format & DT_CALCRECT) {
     rect->right = rect->left + block.Width();
@@ -33,7 +35,8 @@ int DrawBlock(HDC dcHandle, const std::u16string& text, LPRECT rect, UINT format
     dc->Current().textAlign = TA_LEFT | TA_TOP;
     const UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     for (const TextBlock::Line& line : block.Lines())
-      painter.Output(line.x, line.y, options, rect, line.text, nullptr);
+      painter.Output(line.x, line.y, options, rect, line.text,
+                     line.advances.empty() ? nullptr : line.advances.data());
     dc->Current().textAlign = savedAlign;
   }
   // The height drawn; for a single line centred or at the bottom, the offset of its bottom from the top.

@@ -207,13 +207,13 @@ int GetObjectCommon(HANDLE handle, int size, void* buffer, bool wide, trace::Cal
 
 int WINAPI GetObjectW(HANDLE handle, int size, LPVOID buffer) {
   trace::Call call("GetObjectW");
-  call.Arg(handle).Arg(int64_t{size}).Arg(buffer);
+  call.Arg(handle).Arg(int64_t{size}).Arg(buffer ? "&buffer" : "NULL");
   return call.Result(GetObjectCommon(handle, size, buffer, true, call));
 }
 
 int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
   trace::Call call("GetObjectA");
-  call.Arg(handle).Arg(int64_t{size}).Arg(buffer);
+  call.Arg(handle).Arg(int64_t{size}).Arg(buffer ? "&buffer" : "NULL");
   return call.Result(GetObjectCommon(handle, size, buffer, false, call));
 }
 

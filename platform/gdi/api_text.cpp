@@ -91,6 +91,10 @@ BOOL Output(HDC dcHandle, int x, int y, UINT options, const RECT* rect, const st
             const INT* dx, trace::Call& call) {
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return FALSE;
+  if (options & ETO_GLYPH_INDEX) {
+    call.Out("glyph indices are not supported");
+    return FALSE;
+  }
   TextPainter painter(*dc);
   painter.Output(x, y, options, rect, text, dx);
   return TRUE;

@@ -184,14 +184,15 @@ bool SdlHost::WaitForInput() {
     if (!main) return false;
     if (haveScript_) {
       if (RunScript()) return true;
-      if (next_ >= script_.size() && !closeSent_) {
+      bool over = next_ >= script_.size() && int32_t(Now() - dueAt_) >= 0;  // the last wait has passed too
+      if (over && !closeSent_) {
         closeSent_ = true;
         user::input::Close();
         return true;
       }
     }
     int timeout = 100;
-    if (haveScript_ && next_ < script_.size()) timeout = std::max(0, std::min(100, int(int32_t(dueAt_ - Now()))));
+    if (haveScript_ && !closeSent_) timeout = std::max(0, std::min(100, int(int32_t(dueAt_ - Now()))));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout)) {
       bool gave = Handle(event);

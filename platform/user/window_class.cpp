@@ -54,4 +54,10 @@ bool ClassTable::Remove(const char16_t* name, HINSTANCE instance) {
   return false;
 }
 
+void ClassTable::Reset() {
+  for (auto& c : classes_)
+    if (c->classDc) gdi::DeleteDisplayDc(c->classDc);
+  classes_.clear();
+}
+
 }  // namespace tw::user

@@ -34,6 +34,8 @@ class ClassTable {
   WindowClass* Find(const char16_t* name, HINSTANCE instance);
   // False when the class does not exist or still has windows.
   bool Remove(const char16_t* name, HINSTANCE instance);
+  // Forgets every class, deleting their DCs (tests).
+  void Reset();
 
  private:
   std::vector<std::unique_ptr<WindowClass>> classes_;

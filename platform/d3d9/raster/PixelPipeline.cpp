@@ -89,6 +89,8 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
                  IsPoint(s.samplers[0].minFilter) && IsPoint(s.samplers[0].magFilter) && !alphaTest && !useDepth &&
                  !s.specularEnable && blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
                  FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
+  for (int m = 0; m < 2; ++m)
+    for (int b = 0; b < 2; ++b) shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0);
   fastTexelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "d3d9/raster/Primitive.h"
 #include "d3d9/raster/RasterTypes.h"
 #include "d3d9/raster/Sampler.h"
+#include "d3d9/raster/ShadeRows.h"
 #include "d3d9/raster/TextureStages.h"
 
 namespace tw::d3d::raster {
@@ -45,6 +46,7 @@ class PixelPipeline {
   bool fastTextured = false;    // the textured fast path applies when the primitive allows it
   uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
   bool fastAlphaModulate = false, fastColorModulate = false;
+  ShadeRowFn shadeRow[2][2] = {};  // [modulate][blend]
   mutable uint64_t written = 0;
 };
 

@@ -1,5 +1,6 @@
 // Rasterizer: primitive assembly over the setup stages; see Rasterizer.h for pixel ownership.
 //
+// Consecutive list triangles that split an axis-aligned rectangle are drawn as that rectangle.
 // Triangle strips keep their first vertex first and swap the other two on odd triangles, so that
 // every triangle of a strip has the winding of the first; fans draw (v[i+1], v[i+2], v[0]), whose
 // first vertex gives the flat colour.
@@ -70,7 +71,19 @@ struct Rasterizer::Impl {
         for (int i = 0; i + 1 < count; ++i) line(i, i + 1);
         break;
       case Topology::TriangleList:
-        for (int i = 0; i + 2 < count; i += 3) triangle(i, i + 1, i + 2);
+        for (int i = 0; i + 2 < count;) {
+          if (i + 5 < count) {  // two triangles of a quad drawn as one rectangle when they are one
+            const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
+            const Vertex* second[3] = {fetch(i + 3), fetch(i + 4), fetch(i + 5)};
+            bool all = first[0] && first[1] && first[2] && second[0] && second[1] && second[2];
+            if (all && DrawRectangle(p, clip, first, second)) {
+              i += 6;
+              continue;
+            }
+          }
+          triangle(i, i + 1, i + 2);
+          i += 3;
+        }
         break;
       case Topology::TriangleStrip:
         for (int i = 0; i + 2 < count; ++i) {

@@ -41,6 +41,7 @@ inline uint32_t Decode(const uint8_t* row, int x) {
 template <TextureAddress A>
 inline int MapIndex(int i, int size) {
   if constexpr (A == TextureAddress::Wrap) {
+    if (unsigned(i) < unsigned(size)) return i;
     int m = i % size;
     return m < 0 ? m + size : m;
   } else if constexpr (A == TextureAddress::Clamp) {
@@ -65,13 +66,20 @@ inline double Limit(double t) {
   return t < kMax ? t : kMax;
 }
 
+// floor(Limit(t)) as an int.
+inline int FloorIndex(double t) {
+  t = Limit(t);
+  int i = int(t);
+  return i > t ? i - 1 : i;
+}
+
 template <TexelFormat F, TextureAddress AU, TextureAddress AV>
 void SamplePoint(const TextureLevel& level, const SamplerState& s, const double* u, const double* v, int n,
                  uint32_t* out) {
   const double w = level.width, h = level.height;
   for (int k = 0; k < n; ++k) {
-    int x = MapIndex<AU>(int(std::floor(Limit(u[k] * w))), level.width);
-    int y = MapIndex<AV>(int(std::floor(Limit(v[k] * h))), level.height);
+    int x = MapIndex<AU>(FloorIndex(u[k] * w), level.width);
+    int y = MapIndex<AV>(FloorIndex(v[k] * h), level.height);
     out[k] = (x < 0 || y < 0) ? s.borderColor : Decode<F>(level.texels + size_t(y) * level.pitchBytes, x);
   }
 }
@@ -93,8 +101,8 @@ void SampleLinear(const TextureLevel& level, const SamplerState& s, const double
   };
   for (int k = 0; k < n; ++k) {
     double tu = Limit(u[k] * w - 0.5), tv = Limit(v[k] * h - 0.5);
-    double fu = std::floor(tu), fv = std::floor(tv);
-    int iu = int(fu), iv = int(fv);
+    int iu = FloorIndex(tu), iv = FloorIndex(tv);
+    double fu = iu, fv = iv;
     uint32_t wu = uint32_t((tu - fu) * 256.0 + 0.5), wv = uint32_t((tv - fv) * 256.0 + 0.5);
     int x0 = MapIndex<AU>(iu, level.width), x1 = MapIndex<AU>(iu + 1, level.width);
     int y0 = MapIndex<AV>(iv, level.height), y1 = MapIndex<AV>(iv + 1, level.height);

@@ -6,6 +6,7 @@
 
 #include "d3d9/raster/ColorMath.h"
 #include "d3d9/raster/Interpolate.h"
+#include "d3d9/raster/PixelBlocks.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -36,14 +37,22 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 }
 
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
-  std::fill(TargetRow(p, y) + x0, TargetRow(p, y) + x1, prim.constantColor | p.blend.forceAlpha);
+  uint32_t* row = TargetRow(p, y);
+  const uint32_t c = prim.constantColor | p.blend.forceAlpha;
+  const Block block = GatherBlock(c, c, c, c);
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) StoreBlock(row + x, block);
+  for (; x < x1; ++x) row[x] = c;
   p.written += x1 - x0;
 }
 
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   uint32_t* row = TargetRow(p, y);
   const uint32_t c = prim.constantColor, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
-  for (int x = x0; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
+  const Block block = GatherBlock(c, c, c, c);
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) StoreBlock(row + x, Or(BlendSrcAlphaBlock(block, Or(LoadBlock(row + x), fill)), force));
+  for (; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
   p.written += x1 - x0;
 }
 
@@ -71,8 +80,12 @@ void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, 
     GeneralSpan(p, prim, y, x0, x1);
     return;
   }
-  int64_t U = int64_t(std::floor(u0 * kOne)), V = int64_t(std::floor(v0 * kOne));
-  int64_t dU = std::llround(du * kOne), dV = std::llround(dv * kOne);
+  auto fixedFloor = [](double d) {
+    int64_t i = int64_t(d);
+    return i > d ? i - 1 : i;
+  };
+  int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
+  int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
   int64_t uLast = U + dU * (n - 1), vLast = V + dV * (n - 1);
   auto inside = [](int64_t a, int64_t b, int size) {
     return a >= 0 && b >= 0 && (a >> 32) < size && (b >> 32) < size;
@@ -84,20 +97,22 @@ void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, 
   uint32_t* out = TargetRow(p, y) + x0;
   const uint8_t* texels = t.texels;
   const size_t pitch = size_t(t.pitchBytes);
-  const uint32_t m = prim.modulate, texelOr = p.fastTexelOr, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
-  auto shade = [=](uint32_t texel, uint32_t dst) {
-    texel |= texelOr;
-    if constexpr (Modulate) texel = raster::Modulate(texel, m);
-    if constexpr (Blend) texel = BlendSrcAlpha(texel, dst | fill);
-    return texel | force;
-  };
-  if (dV == 0) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(texels + size_t(V >> 32) * pitch);
-    for (int k = 0; k < n; ++k, U += dU) out[k] = shade(src[U >> 32], Blend ? out[k] : 0);
+  const RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  const ShadeRowFn row = p.shadeRow[Modulate][Blend];
+  auto rowOf = [&](int64_t fixedV) { return reinterpret_cast<const uint32_t*>(texels + size_t(fixedV >> 32) * pitch); };
+  if (dV == 0 && dU == (int64_t(1) << 32)) {
+    row(rowOf(V) + (U >> 32), out, n, shade);  // one texel a pixel along a texture row
   } else {
-    for (int k = 0; k < n; ++k, U += dU, V += dV) {
-      const uint32_t* src = reinterpret_cast<const uint32_t*>(texels + size_t(V >> 32) * pitch);
-      out[k] = shade(src[U >> 32], Blend ? out[k] : 0);
+    uint32_t gathered[256];
+    for (int k = 0; k < n; k += 256) {
+      int m = std::min(256, n - k);
+      if (dV == 0) {
+        const uint32_t* src = rowOf(V);
+        for (int i = 0; i < m; ++i, U += dU) gathered[i] = src[U >> 32];
+      } else {
+        for (int i = 0; i < m; ++i, U += dU, V += dV) gathered[i] = rowOf(V)[U >> 32];
+      }
+      row(gathered, out + k, m, shade);
     }
   }
   p.written += n;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "d3d9/raster/ColorMath.h"
+#include "d3d9/raster/PixelBlocks.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -35,7 +36,9 @@ void Combine(const uint32_t* a, const uint32_t* b, const uint32_t* factor, int n
 }
 
 void CombineModulate(const uint32_t* a, const uint32_t* b, const uint32_t*, int n, uint32_t* out) {
-  for (int k = 0; k < n; ++k) out[k] = Modulate(a[k], b[k]);
+  int k = 0;
+  for (; k + 4 <= n; k += 4) StoreBlock(out + k, ModulateBlocks(LoadBlock(a + k), LoadBlock(b + k)));
+  for (; k < n; ++k) out[k] = Modulate(a[k], b[k]);
 }
 void CombineArg1(const uint32_t* a, const uint32_t*, const uint32_t*, int n, uint32_t* out) {
   std::copy(a, a + n, out);

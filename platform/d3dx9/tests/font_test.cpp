@@ -101,8 +101,8 @@ TEST_F(FontTest, WrappedLinesStayInsideTheirRectangle) {
 
 TEST_F(FontTest, InvalidAnsiBytesDrawTheReplacementCharacter) {
   ID3DXFont* font = MakeFont(-12);
-  // 0xFF is not a byte of code page 949 text.
-  std::vector<uint32_t> bad = DrawnA(font, "A\xFF", {2, 2, 0, 0}, DT_NOCLIP);
+  // 0xC0 opens a two-byte character that never comes: not valid code page 949 text.
+  std::vector<uint32_t> bad = DrawnA(font, "A\xC0", {2, 2, 0, 0}, DT_NOCLIP);
   RECT rect = {2, 2, 0, 0};
   BeginFrame(kBlack);
   font->DrawTextW(nullptr, u"A\xFFFD", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);

@@ -121,6 +121,17 @@ TEST(GdiDrawing, EllipseStaysInsideItsBoxWithPenOutlineAndBrushFill) {
   DeleteObject(pen);
 }
 
+TEST(GdiDrawing, HugeCoordinatesTouchOnlyTheBitmap) {
+  Canvas src(3, 3, 0x00000001), dst(3, 3, 0x00000002);
+  const int big = 1 << 29;
+  EXPECT_TRUE(Ellipse(dst.dc, -big, -big, big, big));
+  EXPECT_EQ(dst.At(1, 1), 0x00FFFFFFu);  // deep inside the huge ellipse: the brush
+  dst.Fill(2);
+  EXPECT_TRUE(BitBlt(dst.dc, -big, -big, 2 * big, 2 * big, src.dc, -big, -big, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 3, 3, src.dc, 0, 0, big, big, SRCCOPY));
+  for (uint32_t p : dst.Pixels()) EXPECT_EQ(p, 1u);
+}
+
 TEST(GdiDrawing, ScreenDcDrawsIntoTheScreenWithoutAlphaAndWithinThePaintClip) {
   tw::host::Screen& screen = tw::host::Screen::Instance();
   screen.Reset(16, 8);

@@ -70,18 +70,23 @@ TEST(GdiText, NonAntialiasedTextLeavesOnlyKeyAndTextColourInsideItsExtent) {
 
 TEST(GdiText, AntialiasedTextBlendsTextColourOverTheDestination) {
   TextCanvas c(160, 40, ANTIALIASED_QUALITY);
+  const uint32_t keyWithAlpha = 0xFF000000u | kKey;  // a top byte that text must clear where it draws
+  c.Fill(keyWithAlpha);
   TextOutW(c.dc, 2, 2, kText, kLen);
   std::set<uint32_t> colours;
   for (uint32_t p : c.Pixels()) {
+    if (p == keyWithAlpha) continue;
     colours.insert(p);
     uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    // cov * green + (255 - cov) * magenta: red = blue = 255 - green (rounding down both ways).
+    // cov * green + (255 - cov) * magenta, each channel rounded down: red = blue, red + green = 255
+    // or 254.
     EXPECT_EQ(p >> 24, 0u);
     EXPECT_EQ(r, b);
     EXPECT_LE(r + g, 255u);
     EXPECT_GE(r + g, 254u);
   }
-  EXPECT_GT(colours.size(), 2u);
+  EXPECT_GT(colours.size(), 2u) << "coverage between 0 and 255 shows as blends";
+  EXPECT_TRUE(colours.count(kGreen)) << "full coverage is the text colour itself";
 }
 
 TEST(GdiText, OpaqueModeFillsTheCellWithTheBackgroundColour) {
@@ -202,6 +207,8 @@ TEST(GdiText, DrawTextMeasuresLinesAndBreaksWords) {
       {u"one three", DT_WORDBREAK, three.cx + 1, three.cx, 2 * h},
       {u"one three", DT_WORDBREAK, 200, both.cx, h},
       {u"&one", DT_SINGLELINE, 200, one.cx, h},
+      {u"&&", DT_SINGLELINE, 200, c.Extent(u"&", 1).cx, h},
+      {u"\tone", DT_EXPANDTABS, 200, 8 * tm.tmAveCharWidth + one.cx, h},
   };
   for (const Case& k : cases) {
     RECT r{0, 0, k.right, 100};

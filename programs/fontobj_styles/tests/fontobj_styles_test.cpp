@@ -17,7 +17,7 @@ struct Styles {
   Image image;
 };
 
-Styles Run(const std::string& workDir, const std::string& name) {
+Styles RunStyles(const std::string& workDir, const std::string& name) {
   Styles s;
   const std::string path = tw::testing::TempPath(name);
   s.run = tw::testing::RunProgram("fontobj_styles", "wait 100; capture " + path, {}, workDir);
@@ -44,10 +44,10 @@ void ExpectLines(const Image& image, int* reddish) {
 
 TEST(FontobjStylesTest, DrawsWithThePrivateFontAndWithoutIt) {
   ASSERT_TRUE(std::filesystem::exists(tw::testing::BinDir() + "/2002.ttf"));
-  Styles with = Run(tw::testing::BinDir(), "with.png");
+  Styles with = RunStyles(tw::testing::BinDir(), "with.png");
   const std::string empty = tw::testing::TempPath("no-font-here");
   std::filesystem::create_directories(empty);
-  Styles without = Run(empty, "without.png");
+  Styles without = RunStyles(empty, "without.png");
 
   for (const Styles* s : {&with, &without}) {
     ASSERT_EQ(s->run.exitCode, 0) << s->run.errorText;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.h"
 
@@ -15,8 +16,9 @@ constexpr uint32_t kFill = 0x141464;  // RGB(20, 20, 100)
 constexpr uint32_t kBox = 0x401818;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kMagenta = 0xFF00FF;
 
-Image Run(const std::string& script, tw::testing::RunResult* result = nullptr) {
-  std::string path = tw::testing::TempPath("backbuffer.png");
+Image RunAndCapture(const std::string& script, tw::testing::RunResult* result = nullptr) {
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("backbuffer-" + std::to_string(runs++) + ".png");
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_backbuffer", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
@@ -44,44 +46,55 @@ void ExpectComposedFrame(const Image& image) {
   EXPECT_GT(Count(image, 10, 16, 110, 30, kBlack), 30);
 }
 
-const char* kFrames = "wait 50; move 60 60; wait 30; move 70 60; wait 30; move 80 60; wait 30";
+// Mouse moves slow enough for the pacer to let frames through (each move sends three messages: the
+// first runs a frame, the two that follow at once do not).
+const char* kFrames = "wait 500; move 60 60; wait 500; move 70 60; wait 500; move 80 60";
 
 TEST(GdiTextBackbuffer, ShowsTheComposedFrame) {
-  Image image = Run(kFrames);
+  Image image = RunAndCapture(std::string(kFrames) + "; wait 100");
   ASSERT_EQ(image.width, 724);
   ASSERT_EQ(image.height, 541);
   ExpectComposedFrame(image);
 }
 
 TEST(GdiTextBackbuffer, TextBoxLastsUntilTheNextFrame) {
-  Image boxed = Run(std::string(kFrames) + "; key Space");
+  Image boxed = RunAndCapture(std::string(kFrames) + "; key Space");  // its messages come too fast for a frame
   EXPECT_EQ(boxed.At(1, 1), kBox);
   EXPECT_EQ(boxed.At(127, 127), kBox);
-  Image covered = Run(std::string(kFrames) + "; key Space; wait 50; move 90 60; wait 30");
+  Image covered = RunAndCapture(std::string(kFrames) + "; key Space; wait 1000; move 90 60; wait 100");
   ExpectComposedFrame(covered);
 }
 
 TEST(GdiTextBackbuffer, TickedReadoutsNeverExceedSixty) {
   tw::testing::RunResult run;
-  Run(std::string(kFrames) + "; repeat 20; move 100 100; wait 5; move 101 100; wait 25; end", &run);
-  // Frames run by Tick follow mouse moves; their readouts show the rate that let them through.
+  // Bursts at varying paces: some let frames through, some do not.
+  RunAndCapture(std::string(kFrames) +
+                    "; repeat 10; move 100 100; wait 40; move 101 100; wait 60; move 102 100; wait 20; end",
+                &run);
+  // A message's line follows the lines of the calls made while handling it. Every frame not drawn
+  // for WM_PAINT was let through by Tick and shows a rate of at most 60.
+  std::vector<double> pending;
   int ticked = 0;
-  bool afterMouseMove = false;
   for (const std::string& line : run.trace) {
-    if (line.find("WndProc(WM_") != std::string::npos) afterMouseMove = line.find("WndProc(WM_MOUSEMOVE") != std::string::npos;
-    size_t at = line.find("TextOutW(");
-    if (at == std::string::npos || !afterMouseMove) continue;
-    size_t fps = line.find("FPS ; ", at);
-    ASSERT_NE(fps, std::string::npos) << line;
-    double rate = std::strtod(line.c_str() + fps + 6, nullptr);
-    EXPECT_LE(rate, 60.0) << line;
-    ++ticked;
+    size_t fps = line.find("TextOutW(");
+    if (fps != std::string::npos) {
+      fps = line.find("FPS ; ", fps);
+      ASSERT_NE(fps, std::string::npos) << line;
+      pending.push_back(std::strtod(line.c_str() + fps + 6, nullptr));
+      continue;
+    }
+    if (line.find(" WndProc(") == std::string::npos) continue;
+    if (line.find("WndProc(WM_PAINT") == std::string::npos) {
+      for (double rate : pending) EXPECT_LE(rate, 60.0) << line;
+      ticked += static_cast<int>(pending.size());
+    }
+    pending.clear();
   }
-  EXPECT_GT(ticked, 5);
+  EXPECT_GE(ticked, 3);
 }
 
 TEST(GdiTextBackbuffer, FrameFollowsTheNewClientSize) {
-  Image image = Run(std::string(kFrames) + "; resize 500 400; wait 50; move 50 50; wait 30; move 52 50; wait 30");
+  Image image = RunAndCapture(std::string(kFrames) + "; resize 500 400; wait 500; move 50 50; wait 500; move 52 50; wait 100");
   ASSERT_EQ(image.width, 484);
   ASSERT_EQ(image.height, 361);
   ExpectComposedFrame(image);

@@ -2,6 +2,10 @@
 // no magenta left; painted again identically when uncovered.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <vector>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -11,8 +15,9 @@ using tw::testing::Image;
 constexpr uint32_t kBackdrop = 0x282840;
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 
-Image Run(const std::string& script) {
-  std::string path = tw::testing::TempPath("colorkey.png");
+Image RunAndCapture(const std::string& script) {
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("colorkey-" + std::to_string(runs++) + ".png");
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_colorkey", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
@@ -27,7 +32,8 @@ int Count(const Image& image, int left, int top, int right, int bottom, uint32_t
   return n;
 }
 
-void ExpectKeyedSquare(const Image& image) {
+// `background`: what the client area shows around the square, where the program never paints.
+void ExpectKeyedSquare(const Image& image, uint32_t background) {
   ASSERT_EQ(image.width, 784);  // 800 x 600 less the frame
   ASSERT_EQ(image.height, 561);
   const int black = Count(image, 50, 50, 306, 306, kBlack);
@@ -36,19 +42,29 @@ void ExpectKeyedSquare(const Image& image) {
   EXPECT_EQ(Count(image, 0, 0, image.width, image.height, kMagenta), 0);
   EXPECT_GT(green, 80);                                   // two 30-pixel glyphs
   EXPECT_EQ(green, Count(image, 90, 80, 306, 120, kGreen));  // all of it from (90, 80), one line tall
-  EXPECT_EQ(image.At(49, 100), kBackdrop);
-  EXPECT_EQ(image.At(306, 100), kBackdrop);
-  EXPECT_EQ(image.At(100, 49), kBackdrop);
-  EXPECT_EQ(image.At(100, 306), kBackdrop);
+  EXPECT_EQ(image.At(49, 100), background);
+  EXPECT_EQ(image.At(306, 100), background);
+  EXPECT_EQ(image.At(100, 49), background);
+  EXPECT_EQ(image.At(100, 306), background);
 }
 
-TEST(GdiTextColorkey, ShowsTheConvertedSquare) { ExpectKeyedSquare(Run("wait 50; move 400 400; wait 50")); }
+TEST(GdiTextColorkey, ShowsTheConvertedSquare) {
+  ExpectKeyedSquare(RunAndCapture("wait 50; move 400 400; wait 50"), kBackdrop);
+}
+
+std::vector<uint32_t> Square(const Image& image) {
+  std::vector<uint32_t> pixels;
+  for (int y = 50; y < 306; ++y)
+    for (int x = 50; x < 306; ++x) pixels.push_back(image.At(x, y));
+  return pixels;
+}
 
 TEST(GdiTextColorkey, UncoveringRepaintsTheSameSquare) {
-  Image first = Run("wait 50");
-  Image again = Run("wait 50; cover 0 0 200 200; wait 20; uncover; wait 20; cover 100 100 300 300; wait 20; uncover; wait 20");
-  ExpectKeyedSquare(again);
-  EXPECT_EQ(again.pixels, first.pixels);
+  Image first = RunAndCapture("wait 50");
+  Image again = RunAndCapture("wait 50; cover 0 0 400 400; wait 20; uncover; wait 20; cover 100 100 300 300; wait 20; uncover; wait 20");
+  ExpectKeyedSquare(again, again.At(20, 20));  // around it, what the cover left
+  EXPECT_NE(again.At(20, 20), kBackdrop);
+  EXPECT_EQ(Square(again), Square(first));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // is not painted again when uncovered; Esc closes the window.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -17,9 +19,10 @@ struct Captured {
   Image image;
 };
 
-Captured Run(const std::string& script) {
+Captured RunAndCapture(const std::string& script) {
   Captured c;
-  std::string path = tw::testing::TempPath("font.png");
+  static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
+  std::string path = tw::testing::TempPath("font-" + std::to_string(runs++) + ".png");
   c.run = tw::testing::RunProgram("gdi_text_font", script + "; capture " + path);
   EXPECT_EQ(c.run.exitCode, 0) << c.run.errorText;
   EXPECT_TRUE(tw::testing::ReadPng(path, &c.image));
@@ -34,13 +37,13 @@ int Count(const Image& image, int left, int top, int right, int bottom, uint32_t
 }
 
 TEST(GdiTextFont, PaintShowsOnlyTheBackdrop) {
-  Captured c = Run("wait 50; move 60 60; wait 50");
+  Captured c = RunAndCapture("wait 50; move 60 60; wait 50");
   ASSERT_EQ(c.image.width, 724);
   EXPECT_EQ(Count(c.image, 0, 0, c.image.width, c.image.height, kBackdrop), c.image.width * c.image.height);
 }
 
 TEST(GdiTextFont, SpaceDrawsTheBoxWithCyanText) {
-  Captured c = Run("wait 50; key Space; wait 20");
+  Captured c = RunAndCapture("wait 50; key Space; wait 20");
   const Image& image = c.image;
   EXPECT_EQ(image.At(0, 0), kBox);
   EXPECT_EQ(image.At(127, 127), kBox);
@@ -54,8 +57,8 @@ TEST(GdiTextFont, SpaceDrawsTheBoxWithCyanText) {
 }
 
 TEST(GdiTextFont, EachPressDeletesItsBrushAndFont) {
-  Captured once = Run("wait 20; key Space; wait 20");
-  Captured thrice = Run("wait 20; key Space; key Space; key Space; wait 20");
+  Captured once = RunAndCapture("wait 20; key Space; wait 20");
+  Captured thrice = RunAndCapture("wait 20; key Space; key Space; key Space; wait 20");
   EXPECT_EQ(thrice.image.pixels, once.image.pixels);  // the same box again
   ASSERT_FALSE(once.run.trace.empty());
   ASSERT_FALSE(thrice.run.trace.empty());
@@ -64,16 +67,18 @@ TEST(GdiTextFont, EachPressDeletesItsBrushAndFont) {
 }
 
 TEST(GdiTextFont, UncoveredBoxIsNotPaintedAgain) {
-  Captured c = Run("wait 20; key Space; wait 20; cover 0 0 200 200; wait 20; uncover; wait 20");
+  Captured c = RunAndCapture("wait 20; key Space; wait 20; cover 0 0 200 200; wait 20; uncover; wait 20");
   EXPECT_EQ(Count(c.image, 0, 0, 128, 128, kBox), 0);
   EXPECT_EQ(Count(c.image, 0, 0, 128, 128, kCyan), 0);
 }
 
 TEST(GdiTextFont, EscClosesTheWindow) {
-  Captured c = Run("wait 20; key Esc");
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "DestroyWindow("), 1);
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "IDirect3DDevice9::Release("), 1);
-  EXPECT_EQ(tw::testing::CountLines(c.run.trace, "IDirect3D9::Release("), 1);
+  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_font", "wait 20; key Esc; wait 20; key Space");
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "DestroyWindow("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3DDevice9::Release("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3D9::Release("), 1);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "CreateFontW("), 0);  // no window left for Space
 }
 
 }  // namespace

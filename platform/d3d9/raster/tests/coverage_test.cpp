@@ -85,12 +85,52 @@ TEST(Coverage, QuadSplitEitherWayCoversTheSameHalfOpenRectangle) {
     Vertex bl = V(k.x0, k.y1, 0x01010101), br = V(k.x1, k.y1, 0x01010101);
     std::vector<Vertex> v = k.otherDiagonal ? std::vector<Vertex>{tl, tr, bl, tr, br, bl}
                                             : std::vector<Vertex>{tl, br, bl, tl, tr, br};
-    DrawList(r, v);
+    DrawList(r, v);  // as one list the pair is drawn as a rectangle
+    Canvas separate(8, 8);
+    Rasterizer r2;
+    r2.SetTarget(separate.Target(), nullptr);
+    r2.SetState(AdditiveState());
+    r2.Draw(Topology::TriangleList, &v[0], 3);
+    r2.Draw(Topology::TriangleList, &v[3], 3);
+    ASSERT_EQ(separate.pixels, c.pixels) << k.x0 << " " << k.y0;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         bool inside = x >= std::ceil(k.x0) && x < std::ceil(k.x1) && y >= std::ceil(k.y0) && y < std::ceil(k.y1);
         ASSERT_EQ(c.At(x, y), inside ? 0x01010101u : 0u) << k.x0 << " " << k.y0 << " at " << x << "," << y;
       }
+  }
+}
+
+TEST(Coverage, QuadsDrawnAsRectanglesMatchTheirTriangles) {
+  // Lists of two triangles per quad against the same triangles drawn one by one, over shadings,
+  // textures, corner orders and culling; the Gouraud square's colours are not one plane.
+  const Texture tex(4, 4, {0xFF000000, 0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444, 0xFF555555, 0xFF666666,
+                           0xFF777777, 0xFF888888, 0xFF999999, 0xFFAAAAAA, 0xFFBBBBBB, 0xFFCCCCCC, 0xFFDDDDDD,
+                           0xFFEEEEEE, 0xFFFFFFFF});
+  Vertex tl = V(1.5f, 1.25f, 0xFFFF0000, 0, 0), br = V(13.5f, 10.75f, 0xFF00FF00, 1, 1);
+  Vertex bl = V(1.5f, 10.75f, 0xFF00FFFF, 0, 1), tr = V(13.5f, 1.25f, 0xFF00FFFF, 1, 0);
+  Vertex plainBr = br, plainBl = bl, plainTr = tr;
+  plainBr.diffuse = plainBl.diffuse = plainTr.diffuse = tl.diffuse;
+  PipelineState gouraud = DiffuseState(), flat = DiffuseState(), textured = TextureState(tex, TextureAddress::Wrap);
+  flat.shade = ShadeMode::Flat;
+  PipelineState linear = TextureState(tex, TextureAddress::Clamp, TextureFilter::Linear), culled = textured;
+  culled.cull = CullMode::CW;
+  const std::vector<std::vector<Vertex>> lists = {
+      {tl, br, bl, tl, tr, br}, {tl, tr, bl, tr, br, bl}, {bl, tl, br, br, tl, tr}, {tl, plainBr, plainBl, tl, plainTr, plainBr},
+      {tl, br, bl, br, tl, tr}, {tl, tr, br, tl, br, bl}};
+  for (const PipelineState& s : {gouraud, flat, textured, linear, culled}) {
+    for (const std::vector<Vertex>& v : lists) {
+      Canvas together(16, 12), apart(16, 12);
+      Rasterizer a, b;
+      a.SetTarget(together.Target(), nullptr);
+      b.SetTarget(apart.Target(), nullptr);
+      a.SetState(s);
+      b.SetState(s);
+      DrawList(a, v);
+      b.Draw(Topology::TriangleList, &v[0], 3);
+      b.Draw(Topology::TriangleList, &v[3], 3);
+      ASSERT_EQ(together.pixels, apart.pixels) << int(s.shade) << " " << int(s.cull) << " " << v[0].x << "," << v[1].x;
+    }
   }
 }
 

@@ -1,0 +1,141 @@
+// Fill rate of the software rasterizer against memcpy of the same bytes in the same run.
+//
+// Each fill benchmark reports `vs_memcpy`: its bytes written per second over memcpy's (goals:
+// opaque point-sampled textured fill at least 0.3, alpha-blended at least 0.15).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "d3d9/raster/Rasterizer.h"
+
+namespace {
+
+using namespace tw::d3d::raster;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// Source and destination of a copy in one allocation, the destination after the source and not
+// on the same 4 KiB offset (some placements of two separate blocks make the copy many times
+// slower, which would flatter every ratio).
+struct CopyBuffers {
+  std::vector<uint8_t> storage;
+  uint8_t *src, *dst;
+  explicit CopyBuffers(size_t bytes) : storage(2 * bytes + 4096 + 64, 0x5A) {
+    src = storage.data();
+    dst = storage.data() + bytes + 4096 + 64;
+  }
+};
+
+// memcpy bytes per second for a buffer of `bytes`, the best of several timed rounds.
+double MemcpyRate(size_t bytes) {
+  static std::vector<std::pair<size_t, double>> known;
+  for (auto& [size, rate] : known)
+    if (size == bytes) return rate;
+  CopyBuffers b(bytes);
+  double best = 0;
+  for (int round = 0; round < 20; ++round) {
+    auto start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+      std::memcpy(b.dst, b.src, bytes);
+      benchmark::DoNotOptimize(b.dst);
+      benchmark::ClobberMemory();
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    best = std::max(best, 10.0 * double(bytes) / seconds);
+  }
+  known.push_back({bytes, best});
+  return best;
+}
+
+struct Scene {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight, 0xFF000080);
+  std::vector<uint32_t> texels;
+  TextureLevel level;
+  std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0xFFFF);
+  DepthBuffer depthBuffer{depth.data(), kWidth, kHeight, kWidth * 2, DepthFormat::D16};
+  Rasterizer rasterizer;
+
+  Scene() {
+    for (uint32_t i = 0; i < 256 * 256; ++i) texels.push_back((i * 2654435761u) | 0x80000000u);
+    level = TextureLevel{reinterpret_cast<const uint8_t*>(texels.data()), 256, 256, 256 * 4, TexelFormat::A8R8G8B8};
+    rasterizer.SetTarget(RenderTarget{pixels.data(), kWidth, kHeight, kWidth, true}, &depthBuffer);
+    rasterizer.SetViewport(Rect{0, 0, kWidth, kHeight});
+  }
+};
+
+// Two triangles, (x, y) to (x + w, y + h) with the whole texture, clockwise as the programs draw.
+std::vector<Vertex> Quad(float x, float y, float w, float h, uint32_t diffuse) {
+  Vertex tl{x, y, 0.5f, 1, diffuse, 0, 0, 0}, tr{x + w, y, 0.5f, 1, diffuse, 0, 1, 0};
+  Vertex bl{x, y + h, 0.5f, 1, diffuse, 0, 0, 1}, br{x + w, y + h, 0.5f, 1, diffuse, 0, 1, 1};
+  return {tl, br, bl, tl, tr, br};
+}
+
+// 256 x 256 quads tiling the whole target (clipped at its right and bottom).
+std::vector<Vertex> Tiles(uint32_t diffuse) {
+  std::vector<Vertex> v;
+  for (int y = 0; y < kHeight; y += 256)
+    for (int x = 0; x < kWidth; x += 256) {
+      auto q = Quad(float(x), float(y), 256, 256, diffuse);
+      v.insert(v.end(), q.begin(), q.end());
+    }
+  return v;
+}
+
+enum class Mode { Opaque, Blended, Flat, General };
+
+void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
+  Scene scene;
+  PipelineState s;  // stage 0: texture modulated by diffuse
+  s.textures[0] = &scene.level;
+  if (mode == Mode::Blended) {
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+  }
+  if (mode == Mode::Flat) s.textures[0] = nullptr;
+  if (mode == Mode::General) {
+    s.zEnable = true;
+    s.zFunc = CompareFunc::Always;
+  }
+  scene.rasterizer.SetState(s);
+  std::vector<Vertex> v = fullTarget ? Tiles(0xFFFFFFFF) : Quad(50, 50, 256, 256, 0xFFFFFFFF);
+  const uint64_t before = scene.rasterizer.PixelsWritten();
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    scene.rasterizer.Draw(Topology::TriangleList, v.data(), int(v.size()));
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const uint64_t pixels = scene.rasterizer.PixelsWritten() - before;
+  const size_t frameBytes = (fullTarget ? size_t(kWidth) * kHeight : 256u * 256u) * 4;
+  state.SetBytesProcessed(int64_t(pixels * 4));
+  state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(frameBytes);
+}
+
+void BM_Memcpy(benchmark::State& state, size_t bytes) {
+  CopyBuffers b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.dst, b.src, bytes);
+    benchmark::DoNotOptimize(b.dst);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+BENCHMARK_CAPTURE(BM_Memcpy, target_640x480, size_t(kWidth) * kHeight * 4);
+BENCHMARK_CAPTURE(BM_Memcpy, quad_256x256, size_t(256) * 256 * 4);
+BENCHMARK_CAPTURE(Fill, opaque_textured_640x480, Mode::Opaque, true);
+BENCHMARK_CAPTURE(Fill, blended_textured_640x480, Mode::Blended, true);
+BENCHMARK_CAPTURE(Fill, opaque_textured_quad_256, Mode::Opaque, false);
+BENCHMARK_CAPTURE(Fill, blended_textured_quad_256, Mode::Blended, false);
+BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true);
+BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// Rows of texels to target pixels for the textured fast path: OR in fixed bits, modulate by a
+// constant, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
+// Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the processor runs
+// (AVX2 when present, else SSE2 or plain code).
+#pragma once
+
+#include <cstdint>
+
+namespace tw::d3d::raster {
+
+struct RowShade {
+  uint32_t modulate = 0xFFFFFFFF;  // the multiplier (used by the modulating variants)
+  uint32_t texelOr = 0;            // ORed into every texel first
+  uint32_t destOr = 0;             // ORed into destination reads (blending variants)
+  uint32_t storeOr = 0;            // ORed into every stored pixel
+};
+
+using ShadeRowFn = void (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
+
+ShadeRowFn ChooseShadeRow(bool modulate, bool blend);
+
+}  // namespace tw::d3d::raster
