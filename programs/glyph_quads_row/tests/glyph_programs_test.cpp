@@ -109,6 +109,67 @@ TEST(GlyphQuadsGrid, ThreeRowsOfSevenFiveAndFourQuads) {
   EXPECT_FALSE(ColumnDrawn(image, 50, 50 + 3 * (lh + 4) - 4, 50 + 3 * (lh + 4) + lh));  // no fourth row
 }
 
+// What each glyph quad shows: the cell of its character in the text as the program draws it into its
+// surface (TextOutW at (0, 0), or DrawTextW for the grid), key texels black and text green. The
+// screen pen moves by advance + gap (and by line height + 4 per line feed in the grid), the texture
+// pen by the advance alone (and by one line height per line feed).
+TEST(GlyphPrograms, EachQuadShowsItsCharactersCellOfTheText) {
+  enum class Form { Row, Pair, Grid };
+  struct Case {
+    const char* program;
+    const WCHAR* text;
+    Form form;
+  } cases[] = {
+      {"glyph_quads_row", kRowText, Form::Row},
+      {"glyph_quads_two_lines", kRowText, Form::Pair},
+      {"glyph_quads_grid", u"퇴근 커밋!..\nasFF.\n고고씽.", Form::Grid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Metrics m;
+    const int lh = m.LineHeight();
+    const RightBearing rule = c.form == Form::Pair ? RightBearing::PositiveOnly : RightBearing::Counted;
+    SIZE extent = {};
+    if (c.form == Form::Grid)
+      MeasureGlyphBlock(m.surface.dc, c.text, &extent, BlockSpacing::Spaced);
+    else
+      MeasureGlyphRun(m.surface.dc, c.text, &extent, rule);
+    const int w = c.form == Form::Pair ? FixedSurfaceSize : extent.cx;
+    const int h = c.form == Form::Pair ? FixedSurfaceSize : extent.cy;
+    RecreateTextSurfaceBitmap(&m.surface, w, h);
+    ASSERT_NE(m.surface.bits, nullptr);
+    RECT block = {0, 0, w, h};
+    if (c.form == Form::Grid)
+      DrawTextW(m.surface.dc, c.text, -1, &block, DT_NOPREFIX | DT_NOCLIP);
+    else
+      TextOutW(m.surface.dc, 0, 0, c.text, static_cast<int>(wcslen(c.text)));
+
+    Image image = Capture(c.program, kFrames);
+    const int gap = c.form == Form::Pair ? 0 : 2;
+    int x = 50, y = 50, tx = 0, ty = 0, quads = 0, compared = 0;
+    for (const WCHAR* p = c.text; *p && (c.form != Form::Pair || quads < 2); ++p) {
+      if (c.form == Form::Grid && *p == u'\n') {
+        x = 50, y += lh + 4, tx = 0, ty += lh;
+        continue;
+      }
+      const int advance = m.Advance(*p, rule);
+      if (*p != u' ' || c.form == Form::Pair) {
+        ++quads;
+        // The texture's last row and column are left out: a coordinate of exactly 1 lies on its edge.
+        for (int j = 0; j < lh && ty + j < h - 1; ++j)
+          for (int i = 0; i < advance && tx + i < w - 1; ++i) {
+            DWORD texel = KeyedTexel(m.surface.bits[(ty + j) * w + tx + i]);
+            ASSERT_EQ(image.At(x + i, y + j), texel & 0xFFFFFF) << "quad " << quads << " at " << i << "," << j;
+            ++compared;
+          }
+      }
+      x += advance + gap, tx += advance;
+    }
+    EXPECT_EQ(quads, c.form == Form::Pair ? 2 : 16);
+    EXPECT_GE(compared, quads * (lh - 1) * 3);  // every cell at least three columns wide
+  }
+}
+
 TEST(GlyphPrograms, WireframeShowsTheEdgesOfEachCell) {
   Metrics m;
   const int lh = m.LineHeight();
