@@ -102,6 +102,17 @@ TEST(QuadTextFitted, QuadTakesTheMeasuredExtentAtTheTextOrigin) {
       bool inside = x >= 50 && y >= 50 && x < 50 + extent.cx && y < 50 + extent.cy;
       ASSERT_EQ(image.At(x, y) != kBlue, inside) << x << "," << y;
     }
+  // Inside, the text as the surface holds it, key black and text green (u = x / 255 keeps every
+  // column but the texture's last on its own texel).
+  TextSurface surface;
+  surface.font = CreateTextFont(20);
+  CreateTextSurface(&surface, 256, 256, true);
+  TextOutW(surface.dc, 0, 0, u"퇴근전 커밋!..asFF.고고씽", 17);
+  for (int y = 0; y < extent.cy; ++y)
+    for (int x = 0; x < extent.cx; ++x)
+      ASSERT_EQ(image.At(50 + x, 50 + y), KeyedTexel(surface.bits[y * 256 + x]) & 0xFFFFFF) << x << "," << y;
+  ReleaseTextSurface(&surface);
+
   Image wire = Capture("quad_text_fitted", std::string(kFrames) + kWireframe);
   EXPECT_NE(wire.At(50, 50 + extent.cy / 2), kBlue);  // left edge
   EXPECT_EQ(wire.At(50 + extent.cx / 2, 50 + extent.cy / 4), kBlue);  // above the diagonal, inside
