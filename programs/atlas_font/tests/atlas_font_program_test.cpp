@@ -2,7 +2,11 @@
 // 640 x 480 back buffer as Present scales it into the 724 x 541 client area.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "quads/tests/test_device.h"
 #include "tests/support/program_run.h"
@@ -47,6 +51,67 @@ TEST(AtlasFontProgram, ShowsAntialiasedMagentaTextOnBlueFromTwentyTwenty) {
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(TraceArgs(draws[0]).at(2), 24);  // "sfsf....asdf ": 12 glyphs, the space draws nothing
   EXPECT_NE(run.trace.back().find("live-gdi=0 live-com=0"), std::string::npos) << run.trace.back();
+}
+
+// With the window sized so that the client area is the back buffer's 640 x 480, Present copies one
+// to one and every pixel can be predicted: each character's cell as GDI rasterises it alone (white
+// on black, ETO_OPAQUE, Arial at -21), laid edge to edge from (20, 20); its coverage in 16 steps is
+// the alpha with which magenta is blended over blue, and coverage below 1/16 is not drawn at all.
+TEST(AtlasFontProgram, EveryPixelIsTheCellCoverageBlendedMagentaOverBlue) {
+  const std::string png = TempPath("atlas_font_one_to_one.png");
+  RunResult run = RunProgram("atlas_font", "resize 656 519; invalidate; wait 10; capture " + png);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  Image image;
+  ASSERT_TRUE(ReadPng(png, &image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+
+  // The expected red channel of every pixel: coverage / 16 * 17, from the cells drawn one by one.
+  std::vector<int> red(640 * 480, 0);
+  constexpr int kCell = 64;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kCell;
+  info.bmiHeader.biHeight = -kCell;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* memory = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+  HFONT font = CreateFontA(-21, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           ANTIALIASED_QUALITY, VARIABLE_PITCH, "Arial");
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkColor(dc, 0);
+  const DWORD* pixels = static_cast<const DWORD*>(memory);
+  int x = 20;
+  for (const char* p = "sfsf....asdf "; *p; ++p) {
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, p, 1, &size);
+    ASSERT_LE(size.cx, kCell);
+    ASSERT_LE(size.cy, kCell);
+    std::memset(memory, 0x55, kCell * kCell * 4);  // the opaque cell must overwrite everything in it
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, nullptr, p, 1, nullptr);
+    for (int j = 0; j < size.cy; ++j)
+      for (int i = 0; i < size.cx; ++i) red[(20 + j) * 640 + x + i] = ((pixels[j * kCell + i] & 0xFF) >> 4) * 17;
+    x += size.cx;
+  }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(font);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+
+  int inked = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint32_t p = image.At(x, y);
+      ASSERT_EQ(p & 0x00FFFF, 0x0000FFu) << x << "," << y;  // no green, full blue
+      ASSERT_LE(std::abs(static_cast<int>(p >> 16) - red[y * 640 + x]), 1) << x << "," << y;
+      inked += red[y * 640 + x] != 0;
+    }
+  EXPECT_GT(inked, 200);
 }
 
 TEST(AtlasFontProgram, RunsOnWhenItsDrawObjectsCannotBeMade) {
