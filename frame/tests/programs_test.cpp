@@ -13,6 +13,7 @@
 namespace {
 
 using tw::testing::CountLines;
+using tw::testing::Image;
 using tw::testing::RunProgram;
 using tw::testing::RunResult;
 
@@ -213,6 +214,32 @@ TEST(Frame, KeysARowDoesNotBindDoNothing) {
     for (const std::string& call : CallsWhileHandling(run.trace, "WM_KEYDOWN"))
       EXPECT_TRUE(call == "DefWindowProcW" || call == "DefWindowProcA") << call;
   }
+}
+
+TEST(Frame, BackBufferKeepsItsSizeAndIsScaledToTheResizedClient) {
+  REQUIRE_PROGRAM("quad_indexed_basic");
+  const std::string png = tw::testing::TempPath("resized.png");
+  RunResult run = RunProgram("quad_indexed_basic", "wait 100; move 60 60; wait 100; resize 328 259; wait 100; "
+                                                   "move 61 60; wait 100; move 62 60; wait 100; capture " + png);
+  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(CountLines(run.trace, "::Reset("), 0);
+  Image image;
+  ASSERT_TRUE(tw::testing::ReadPng(png, &image));
+  ASSERT_EQ(image.width, 312);  // half of the 624 x 441 back buffer the device was created with
+  ASSERT_EQ(image.height, 220);
+  // The square from (50, 50) to (250, 250) of the back buffer now covers (25, 25) to (125, 125).
+  const uint32_t blue = 0x0000FF;
+  for (int y = 20; y < 131; ++y)
+    for (int x = 20; x < 131; ++x) {
+      const bool inside = x >= 26 && y >= 26 && x < 124 && y < 124;
+      const bool outside = x < 24 || y < 24 || x >= 126 || y >= 126;
+      if (inside) {
+        ASSERT_NE(image.At(x, y), blue) << x << "," << y;
+      } else if (outside) {
+        ASSERT_EQ(image.At(x, y), blue) << x << "," << y;
+      }
+    }
+  EXPECT_GT(image.At(27, 27) >> 16, 0xF0u);  // the red corner stays top left
 }
 
 }  // namespace
