@@ -42,7 +42,21 @@ TEST(QuadIndexedBasic, GouraudSquareAndItsWireframe) {
   RunResult run;
   Image solid = Capture("quad_indexed_basic", kFrames, {}, &run);
   ASSERT_EQ(solid.width, 624);
-  EXPECT_EQ(solid.At(50, 50) >> 16, 0xFFu);  // the red corner
+  // Gouraud shading between the corners: red top left, green bottom right, cyan at the other two,
+  // and halfway along the shared diagonal the mean of red and green.
+  auto near = [&](int x, int y, uint32_t rgb) {
+    uint32_t p = solid.At(x, y);
+    for (int shift : {16, 8, 0}) {
+      int got = static_cast<int>(p >> shift & 0xFF), want = static_cast<int>(rgb >> shift & 0xFF);
+      if (got < want - 3 || got > want + 3) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(near(50, 50, 0xFF0000)) << std::hex << solid.At(50, 50);
+  EXPECT_TRUE(near(249, 249, 0x00FF00)) << std::hex << solid.At(249, 249);
+  EXPECT_TRUE(near(249, 50, 0x00FFFF)) << std::hex << solid.At(249, 50);
+  EXPECT_TRUE(near(50, 249, 0x00FFFF)) << std::hex << solid.At(50, 249);
+  EXPECT_TRUE(near(150, 150, 0x808000)) << std::hex << solid.At(150, 150);
   EXPECT_EQ(solid.At(49, 100), kBlue);
   EXPECT_EQ(solid.At(250, 100), kBlue);  // covers 50 to 249
   EXPECT_EQ(solid.At(100, 250), kBlue);
