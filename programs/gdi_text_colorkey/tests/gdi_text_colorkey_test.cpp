@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "textsurface/textsurface.h"
 
 namespace {
 
@@ -65,6 +66,22 @@ TEST(GdiTextColorkey, UncoveringRepaintsTheSameSquare) {
   ExpectKeyedSquare(again, again.At(20, 20));  // around it, what the cover left
   EXPECT_NE(again.At(20, 20), kBackdrop);
   EXPECT_EQ(Square(again), Square(first));
+}
+
+// Pixel for pixel: the word drawn at (40, 30) of a key-filled 256 x 256 surface in the 30-pixel
+// surface font, converted by the colour-key rule, copied to (50, 50).
+TEST(GdiTextColorkey, SquareIsTheConvertedSurfacePixelForPixel) {
+  TextSurface surface;
+  surface.font = CreateTextFont(30);
+  CreateTextSurface(&surface, 256, 256, true);
+  ASSERT_NE(surface.bits, nullptr);
+  TextOutW(surface.dc, 40, 30, u"원본", 2);
+  ConvertColorKeyInPlace(surface.bits, 256, 256);
+  Image image = RunAndCapture("wait 50");
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      ASSERT_EQ(image.At(50 + x, 50 + y), surface.bits[y * 256 + x] & 0xFFFFFF) << x << "," << y;
+  ReleaseTextSurface(&surface);
 }
 
 }  // namespace
