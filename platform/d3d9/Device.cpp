@@ -7,6 +7,7 @@
 #include "d3d9/Direct3D.h"
 #include "d3d9/DeviceCaps.h"
 #include "d3d9/IndexBuffer.h"
+#include "d3d9/PixelRows.h"
 #include "d3d9/PresentBlit.h"
 #include "d3d9/PresentParameters.h"
 #include "d3d9/StateBlock.h"
@@ -38,7 +39,7 @@ Device::~Device() = default;
 void Device::AllocateBuffers() {
   color_.assign(size_t(config_.width) * config_.height, 0);
   depthPitch_ = config_.depthFormat == D3DFMT_D16 ? config_.width * 2 : config_.width * 4;
-  depth_.assign(HasDepthBuffer() ? size_t(depthPitch_) * config_.height : 0, 0);
+  depth_.assign(HasDepthBuffer() ? (size_t(depthPitch_) * config_.height + 3) / 4 : 0, 0);
   raster::RenderTarget target;
   target.pixels = color_.data();
   target.width = int(config_.width);
@@ -71,7 +72,7 @@ void Device::ReleaseBindings() {
 }
 
 uint32_t Device::DepthValue(UINT x, UINT y) const {
-  const uint8_t* p = depth_.data() + size_t(y) * depthPitch_;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(depth_.data()) + size_t(y) * depthPitch_;
   if (config_.depthFormat == D3DFMT_D16) {
     uint16_t v;
     std::memcpy(&v, p + size_t(x) * 2, 2);
@@ -210,21 +211,16 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     r.bottom = std::min(r.bottom, area.bottom);
     if (r.left >= r.right || r.top >= r.bottom) return;
     for (int y = r.top; y < r.bottom; ++y) {
-      if (flags & D3DCLEAR_TARGET) {
-        uint32_t* row = color_.data() + size_t(y) * config_.width;
-        std::fill(row + r.left, row + r.right, pixel);
-      }
+      if (flags & D3DCLEAR_TARGET) FillRow(color_.data() + size_t(y) * config_.width + r.left, r.right - r.left, pixel);
       if (!(flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) continue;
-      uint8_t* row = depth_.data() + size_t(y) * depthPitch_;
-      for (int x = r.left; x < r.right; ++x) {
-        if (d16) {
-          std::memcpy(row + size_t(x) * 2, &depth16, 2);
-        } else {
-          uint32_t w;
-          std::memcpy(&w, row + size_t(x) * 4, 4);
-          w = (w & keep) | set;
-          std::memcpy(row + size_t(x) * 4, &w, 4);
-        }
+      uint8_t* row = reinterpret_cast<uint8_t*>(depth_.data()) + size_t(y) * depthPitch_;
+      if (d16) {
+        std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.right - r.left, depth16);
+      } else if (keep == 0) {
+        FillRow(reinterpret_cast<uint32_t*>(row) + r.left, r.right - r.left, set);
+      } else {
+        uint32_t* words = reinterpret_cast<uint32_t*>(row);
+        for (int x = r.left; x < r.right; ++x) words[x] = (words[x] & keep) | set;
       }
     }
   };
@@ -250,7 +246,6 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
 
 // The presentation interval is not waited for: frames are paced by the program and the host.
 HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destRect) {
-  if (recording_) return D3DERR_INVALIDCALL;
   user::WindowGeometry geometry;
   if (!user::GetGeometry(window, &geometry)) return D3DERR_INVALIDCALL;
   RECT source = {0, 0, LONG(config_.width), LONG(config_.height)};

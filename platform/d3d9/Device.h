@@ -149,7 +149,7 @@ class Device final : public ComObject<IDirect3DDevice9> {
   SwapChainConfig config_;
 
   std::vector<uint32_t> color_;
-  std::vector<uint8_t> depth_;
+  std::vector<uint32_t> depth_;  // rows of depthPitch_ bytes (D16 uses 16-bit values)
   UINT depthPitch_ = 0;
 
   DeviceState state_;

@@ -46,8 +46,8 @@ D3DCAPS9 MakeDeviceCaps(D3DDEVTYPE type) {
   caps.MaxTextureBlendStages = 2;
   caps.MaxSimultaneousTextures = 2;
   caps.MaxPointSize = 1.f;
-  caps.MaxPrimitiveCount = 0xFFFFF;
-  caps.MaxVertexIndex = 0xFFFFFF;
+  caps.MaxPrimitiveCount = kMaxPrimitiveCount;
+  caps.MaxVertexIndex = kMaxVertexIndex;
   caps.MaxStreams = 1;
   caps.MaxStreamStride = 255;
   caps.VertexShaderVersion = 0xFFFE0000;  // no vertex shaders

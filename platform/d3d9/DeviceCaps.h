@@ -6,6 +6,10 @@
 
 namespace tw::d3d {
 
+// Limits a draw call is checked against.
+constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
+constexpr DWORD kMaxVertexIndex = 0xFFFFFF;
+
 D3DCAPS9 MakeDeviceCaps(D3DDEVTYPE type);
 
 // Full mip chain length for a width x height texture (down to 1 x 1).

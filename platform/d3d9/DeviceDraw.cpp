@@ -108,7 +108,7 @@ void Device::UpdatePipeline() {
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertexData, UINT stride,
                      int64_t available, int64_t firstVertex, const void* indexData, bool indices32, UINT minIndex,
                      UINT numVertices) {
-  if (!inScene_ || primitiveCount == 0 || primitiveCount > MakeDeviceCaps(type_).MaxPrimitiveCount)
+  if (!inScene_ || primitiveCount == 0 || primitiveCount > kMaxPrimitiveCount)
     return D3DERR_INVALIDCALL;
   int64_t count = VerticesFor(type, primitiveCount);
   VertexFormat format;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "d3d9/PixelRows.h"
+
 namespace tw::d3d {
 
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
@@ -25,8 +27,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       const uint32_t* src = pixels + size_t(sy) * pitchPixels;
       uint32_t* out = screen.Row(y) + left;
       if (sameWidth) {
-        const uint32_t* s = src + columns[0];
-        for (int i = 0; i < right - left; ++i) out[i] = s[i] & 0x00FFFFFFu;
+        CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
       } else {
         for (int i = 0; i < right - left; ++i) out[i] = src[columns[size_t(i)]] & 0x00FFFFFFu;
       }
