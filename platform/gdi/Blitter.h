@@ -48,6 +48,19 @@ class Blitter {
         if (sy < readable.top || sy >= readable.bottom) continue;
         const uint32_t* srcRow = sourceRow(sy);
         uint32_t* row = dst.Row(y);
+        if (sameSize && !dst.Monochrome()) {
+          // One to one: source column = x + shift; only the columns with a source pixel are walked.
+          const int shift = device.left - dst.OriginX() - to.left;
+          const int xBegin = std::max(r.left, readable.left - shift);
+          const int xEnd = std::min(r.right, readable.right - shift);
+          const uint32_t* source = srcRow - readable.left + shift;
+          const uint32_t keep = dst.KeepsAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
+          for (int x = xBegin; x < xEnd; ++x) {
+            uint32_t out = row[x];
+            if (op(source[x], out)) row[x] = out & keep;
+          }
+          continue;
+        }
         for (int x = r.left; x < r.right; ++x) {
           int lx = x - dst.OriginX() - to.left;
           int sx = device.left + (sameSize ? lx : static_cast<int>(static_cast<int64_t>(lx) * sw / dw));

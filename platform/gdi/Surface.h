@@ -51,6 +51,7 @@ class Surface {
   bool KeepsAlpha() const { return keepsAlpha_; }
   // A monochrome bitmap holds black and white only: colours written to it become the nearer one.
   void SetMonochrome(bool mono) { monochrome_ = mono; }
+  bool Monochrome() const { return monochrome_; }
   // The word actually stored for a written colour.
   uint32_t Stored(uint32_t pixel) const {
     if (monochrome_) {
