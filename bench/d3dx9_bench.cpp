@@ -49,6 +49,13 @@ Scene& Get() {
     D3DXCreateFontA(s.device, -20, 0, 0, 1, TRUE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &s.italicFont);
     D3DXCreateSprite(s.device, &s.sprite);
     s.device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &s.texture, nullptr);
+    D3DLOCKED_RECT locked{};
+    if (s.texture && SUCCEEDED(s.texture->LockRect(0, &locked, nullptr, 0))) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFFFF;
+      s.texture->UnlockRect(0);
+    }
     s.normal = tw::codepage::FromUtf16(u"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal]", 949);
     s.alpha = tw::codepage::FromUtf16(u"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal Alpha]", 949);
     s.italic = tw::codepage::FromUtf16(

@@ -1,7 +1,8 @@
 // Fill rate of the software rasterizer against memcpy of the same bytes in the same run.
 //
 // Each fill benchmark reports `vs_memcpy`: its bytes written per second over memcpy's (goals:
-// opaque point-sampled textured fill at least 0.3, alpha-blended at least 0.15).
+// opaque point-sampled textured fill at least 0.3, alpha-blended at least 0.15). The target is
+// 640 x 480 tiled with 256 x 256 quads (or one such quad), texels one to one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,24 +86,29 @@ std::vector<Vertex> Tiles(uint32_t diffuse) {
   return v;
 }
 
-enum class Mode { Opaque, Blended, Flat, General };
+enum class Mode { Opaque, Blended, OpaqueX8Target, BlendedModulated, Flat, Gouraud, General };
 
 void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
   Scene scene;
   PipelineState s;  // stage 0: texture modulated by diffuse
   s.textures[0] = &scene.level;
-  if (mode == Mode::Blended) {
+  if (mode == Mode::OpaqueX8Target)  // alpha forced to 255 on every store
+    scene.rasterizer.SetTarget(RenderTarget{scene.pixels.data(), kWidth, kHeight, kWidth, false}, nullptr);
+  if (mode == Mode::Blended || mode == Mode::BlendedModulated) {
     s.blend = true;
     s.srcBlend = Blend::SrcAlpha;
     s.dstBlend = Blend::InvSrcAlpha;
   }
-  if (mode == Mode::Flat) s.textures[0] = nullptr;
+  if (mode == Mode::Flat || mode == Mode::Gouraud) s.textures[0] = nullptr;
   if (mode == Mode::General) {
     s.zEnable = true;
     s.zFunc = CompareFunc::Always;
   }
   scene.rasterizer.SetState(s);
-  std::vector<Vertex> v = fullTarget ? Tiles(0xFFFFFFFF) : Quad(50, 50, 256, 256, 0xFFFFFFFF);
+  const uint32_t diffuse = mode == Mode::BlendedModulated ? 0xC0FFE0A0 : 0xFFFFFFFF;
+  std::vector<Vertex> v = fullTarget ? Tiles(diffuse) : Quad(50, 50, 256, 256, diffuse);
+  if (mode == Mode::Gouraud)  // corners of different colours, not one plane: two triangles each
+    for (size_t i = 0; i < v.size(); ++i) v[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
   const uint64_t before = scene.rasterizer.PixelsWritten();
   double seconds = 0;
   for (auto _ : state) {
@@ -133,7 +139,10 @@ BENCHMARK_CAPTURE(Fill, opaque_textured_640x480, Mode::Opaque, true);
 BENCHMARK_CAPTURE(Fill, blended_textured_640x480, Mode::Blended, true);
 BENCHMARK_CAPTURE(Fill, opaque_textured_quad_256, Mode::Opaque, false);
 BENCHMARK_CAPTURE(Fill, blended_textured_quad_256, Mode::Blended, false);
+BENCHMARK_CAPTURE(Fill, opaque_textured_x8_target_640x480, Mode::OpaqueX8Target, true);
+BENCHMARK_CAPTURE(Fill, blended_modulated_640x480, Mode::BlendedModulated, true);
 BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true);
+BENCHMARK_CAPTURE(Fill, gouraud_640x480, Mode::Gouraud, true);
 BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true);
 
 }  // namespace

@@ -356,33 +356,46 @@ TEST_F(AtlasFontTest, BatchesOfFiftyGlyphsSeenThroughTheTrace) {
   }
 }
 
+// The line advance is the space cell's height in atlas texels, also when the raster was halved.
 TEST_F(AtlasFontTest, LineFeedReturnsToTheStartOneSpaceCellLower) {
-  TestDevice test;
-  ASSERT_TRUE(test.Create());
-  AtlasFont font("Arial", 16, 0);
-  font.BuildAtlas(test.device());
-  ASSERT_EQ(font.CreateDrawObjects(), S_OK);
-  auto inkRows = [&](const char* text) {
-    test.device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    test.device()->BeginScene();
-    font.DrawString(30, 40, 0xFFFFFFFF, text, 0);
-    test.device()->EndScene();
-    auto pixels = test.PresentAndRead();
-    std::pair<int, int> leftTop = {TestDevice::kWidth, TestDevice::kHeight};
-    for (int y = 0; y < TestDevice::kHeight; ++y)
-      for (int x = 0; x < TestDevice::kWidth; ++x)
-        if (pixels[static_cast<size_t>(y) * TestDevice::kWidth + x] & 0xFF) {
-          leftTop.first = std::min(leftTop.first, x);
-          leftTop.second = std::min(leftTop.second, y);
-        }
-    return leftTop;
-  };
-  auto first = inkRows("B");
-  auto second = inkRows("\nB");
-  const float lineAdvance = (font.glyphRects[0].bottom - font.glyphRects[0].top) * font.atlasHeight;
-  EXPECT_EQ(second.first, first.first);
-  EXPECT_EQ(second.second, first.second + static_cast<int>(lineAdvance));
-  EXPECT_GT(lineAdvance, 15.0f);
+  struct Case {
+    DWORD points, maxTexture;
+  } cases[] = {{16, 4096}, {41, 512}};
+  for (const Case& c : cases) {
+    tw::settings::Mutable().caps.maxTextureWidth = c.maxTexture;
+    TestDevice test;
+    ASSERT_TRUE(test.Create());
+    AtlasFont font("Arial", c.points, 0);
+    font.BuildAtlas(test.device());
+    ASSERT_EQ(font.CreateDrawObjects(), S_OK);
+    auto inkBox = [&](const char* text) {
+      test.device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+      test.device()->BeginScene();
+      font.DrawString(30, 40, 0xFFFFFFFF, text, 0);
+      test.device()->EndScene();
+      auto pixels = test.PresentAndRead();
+      RECT box = {TestDevice::kWidth, TestDevice::kHeight, -1, -1};
+      for (int y = 0; y < TestDevice::kHeight; ++y)
+        for (int x = 0; x < TestDevice::kWidth; ++x)
+          if (pixels[static_cast<size_t>(y) * TestDevice::kWidth + x] & 0xFF) {
+            box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x), box.bottom = std::max<LONG>(box.bottom, y);
+          }
+      return box;
+    };
+    auto same = [](const RECT& a, const RECT& b) {
+      return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const RECT one = inkBox("B"), two = inkBox("BB");
+    // Control characters other than the line feed and bytes from 0x80 are skipped where they stand.
+    EXPECT_TRUE(same(inkBox("B\r\x01\x80\xff" "B"), two)) << c.points;
+    const RECT below = inkBox("\nB");
+    const float lineAdvance = (font.glyphRects[0].bottom - font.glyphRects[0].top) * font.atlasHeight;
+    EXPECT_EQ(below.left, one.left) << c.points;
+    EXPECT_EQ(below.top, one.top + static_cast<LONG>(lineAdvance)) << c.points;
+    EXPECT_EQ(below.bottom - below.top, one.bottom - one.top) << c.points;
+    EXPECT_GT(lineAdvance, 15.0f);
+  }
 }
 
 TEST_F(AtlasFontTest, CreateDrawObjectsFailingLeavesNothingAndDrawStringFails) {

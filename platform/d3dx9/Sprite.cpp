@@ -161,6 +161,7 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   quad.u1 = source.right / static_cast<float>(desc.Width);
   quad.v1 = source.bottom / static_cast<float>(desc.Height);
   quad.color = color;
+  quad.textureRank = 0;
   // The sprite transform applies now: a later SetTransform does not move this quad.
   const D3DXMATRIX& m = transform_;
   const float left = px - cx, top = py - cy;
@@ -230,16 +231,24 @@ void Sprite::SetBatchStates() {
 HRESULT Sprite::FlushBatch() {
   if (!begun_) return D3DERR_INVALIDCALL;
   if (quads_.empty()) return S_OK;
+  // Textures are ranked by their first quad, so the order is the same in every run.
+  if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
+    std::vector<IDirect3DTexture9*> seen;
+    for (Quad& q : quads_) {
+      auto it = std::find(seen.begin(), seen.end(), q.texture);
+      q.textureRank = static_cast<int>(it - seen.begin());
+      if (it == seen.end()) seen.push_back(q.texture);
+    }
+  }
   if (flags_ & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) {
     const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
     std::stable_sort(quads_.begin(), quads_.end(), [&](const Quad& a, const Quad& b) {
       if (a.z != b.z) return frontToBack ? a.z < b.z : a.z > b.z;
-      if (flags_ & D3DXSPRITE_SORT_TEXTURE) return a.texture < b.texture;
-      return false;
+      return a.textureRank < b.textureRank;
     });
   } else if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
     std::stable_sort(quads_.begin(), quads_.end(),
-                     [](const Quad& a, const Quad& b) { return a.texture < b.texture; });
+                     [](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
   }
   SetBatchStates();
   // Runs of quads with the same texture go out in one call: two triangles a quad.

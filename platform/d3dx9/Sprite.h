@@ -55,6 +55,7 @@ class Sprite final : public ID3DXSprite {
                                // before the half-pixel shift
     float u0, v0, u1, v1;
     D3DCOLOR color;
+    int textureRank;  // with D3DXSPRITE_SORT_TEXTURE: the texture's place among the batch's textures
   };
 
   void SetBatchStates();

@@ -18,10 +18,12 @@ int Bitmap::WidthBytes() const {
 
 Surface Bitmap::MakeSurface() {
   if (pixels_.empty()) return Surface();
-  if (topDown_) return Surface(pixels_.data(), width_, width_, height_);
-  // Bottom-up: image row 0 is the last row in memory.
-  uint32_t* row0 = pixels_.data() + static_cast<size_t>(height_ - 1) * width_;
-  return Surface(row0, -static_cast<ptrdiff_t>(width_), width_, height_);
+  Surface surface = topDown_ ? Surface(pixels_.data(), width_, width_, height_)
+                             // Bottom-up: image row 0 is the last row in memory.
+                             : Surface(pixels_.data() + static_cast<size_t>(height_ - 1) * width_,
+                                       -static_cast<ptrdiff_t>(width_), width_, height_);
+  surface.SetMonochrome(bitsPixel_ == 1);
+  return surface;
 }
 
 }  // namespace tw::gdi

@@ -1,7 +1,8 @@
 // Bitmap: a GDI bitmap whose pixels it owns as 32-bit 0x00RRGGBB words. A DIB section keeps the
 // row order its header asked for (top-down for a negative height, bottom-up otherwise) because the
 // program reads and writes that memory itself; other bitmaps are stored top-down. A monochrome
-// bitmap (a memory DC's default 1 x 1 one) reports 1 bit per pixel but is stored the same way.
+// bitmap (a memory DC's default 1 x 1 one) reports 1 bit per pixel and is stored the same way,
+// holding only black (0) and white (0x00FFFFFF) words.
 #pragma once
 
 #include <cstdint>

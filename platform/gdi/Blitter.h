@@ -32,7 +32,6 @@ class Blitter {
       std::copy(row, row + rw, pixels.begin() + static_cast<ptrdiff_t>(y - readable.top) * rw);
     }
 
-    const uint32_t keep = dst.KeepsAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
     dst.ForEachVisible(to, [&](const PixelRect& r) {
       for (int y = r.top; y < r.bottom; ++y) {
         int sy = device.top + static_cast<int>(static_cast<int64_t>(y - dst.OriginY() - to.top) * sh / dh);
@@ -43,7 +42,7 @@ class Blitter {
           int sx = device.left + static_cast<int>(static_cast<int64_t>(x - dst.OriginX() - to.left) * sw / dw);
           if (sx < readable.left || sx >= readable.right) continue;
           uint32_t out = row[x];
-          if (op(srcRow[sx - readable.left], out)) row[x] = out & keep;
+          if (op(srcRow[sx - readable.left], out)) row[x] = dst.Stored(out);
         }
       }
     });

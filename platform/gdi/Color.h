@@ -16,16 +16,17 @@ inline COLORREF ColorRefFromPixel(uint32_t p) {
   return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-// cov/255 of `color` over `dst`, per channel; the top byte becomes 0 as GDI writes it.
+// cov/255 of `color` over `dst`, per channel rounded down; the top byte becomes 0 as GDI writes it.
+// Red and blue are blended side by side in one word (each lane stays below 2^16).
 inline uint32_t BlendPixel(uint32_t dst, uint32_t color, uint32_t cov) {
   if (cov >= 255) return color & 0x00FFFFFFu;
-  uint32_t inv = 255 - cov, out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    uint32_t d = (dst >> shift) & 0xFFu, t = (color >> shift) & 0xFFu;
-    uint32_t v = cov * t + inv * d;        // at most 255 * 255
-    out |= ((v + 1 + (v >> 8)) >> 8) << shift;  // exactly v / 255 in that range
-  }
-  return out;
+  const uint32_t inv = 255 - cov;
+  uint32_t rb = (color & 0x00FF00FFu) * cov + (dst & 0x00FF00FFu) * inv;
+  uint32_t g = ((color >> 8) & 0xFFu) * cov + ((dst >> 8) & 0xFFu) * inv;
+  // v / 255 == (v + 1 + (v >> 8)) >> 8 for every v up to 255 * 255, lane by lane.
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  g = (g + 1 + (g >> 8)) >> 8;
+  return rb | (g << 8);
 }
 
 }  // namespace tw::gdi

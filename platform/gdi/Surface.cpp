@@ -37,20 +37,24 @@ void Surface::IntersectClip(const PixelRect& logical) {
 }
 
 void Surface::Fill(const PixelRect& logical, uint32_t pixel) {
-  if (!keepsAlpha_) pixel &= 0x00FFFFFFu;
+  pixel = Stored(pixel);
   ForEachVisible(logical, [&](const PixelRect& r) {
     for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, pixel);
   });
 }
 
 void Surface::BlendMask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t color) {
+  const uint32_t solid = Stored(color & 0x00FFFFFFu);
   ForEachVisible({x, y, x + width, y + height}, [&](const PixelRect& r) {
     int maskX = r.left - (x + originX_), maskY = r.top - (y + originY_);
     for (int dy = r.top; dy < r.bottom; ++dy) {
       const uint8_t* cov = coverage + static_cast<size_t>(maskY + dy - r.top) * width + maskX;
       uint32_t* row = Row(dy);
       for (int dx = r.left; dx < r.right; ++dx, ++cov)
-        if (*cov) row[dx] = BlendPixel(row[dx], color, *cov);
+        if (*cov == 255)
+          row[dx] = solid;
+        else if (*cov)
+          row[dx] = monochrome_ ? Stored(BlendPixel(row[dx], color, *cov)) : BlendPixel(row[dx], color, *cov);
     }
   });
 }

@@ -40,6 +40,16 @@ class Surface {
   // Writes to the screen leave the top byte 0 (the screen has no alpha).
   void SetKeepsAlpha(bool keeps) { keepsAlpha_ = keeps; }
   bool KeepsAlpha() const { return keepsAlpha_; }
+  // A monochrome bitmap holds black and white only: colours written to it become the nearer one.
+  void SetMonochrome(bool mono) { monochrome_ = mono; }
+  // The word actually stored for a written colour.
+  uint32_t Stored(uint32_t pixel) const {
+    if (monochrome_) {
+      uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0x00FFFFFFu : 0u;
+    }
+    return keepsAlpha_ ? pixel : (pixel & 0x00FFFFFFu);
+  }
 
   // Calls f(deviceRect) for each part of the logical rectangle inside the clip.
   template <typename F>
@@ -63,6 +73,7 @@ class Surface {
   int width_ = 0, height_ = 0;
   int originX_ = 0, originY_ = 0;
   bool keepsAlpha_ = true;
+  bool monochrome_ = false;
   std::vector<PixelRect> clip_;
 };
 

@@ -348,7 +348,7 @@ int WINAPI GetTextFaceW(HDC dcHandle, int count, LPWSTR face) {
   std::copy_n(name.begin(), n, face);
   face[n] = 0;
   if (call.Writes()) call.Out("face=" + trace::Wide(face));
-  return call.Result(static_cast<int>(n));
+  return call.Result(static_cast<int>(n) + 1);  // the characters copied, terminator included
 }
 
 int WINAPI AddFontResourceA(LPCSTR fileName) {

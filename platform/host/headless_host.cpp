@@ -1,8 +1,5 @@
 #include "host/headless_host.h"
 
-#include <cstdio>
-
-#include "host/screen.h"
 #include "runtime/clock.h"
 #include "user/input.h"
 
@@ -28,48 +25,12 @@ bool HeadlessHost::Start(std::string* error) {
 }
 
 bool HeadlessHost::Execute(const Command& c) {
-  namespace input = tw::user::input;
-  bool window = input::MainWindow() != nullptr;
-  std::string error;
-  switch (c.kind) {
-    case CommandKind::Wait:
-      g_virtualNow += c.milliseconds;  // wraps as the platform's 32-bit clock does
-      return false;
-    case CommandKind::Move:
-      input::MouseMove(c.x, c.y);
-      return window;
-    case CommandKind::Key:
-      input::Key(c.key);
-      return window;
-    case CommandKind::Invalidate: {
-      RECT r = {c.x, c.y, c.x + c.width, c.y + c.height};
-      input::Invalidate(c.wholeClient ? nullptr : &r);
-      return window;
-    }
-    case CommandKind::Cover: {
-      RECT r = {c.x, c.y, c.x + c.width, c.y + c.height};
-      input::Cover(r);
-      return false;  // the program is not told
-    }
-    case CommandKind::Uncover:
-      input::Uncover();
-      return window;
-    case CommandKind::Resize:
-      input::Resize(c.width, c.height);
-      return window;
-    case CommandKind::Capture:
-    case CommandKind::CaptureWindow: {
-      bool ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error)
-                                                : input::CaptureWindow(c.file, &error);
-      if (!ok) std::fprintf(stderr, "textways: script line %d: %s\n", c.line, error.c_str());
-      return false;
-    }
-    case CommandKind::Close:
-      if (window) closeSent_ = true;
-      input::Close();
-      return window;
+  if (c.kind == CommandKind::Wait) {
+    g_virtualNow += c.milliseconds;  // wraps as the platform's 32-bit clock does
+    return false;
   }
-  return false;
+  if (c.kind == CommandKind::Close && tw::user::input::MainWindow()) closeSent_ = true;
+  return PlayCommand(c);
 }
 
 bool HeadlessHost::WaitForInput() {

@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "runtime/settings.h"
+#include "user/input.h"
 
 namespace tw::host {
 namespace {
@@ -219,6 +221,45 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
   }
   *out = std::move(commands);
   return true;
+}
+
+bool PlayCommand(const Command& c) {
+  namespace input = tw::user::input;
+  bool window = input::MainWindow() != nullptr;
+  RECT r = {c.x, c.y, c.x + c.width, c.y + c.height};
+  std::string error;
+  switch (c.kind) {
+    case CommandKind::Wait:
+      return false;
+    case CommandKind::Move:
+      input::MouseMove(c.x, c.y);
+      return window;
+    case CommandKind::Key:
+      input::Key(c.key);
+      return window;
+    case CommandKind::Invalidate:
+      input::Invalidate(c.wholeClient ? nullptr : &r);
+      return window;
+    case CommandKind::Cover:
+      input::Cover(r);
+      return false;  // the program is not told
+    case CommandKind::Uncover:
+      input::Uncover();
+      return window;
+    case CommandKind::Resize:
+      input::Resize(c.width, c.height);
+      return window;
+    case CommandKind::Capture:
+    case CommandKind::CaptureWindow: {
+      bool ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error) : input::CaptureWindow(c.file, &error);
+      if (!ok) std::fprintf(stderr, "textways: script line %d: %s\n", c.line, error.c_str());
+      return false;
+    }
+    case CommandKind::Close:
+      input::Close();
+      return window;
+  }
+  return false;
 }
 
 bool LoadScript(std::vector<Command>* out, std::string* error) {

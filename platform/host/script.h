@@ -32,6 +32,10 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
 // The script of the settings in force: the file TEXTWAYS_SCRIPT names, or its inline commands.
 bool LoadScript(std::vector<Command>* out, std::string* error);
 
+// Gives the program what a command other than `wait` stands for (through tw::user::input) or
+// writes its capture. True when the program got input; a failed capture is reported on stderr.
+bool PlayCommand(const Command& command);
+
 // The virtual key for a script key name (Esc, F1..F12, Space, Enter, A..Z, 0..9); 0 when unknown.
 UINT KeyFromName(std::string_view name);
 

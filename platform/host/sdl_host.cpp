@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/headless_host.h"
 #include "host/screen.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
@@ -164,7 +163,6 @@ bool SdlHost::Handle(const SDL_Event& e) {
 }
 
 bool SdlHost::RunScript() {
-  HeadlessHost runner(std::vector<Command>{}, 0);
   while (next_ < script_.size() && int32_t(Now() - dueAt_) >= 0) {
     const Command& c = script_[next_++];
     if (c.kind == CommandKind::Wait) {
@@ -172,7 +170,7 @@ bool SdlHost::RunScript() {
       continue;
     }
     if (c.kind == CommandKind::Close) closeSent_ = true;
-    if (runner.Execute(c)) return true;
+    if (PlayCommand(c)) return true;
   }
   return false;
 }

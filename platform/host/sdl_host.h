@@ -2,7 +2,8 @@
 // desktop, with its client size and title, and shows the screen's client area in it. Real mouse
 // motion, key presses, the close button, size changes and exposures become the platform's input
 // (tw::user::input); a script, when given, runs beside them in real time and closes the window
-// when it ends. The clock is monotonic milliseconds.
+// when it ends. The clock is monotonic milliseconds. A key press is delivered as the platform's
+// whole press (down, character, up) when SDL reports it; releases are not waited for.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,12 @@ std::string MessageText(const MSG& m) {
          tw::user::FormatWParam(m.message, m.wParam) + " " + tw::user::FormatLParam(m.message, m.lParam);
 }
 
+void TraceMessage(tw::trace::Call& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!call.Writes()) return;
+  call.Arg(hwnd).Arg(tw::user::MessageName(message)).Arg(tw::user::FormatWParam(message, wParam)).Arg(
+      tw::user::FormatLParam(message, lParam));
+}
+
 BOOL Get(const char* name, LPMSG message, HWND hwnd, UINT min, UINT max) {
   tw::trace::Call call(name);
   call.Arg(message ? "MSG*" : "NULL").Arg(hwnd).Arg(int64_t(min)).Arg(int64_t(max));
@@ -27,7 +33,7 @@ BOOL Get(const char* name, LPMSG message, HWND hwnd, UINT min, UINT max) {
     return call.Result(BOOL(-1));
   }
   BOOL result = Wm().Get(message, hwnd, min, max) ? TRUE : FALSE;
-  call.Out(MessageText(*message));
+  if (call.Writes()) call.Out(MessageText(*message));
   return call.Result(result);
 }
 
@@ -36,7 +42,7 @@ BOOL Peek(const char* name, LPMSG message, HWND hwnd, UINT min, UINT max, UINT f
   call.Arg(message ? "MSG*" : "NULL").Arg(hwnd).Arg(int64_t(min)).Arg(int64_t(max)).Arg(tw::trace::Hex(flags));
   if (!message) return call.Result(FALSE);
   bool found = Wm().Peek(message, hwnd, min, max, (flags & PM_REMOVE) != 0);
-  if (found) call.Out(MessageText(*message));
+  if (found && call.Writes()) call.Out(MessageText(*message));
   return call.Result(found ? TRUE : FALSE);
 }
 
@@ -46,15 +52,14 @@ LRESULT Dispatch(const char* name, const MSG* message) {
     call.Arg("NULL");
     return call.Result(LRESULT(0));
   }
-  call.Arg(tw::user::MessageName(message->message)).Arg(message->hwnd);
+  if (call.Writes()) call.Arg(tw::user::MessageName(message->message)).Arg(message->hwnd);
   if (!message->hwnd || !Wm().Find(message->hwnd)) return call.Result(LRESULT(0));
   return call.Result(Wm().Send(message->hwnd, message->message, message->wParam, message->lParam));
 }
 
 BOOL Post(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   tw::trace::Call call(name);
-  call.Arg(hwnd).Arg(tw::user::MessageName(message)).Arg(tw::user::FormatWParam(message, wParam)).Arg(
-      tw::user::FormatLParam(message, lParam));
+  TraceMessage(call, hwnd, message, wParam, lParam);
   if (hwnd && !Wm().Find(hwnd)) {
     SetLastError(tw::user::kErrorInvalidWindowHandle);
     return call.Result(FALSE);
@@ -65,8 +70,7 @@ BOOL Post(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT SendTo(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   tw::trace::Call call(name);
-  call.Arg(hwnd).Arg(tw::user::MessageName(message)).Arg(tw::user::FormatWParam(message, wParam)).Arg(
-      tw::user::FormatLParam(message, lParam));
+  TraceMessage(call, hwnd, message, wParam, lParam);
   if (!Wm().Find(hwnd)) {
     SetLastError(tw::user::kErrorInvalidWindowHandle);
     return call.Result(LRESULT(0));
@@ -76,8 +80,7 @@ LRESULT SendTo(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT Default(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode) {
   tw::trace::Call call(name);
-  call.Arg(hwnd).Arg(tw::user::MessageName(message)).Arg(tw::user::FormatWParam(message, wParam)).Arg(
-      tw::user::FormatLParam(message, lParam));
+  TraceMessage(call, hwnd, message, wParam, lParam);
   return call.Result(tw::user::DefaultProcedure(hwnd, message, wParam, lParam, unicode));
 }
 
@@ -112,7 +115,7 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND hwnd, UINT min, UINT max, UINT flag
 
 BOOL WINAPI TranslateMessage(const MSG* message) {
   tw::trace::Call call("TranslateMessage");
-  call.Arg(message ? tw::user::MessageName(message->message) : std::string("NULL"));
+  if (call.Writes()) call.Arg(message ? tw::user::MessageName(message->message) : std::string("NULL"));
   if (!message) return call.Result(FALSE);
   bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP || message->message == WM_SYSKEYDOWN ||
              message->message == WM_SYSKEYUP;

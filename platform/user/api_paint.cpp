@@ -15,7 +15,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   call.Arg(hwnd).Arg(paint ? "PAINTSTRUCT*" : "NULL");
   if (!paint || !Wm().Find(hwnd)) return call.Result(static_cast<HDC>(nullptr));
   HDC dc = Wm().BeginPaint(hwnd, paint);
-  call.Out("rcPaint=" + tw::user::RectArg(&paint->rcPaint) + " fErase=" + std::to_string(paint->fErase));
+  if (call.Writes()) call.Out("rcPaint=" + tw::user::RectArg(&paint->rcPaint) + " fErase=" + std::to_string(paint->fErase));
   return call.Result(dc);
 }
 
@@ -28,7 +28,7 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   tw::trace::Call call("InvalidateRect");
-  call.Arg(hwnd).Arg(tw::user::RectArg(rect)).Arg(int64_t(erase));
+  if (call.Writes()) call.Arg(hwnd).Arg(tw::user::RectArg(rect)).Arg(int64_t(erase));
   if (hwnd && !Wm().Find(hwnd)) return call.Result(FALSE);
   Wm().Invalidate(hwnd, rect, erase != FALSE);
   return call.Result(TRUE);
@@ -36,7 +36,7 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
   tw::trace::Call call("ValidateRect");
-  call.Arg(hwnd).Arg(tw::user::RectArg(rect));
+  if (call.Writes()) call.Arg(hwnd).Arg(tw::user::RectArg(rect));
   if (!hwnd) {
     // No window: every window is invalidated and its frame and background redrawn, as documented.
     Wm().Invalidate(nullptr, nullptr, true);
@@ -57,7 +57,7 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   if (any && erase && w->update.NeedsErase()) Wm().PaintNow(hwnd, false);
   if (rect) {
     *rect = any ? w->update.Bounds() : RECT{0, 0, 0, 0};
-    call.Out(tw::user::RectArg(rect));
+    if (call.Writes()) call.Out(tw::user::RectArg(rect));
   }
   return call.Result(any ? TRUE : FALSE);
 }

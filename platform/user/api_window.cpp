@@ -166,7 +166,7 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
     if (!w) return call.Result(FALSE);
     *rect = w->window;
   }
-  call.Out(tw::user::RectArg(rect));
+  if (call.Writes()) call.Out(tw::user::RectArg(rect));
   return call.Result(TRUE);
 }
 
@@ -185,7 +185,7 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     if (!w) return call.Result(FALSE);
     *rect = w->ClientArea();
   }
-  call.Out(tw::user::RectArg(rect));
+  if (call.Writes()) call.Out(tw::user::RectArg(rect));
   return call.Result(TRUE);
 }
 

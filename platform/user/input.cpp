@@ -57,6 +57,10 @@ void MouseMove(int x, int y) {
   e.hwnd = w->handle;
   e.screen = {w->client.left + x, w->client.top + y};
   e.time = clock::Now();
+  // Beyond the window the pointer is over the desktop: the window is told nothing.
+  if (e.screen.x < w->window.left || e.screen.x >= w->window.right || e.screen.y < w->window.top ||
+      e.screen.y >= w->window.bottom)
+    return;
   Wm().PushInput(e);
 }
 

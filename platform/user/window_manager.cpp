@@ -1,7 +1,7 @@
-#include <ctime>
 #include "user/window_manager.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "gdi/display_dc.h"
 #include "host/host.h"
@@ -452,12 +452,16 @@ bool WindowManager::Peek(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     return true;
   }
   if (InFilter(WM_PAINT, min, max)) {
-    for (HWND candidate : Windows()) {
-      Window* w = Find(candidate);
+    // The earliest-created visible window with something to paint.
+    Window* paint = nullptr;
+    for (auto& [candidate, w] : windows_) {
       if (hwnd && candidate != hwnd) continue;
       if (!w->visible || w->destroying || w->update.Empty()) continue;
+      if (!paint || w->serial < paint->serial) paint = w.get();
+    }
+    if (paint) {
       *out = MSG{};
-      out->hwnd = candidate;
+      out->hwnd = paint->handle;
       out->message = WM_PAINT;
       out->time = clock::Now();
       out->pt = cursor_;

@@ -30,7 +30,8 @@ constexpr int kTimeLimitSeconds = 60;
 // programs that draw on WM_PAINT only), then the key that shows more.
 std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   std::string s = "wait 100; repeat 10; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50; end";
-  if (!p.showKey.empty()) s += "; key " + p.showKey + "; wait 50; move 150 150; wait 50";
+  // Captured right after the key: in the paced programs the next frame may draw over what it showed.
+  if (!p.showKey.empty()) s += "; key " + p.showKey + "; wait 50";
   s += "; capture-window " + captureDir + "/" + p.name + ".png";
   if (p.wireframe) {
     s += "; key F1; wait 50; repeat 3; move 100 100; wait 50; move 140 120; wait 50; end";

@@ -27,13 +27,12 @@ inline uint32_t Factor(uint32_t s, uint32_t d, uint32_t constant) {
   else return ~constant;  // InvBlendFactor
 }
 
-using FactorFn = void (*)(const uint32_t* s, const uint32_t* d, uint32_t constant, int n, uint32_t* out);
 template <Blend B>
 void Factors(const uint32_t* s, const uint32_t* d, uint32_t constant, int n, uint32_t* out) {
   for (int k = 0; k < n; ++k) out[k] = Factor<B>(s[k], d[k], constant);
 }
 
-FactorFn ChooseFactor(Blend b) {
+BlendFactorFn ChooseFactor(Blend b) {
   switch (b) {
 #define TW_CASE(B) case Blend::B: return &Factors<Blend::B>;
     TW_CASE(Zero) TW_CASE(One) TW_CASE(SrcColor) TW_CASE(InvSrcColor) TW_CASE(SrcAlpha) TW_CASE(InvSrcAlpha)
@@ -67,8 +66,8 @@ template <BlendOp Op>
 int MergeGeneral(const BlendState& b, const Fragments& f, uint32_t* row) {
   uint32_t dst[kChunk], fs[kChunk], fd[kChunk];
   for (int k = 0; k < f.n; ++k) dst[k] = row[k] | b.destAlphaFill;
-  ChooseFactor(b.src)(f.color, dst, b.factor, f.n, fs);
-  ChooseFactor(b.dst)(f.color, dst, b.factor, f.n, fd);
+  b.srcFactor(f.color, dst, b.factor, f.n, fs);
+  b.dstFactor(f.color, dst, b.factor, f.n, fd);
   int written = 0;
   for (int k = 0; k < f.n; ++k) {
     if (!f.live[k]) continue;
@@ -103,20 +102,12 @@ int MergeOpaque(const BlendState& b, const Fragments& f, uint32_t* row) {
 
 }  // namespace
 
-uint32_t BlendPixel(const BlendState& b, uint32_t src, uint32_t dst) {
-  Fragments f;
-  f.n = 1;
-  f.color[0] = src;
-  f.live[0] = 1;
-  BlendState copy = b;
-  ChooseMerge(copy, true)(copy, f, &dst);
-  return dst;
-}
-
 MergeFn ChooseMerge(BlendState& b, bool blend) {
   if (!blend) return &MergeOpaque;
   if (b.src == Blend::BothSrcAlpha) { b.src = Blend::SrcAlpha; b.dst = Blend::InvSrcAlpha; }
   if (b.src == Blend::BothInvSrcAlpha) { b.src = Blend::InvSrcAlpha; b.dst = Blend::SrcAlpha; }
+  b.srcFactor = ChooseFactor(b.src);
+  b.dstFactor = ChooseFactor(b.dst);
   if (b.op == BlendOp::Add && b.src == Blend::SrcAlpha && b.dst == Blend::InvSrcAlpha) return &MergeSrcAlpha;
   switch (b.op) {
     case BlendOp::Subtract: return &MergeGeneral<BlendOp::Subtract>;

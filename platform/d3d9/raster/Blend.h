@@ -12,6 +12,9 @@
 
 namespace tw::d3d::raster {
 
+// Fills out[k] with the four 8-bit factors for source s[k] over destination d[k].
+using BlendFactorFn = void (*)(const uint32_t* s, const uint32_t* d, uint32_t constant, int n, uint32_t* out);
+
 struct BlendState {
   Blend src = Blend::One, dst = Blend::Zero;
   BlendOp op = BlendOp::Add;
@@ -19,15 +22,13 @@ struct BlendState {
   uint32_t keepMask = 0;           // bits of the stored pixel that drawing keeps (write mask off)
   uint32_t destAlphaFill = 0;      // ORed into destination reads (0xFF000000 without target alpha)
   uint32_t forceAlpha = 0;         // ORed into stored pixels (0xFF000000 without target alpha)
+  BlendFactorFn srcFactor = nullptr, dstFactor = nullptr;  // set by ChooseMerge
 };
 
 // Merges the live pixels of f.color into `row` (the target's pixels from f.x0); returns how many.
 using MergeFn = int (*)(const BlendState& state, const Fragments& f, uint32_t* row);
 
-// Resolves BothSrcAlpha / BothInvSrcAlpha and picks the routine for the state.
+// Resolves BothSrcAlpha / BothInvSrcAlpha, sets the factor routines and picks the merge routine.
 MergeFn ChooseMerge(BlendState& state, bool blend);
-
-// One pixel through the general blend; the span fast paths use it for their single colour.
-uint32_t BlendPixel(const BlendState& state, uint32_t src, uint32_t dst);
 
 }  // namespace tw::d3d::raster

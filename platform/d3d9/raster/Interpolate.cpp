@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/raster/ColorMath.h"
 
 namespace tw::d3d::raster {
@@ -47,12 +51,45 @@ void InverseW(const Primitive& prim, const Fragments& f, double* inv) {
 void Channels(const Plane* planes, const Primitive& prim, const Fragments& f, const double* inv, uint32_t* out) {
   double start[4];
   for (int c = 0; c < 4; ++c) start[c] = planes[c].At(f.x0, f.y);
+  if (inv) {
+    for (int k = 0; k < f.n; ++k) {
+      uint32_t word = 0;
+      for (int c = 0; c < 4; ++c) word = word << 8 | ToChannel((start[c] + planes[c].dx * k) * inv[k]);
+      out[k] = word;
+    }
+    return;
+  }
+  // Linear: 16 fraction bits stepped from the run's exact start; over a run the stepping error
+  // stays far below the rounding step.
+  constexpr double kOne = 65536.0;
+  int64_t value[4], step[4];
+  bool small = true;
+  for (int c = 0; c < 4; ++c) {
+    double s = std::clamp(start[c], -1e9, 1e9), d = std::clamp(planes[c].dx, -1e9, 1e9);
+    value[c] = std::llround(s * kOne) + 32768;  // + one half: the shift below rounds to nearest
+    step[c] = std::llround(d * kOne);
+    double end = s + d * f.n;
+    if (!(std::fabs(s) < 8192 && std::fabs(end) < 8192)) small = false;
+  }
+#if defined(__SSE2__)
+  if (small) {  // every value fits 32 bits: the four channels side by side, b g r a in lanes 0..3
+    __m128i v = _mm_set_epi32(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
+    const __m128i d = _mm_set_epi32(int(step[0]), int(step[1]), int(step[2]), int(step[3]));
+    for (int k = 0; k < f.n; ++k, v = _mm_add_epi32(v, d)) {
+      __m128i c = _mm_srai_epi32(v, 16);
+      c = _mm_packs_epi32(c, c);   // to 16 bits, saturating
+      c = _mm_packus_epi16(c, c);  // to 0..255
+      out[k] = uint32_t(_mm_cvtsi128_si32(c));
+    }
+    return;
+  }
+#endif
   for (int k = 0; k < f.n; ++k) {
     uint32_t word = 0;
     for (int c = 0; c < 4; ++c) {
-      double value = start[c] + planes[c].dx * k;
-      if (inv) value *= inv[k];
-      word = word << 8 | ToChannel(value);
+      int64_t v = value[c] >> 16;
+      word = word << 8 | uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+      value[c] += step[c];
     }
     out[k] = word;
   }

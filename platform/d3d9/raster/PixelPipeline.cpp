@@ -95,7 +95,7 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
 }
 
 void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
-  if (stages.readsTexture[0] || stages.readsTexture[1]) InterpolateUV(prim, f);
+  if ((stages.readsTexture[0] && state.textures[0]) || (stages.readsTexture[1] && state.textures[1])) InterpolateUV(prim, f);
   InterpolateColors(prim, f);
   for (int s = 0; s < 2; ++s) {
     if (!stages.readsTexture[s]) continue;

@@ -1,5 +1,11 @@
 // Rasterizer: primitive assembly over the setup stages; see Rasterizer.h for pixel ownership.
 //
+// The stages, one file each: TriangleSetup (culling, fill mode, edges, rectangles), LineSetup
+// (lines, points), Interpolate (planes and per-pixel values), Sampler (formats, addressing,
+// filters), TextureStages, AlphaTest, Depth, Blend (blend, write mask, store). PixelPipeline
+// compiles a state into those stages; Spans holds the per-row routines it picks between
+// (ShadeRows and PixelBlocks are the fast paths' arithmetic, four or eight pixels at a time).
+//
 // Consecutive list triangles that split an axis-aligned rectangle are drawn as that rectangle.
 // Triangle strips keep their first vertex first and swap the other two on odd triangles, so that
 // every triangle of a strip has the winding of the first; fans draw (v[i+1], v[i+2], v[0]), whose

@@ -103,6 +103,10 @@ ShadeRowFn ChooseShadeRow(bool modulate, bool blend) {
     return blend ? &ShadeRowAvx2<false, true> : &ShadeRowAvx2<false, false>;
   }
 #endif
+  return PortableShadeRow(modulate, blend);
+}
+
+ShadeRowFn PortableShadeRow(bool modulate, bool blend) {
   if (modulate) return blend ? &ShadeRowBlocks<true, true> : &ShadeRowBlocks<true, false>;
   return blend ? &ShadeRowBlocks<false, true> : &ShadeRowBlocks<false, false>;
 }

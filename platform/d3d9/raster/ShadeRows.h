@@ -18,5 +18,7 @@ struct RowShade {
 using ShadeRowFn = void (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
 
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend);
+// The variant for processors without AVX2 (SSE2 or plain code), whatever this one has.
+ShadeRowFn PortableShadeRow(bool modulate, bool blend);
 
 }  // namespace tw::d3d::raster

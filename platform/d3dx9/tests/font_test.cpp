@@ -123,6 +123,13 @@ TEST_F(FontTest, GlyphsAreRenderedOnce) {
   EXPECT_EQ(first, second);
 }
 
+TEST_F(FontTest, FullMipChainDrawsTheSamePixelsAsOneLevel) {
+  ID3DXFont* chained = nullptr;
+  ASSERT_EQ(D3DXCreateFontA(device_, -12, 0, 0, D3DX_DEFAULT, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &chained), S_OK);
+  fonts_.push_back(chained);
+  EXPECT_EQ(DrawnA(chained, "Mip", {1, 1, 0, 0}, DT_NOCLIP), DrawnA(MakeFont(-12), "Mip", {1, 1, 0, 0}, DT_NOCLIP));
+}
+
 TEST_F(FontTest, DrawsThroughTheCallersSpriteInItsBatch) {
   ID3DXFont* font = MakeFont(-12);
   std::vector<uint32_t> direct = DrawnA(font, "Hi", {1, 1, 0, 0}, DT_NOCLIP);

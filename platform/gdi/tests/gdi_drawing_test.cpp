@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "gdi/display_dc.h"
 #include "host/screen.h"
+#include "user/input.h"
 
 namespace {
 
@@ -160,6 +161,49 @@ TEST(GdiDrawing, ScreenDcDrawsIntoTheScreenWithoutAlphaAndWithinThePaintClip) {
   EXPECT_FALSE(DeleteDC(dc));  // a display DC is not the program's to delete
   tw::gdi::DeleteDisplayDc(dc);
   EXPECT_EQ(SetBkMode(dc, OPAQUE), 0);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+
+// A window's DC draws at its client origin on the screen and nowhere a cover hides.
+TEST(GdiDrawing, WindowDcDrawsAtTheClientOriginExceptUnderACover) {
+  tw::host::Screen& screen = tw::host::Screen::Instance();
+  screen.Reset(400, 300);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_CLASSDC;
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = u"GdiTestWindow";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND window = CreateWindowExW(0, u"GdiTestWindow", u"gdi", WS_OVERLAPPEDWINDOW, 20, 10, 216, 139, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  const int cx = 20 + 8, cy = 10 + 31;  // the client origin on the screen
+
+  tw::user::input::Cover(RECT{0, 0, 5, 5});
+  HDC dc = GetDC(window);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  RECT r{0, 0, 20, 10};
+  FillRect(dc, &r, brush);
+  EXPECT_EQ(screen.Row(cy + 6)[cx + 6], 0x000000FFu);
+  EXPECT_EQ(screen.Row(cy + 9)[cx + 19], 0x000000FFu);
+  EXPECT_NE(screen.Row(cy + 10)[cx + 19], 0x000000FFu);
+  EXPECT_NE(screen.Row(cy + 2)[cx + 2], 0x000000FFu) << "covered";
+  RECT outside{-5, -5, 300, 0};  // above the client area: the frame is not the client's to draw on
+  FillRect(dc, &outside, brush);
+  EXPECT_NE(screen.Row(cy - 1)[cx + 50], 0x000000FFu);
+  tw::user::input::Uncover();
+  ReleaseDC(window, dc);
+  DeleteObject(brush);
+  DestroyWindow(window);
+  UnregisterClassW(u"GdiTestWindow", wc.hInstance);
 }
 
 }  // namespace

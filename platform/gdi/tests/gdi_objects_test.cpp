@@ -141,6 +141,19 @@ TEST(GdiObjects, CompatibleBitmapsTakeTheDepthOfTheDc) {
   DeleteDC(dc);
 }
 
+TEST(GdiObjects, MonochromeBitmapsHoldOnlyBlackAndWhite) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateCompatibleBitmap(dc, 4, 1);  // like the DC's default bitmap: 1 bit a pixel
+  HGDIOBJ old = SelectObject(dc, mono);
+  const COLORREF colours[4] = {RGB(250, 240, 230), RGB(20, 30, 10), RGB(255, 0, 255), RGB(0, 255, 0)};
+  for (int x = 0; x < 4; ++x) SetPixel(dc, x, 0, colours[x]);
+  const COLORREF expected[4] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(dc, x, 0), expected[x]) << x;
+  SelectObject(dc, old);
+  DeleteObject(mono);
+  DeleteDC(dc);
+}
+
 TEST(GdiObjects, CreateDibSectionFailsWhenTheFaultIsInjectedOrTheFormatIsNotSupported) {
   HDC dc = CreateCompatibleDC(nullptr);
   BITMAPINFO info = DibHeader(4, -4);

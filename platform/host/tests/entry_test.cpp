@@ -83,8 +83,8 @@ TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
   EXPECT_EQ(r.exitCode, 3) << r.err;  // WinMain's result
   std::string t = Read(trace);
   EXPECT_EQ(t.rfind("65536 GetModuleHandleW(NULL) -> HINSTANCE#1\n65536 RegisterClassExW(\"D3D Tutorial\", 0x40) -> ", 0), 0u) << t;
-  EXPECT_NE(t.find("65536 WndProc(WM_MOUSEMOVE, 0x0, 0xa000a) -> 0\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("65552 WndProc(WM_SYSCOMMAND, 0xf060, 0x0) -> 0\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("65536 WndProc(WM_MOUSEMOVE, 0x0, 0xa000a) -> 0 cpu-us="), std::string::npos) << t;
+  EXPECT_NE(t.find("65552 WndProc(WM_SYSCOMMAND, 0xf060, 0x0) -> 0 cpu-us="), std::string::npos) << t;
   EXPECT_NE(t.find("UnregisterClassW(\"D3D Tutorial\", HINSTANCE#1) -> 1\n"), std::string::npos) << t;
   EXPECT_EQ(t.substr(t.size() - 27), "exit live-gdi=0 live-com=0\n") << t;
   // The backdrop that WM_CREATE filled through the screen DC shows in the client area.

@@ -137,8 +137,8 @@ TEST_F(MessageOrder, WindowProcedureLinesInTheTrace) {
   std::stringstream text;
   text << in.rdbuf();
   std::string t = text.str();
-  EXPECT_NE(t.find("65536 WndProc(WM_MOUSEMOVE, 0x0, 0x640064) -> 0\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("WndProc(WM_CREATE, 0x0, CREATESTRUCT*) -> 0\n"), std::string::npos);
+  EXPECT_NE(t.find("65536 WndProc(WM_MOUSEMOVE, 0x0, 0x640064) -> 0 cpu-us="), std::string::npos) << t;
+  EXPECT_NE(t.find("WndProc(WM_CREATE, 0x0, CREATESTRUCT*) -> 0 cpu-us="), std::string::npos);
   EXPECT_NE(t.find("WndProc(WM_SETCURSOR, HWND#"), std::string::npos);
   EXPECT_NE(t.find("ShowWindow(HWND#"), std::string::npos);
   // The default procedure called by the window procedure is the program's call; its nested

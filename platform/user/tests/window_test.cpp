@@ -134,6 +134,38 @@ TEST_F(Windows, AnsiClassAndWindow) {
   EXPECT_TRUE(UnregisterClassA("D3D Tutorial", GetModuleHandleA(nullptr)));
 }
 
+TEST_F(Windows, HitTestOfTheFrameParts) {
+  ASSERT_NE(test::RegisterTestClass(), 0);
+  HWND h = test::CreateTestWindow(640, 480);  // outer (100, 100, 740, 580), client from (108, 131)
+  struct Case {
+    int x, y;
+    LRESULT hit;
+  } cases[] = {{108, 131, HTCLIENT}, {731, 571, HTCLIENT}, {300, 115, HTCAPTION}, {100, 300, HTLEFT},
+               {739, 300, HTRIGHT}, {400, 100, HTTOP}, {400, 579, HTBOTTOM}, {100, 100, HTTOPLEFT},
+               {739, 579, HTBOTTOMRIGHT}, {720, 118, HTCLOSE}, {99, 300, HTNOWHERE}, {740, 300, HTNOWHERE}};
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit) << c.x << ", " << c.y;
+  DestroyWindow(h);
+  UnregisterClassW(u"D3D Tutorial", GetModuleHandleW(nullptr));
+}
+
+TEST_F(Windows, PointerBeyondTheWindowTellsItNothing) {
+  ASSERT_NE(test::RegisterTestClass(), 0);
+  HWND h = test::CreateTestWindow(640, 480);
+  ShowWindow(h, SW_SHOW);
+  UpdateWindow(h);
+  test::Recording().Clear();
+  input::MouseMove(-9, 100);  // beyond the left border
+  test::Drain();
+  EXPECT_TRUE(test::Recording().Names().empty());
+  input::MouseMove(-4, 100);  // on it
+  test::Drain();
+  EXPECT_EQ(test::Recording().Names(), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_NCMOUSEMOVE}));
+  EXPECT_EQ(test::Recording().messages[2].wParam, WPARAM(HTLEFT));
+  DestroyWindow(h);
+  UnregisterClassW(u"D3D Tutorial", GetModuleHandleW(nullptr));
+}
+
 TEST(Kernel, MulDivRoundsAndFails) {
   struct Case {
     int a, b, c, result;

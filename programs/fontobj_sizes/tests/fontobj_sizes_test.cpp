@@ -32,6 +32,22 @@ TEST(FontobjSizesTest, PointFontHeightFollowsTheLogicalPixelsPerInch) {
   }
 }
 
+TEST(FontobjSizesTest, CellHeightLineWrapsInsideItsRectangle) {
+  const std::string path = tw::testing::TempPath("sizes.png");
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100; capture " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  tw::testing::Image image;
+  ASSERT_TRUE(tw::testing::ReadPng(path, &image));
+  int inked = 0;
+  for (int y = 195; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) == 0x0000FFu) continue;
+      ASSERT_TRUE(x >= 10 && x < 400 && y >= 200 && y < 400) << x << ", " << y;
+      ++inked;
+    }
+  EXPECT_GT(inked, 500);
+}
+
 TEST(FontobjSizesTest, FailedFontCreationEndsWithoutShowingTheWindow) {
   tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100", {"TEXTWAYS_FAIL=D3DXCreateFontA@2"});
   ASSERT_EQ(run.exitCode, 0) << run.errorText;

@@ -10,7 +10,7 @@ namespace {
 
 Texture Distinct(int w, int h) {
   std::vector<uint32_t> t;
-  for (int i = 0; i < w * h; ++i) t.push_back(0xFF000000u | uint32_t(i * 0x010305 + 0x102030));
+  for (int i = 0; i < w * h; ++i) t.push_back(0xFF000000u | (uint32_t(i) * 0x010305u + 0x102030u));
   return Texture(w, h, t);
 }
 

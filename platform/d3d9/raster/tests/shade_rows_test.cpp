@@ -1,0 +1,53 @@
+// The fast paths' wide arithmetic against the one-pixel routines of ColorMath.h, bit for bit.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "d3d9/raster/ColorMath.h"
+#include "d3d9/raster/ShadeRows.h"
+
+namespace tw::d3d::raster {
+namespace {
+
+TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
+  std::mt19937 engine(77);
+  auto rng = [&] { return uint32_t(engine()); };
+  for (int n : {1, 3, 4, 7, 8, 9, 31, 64}) {
+    std::vector<uint32_t> texels(n), dest(n);
+    for (uint32_t& t : texels) t = rng();
+    for (uint32_t& d : dest) d = rng();
+    // Alpha 0 and 255 and the channel extremes among the texels.
+    texels[0] = 0x00FFFFFF;
+    if (n > 1) texels[1] = 0xFF000000;
+    for (bool modulate : {false, true}) {
+      for (bool blend : {false, true}) {
+        RowShade r{modulate ? rng() : 0xFFFFFFFF, rng() & 0xFF000000, rng() & 0xFF000000, rng() & 0xFF000000};
+        std::vector<uint32_t> want(n);
+        for (int k = 0; k < n; ++k) {
+          uint32_t c = texels[k] | r.texelOr;
+          if (modulate) c = Modulate(c, r.modulate);
+          if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
+          want[k] = c | r.storeOr;
+        }
+        for (ShadeRowFn fn : {ChooseShadeRow(modulate, blend), PortableShadeRow(modulate, blend)}) {
+          std::vector<uint32_t> out = dest;
+          fn(texels.data(), out.data(), n, r);
+          ASSERT_EQ(out, want) << n << " " << modulate << " " << blend;
+        }
+      }
+    }
+  }
+}
+
+TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
+  for (uint32_t a = 0; a < 256; a += 3)
+    for (uint32_t s = 0; s < 256; s += 5)
+      for (uint32_t d = 0; d < 256; d += 7) {
+        uint32_t want = (s * a + d * (255 - a) + 127) / 255;
+        ASSERT_EQ(BlendSrcAlpha(a << 24 | s, d) & 0xFF, want) << a << " " << s << " " << d;
+      }
+}
+
+}  // namespace
+}  // namespace tw::d3d::raster
