@@ -21,4 +21,7 @@ bool GetGeometry(HWND hwnd, WindowGeometry* out);
 // screen.
 std::vector<RECT> VisibleClientRects(HWND hwnd);
 
+// The process's module handle (what GetModuleHandle(NULL) returns), without a trace line.
+HINSTANCE ModuleHandle();
+
 }  // namespace tw::user

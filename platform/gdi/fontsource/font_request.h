@@ -45,7 +45,9 @@ struct FontMetrics {
   int strikeOutOffset = 0, strikeOutThickness = 1;
 };
 
-// One character rendered at one size.
+// One character rendered at one size. Drawn with the pen at (penX, cellTop), where the baseline
+// is cellTop + FontMetrics::ascent: coverage[y * width + x] (rows top-down) belongs to pixel
+// (penX + left + x, cellTop + top + y); the next character's pen is penX + advance.
 struct Glyph {
   int advance = 0;            // pixels the pen moves, = abcA + abcB + abcC
   int abcA = 0;               // left bearing (negative where the ink starts left of the pen)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "gdi/fontsource/font_request.h"
 
@@ -22,6 +23,10 @@ class Font {
   // The rendered character: 1-bit coverage (0 or 255) for NONANTIALIASED_QUALITY, 8-bit otherwise;
   // synthesised bold and italic applied. Cached: the same reference every call.
   virtual const Glyph& GlyphFor(char32_t codePoint) = 0;
+
+  // The width of a string: the sum of its characters' advances, without kerning (as TextOut and
+  // GetTextExtentPoint place characters). A surrogate pair is one character.
+  int Extent(std::u16string_view text);
 };
 
 class FontSource {
@@ -46,7 +51,8 @@ class FontSource {
   class Impl;
  private:
   FontSource();
-  std::unique_ptr<Impl> impl_;
+  ~FontSource();
+  std::shared_ptr<Impl> impl_;  // fonts hold it weakly
 };
 
 }  // namespace tw::gdi

@@ -1,0 +1,151 @@
+// The bare frame of the Direct3D programs against copying its bytes, in one run:
+//   Frame/ClearPresent   Clear (target) and Present of a 624 x 441 back buffer into the client area
+//   Memcpy/BackBuffer    memcpy of the same 624 x 441 x 4 bytes
+//   Quad/Opaque256       one 256 x 256 point-sampled textured quad through DrawIndexedPrimitive
+//   Quad/Blended256      the same with source-alpha blending
+//   Memcpy/Quad256       memcpy of 256 x 256 x 4 bytes
+// The ratios to the copies are the device's overhead over the least its work must move.
+#include <benchmark/benchmark.h>
+
+#include <d3d9.h>
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/screen.h"
+
+namespace {
+
+constexpr int kWidth = 624, kHeight = 441;
+
+struct Vertex {
+  float x, y, z, rhw;
+  DWORD color;
+  float u, v;
+};
+
+struct Scene {
+  HWND window = nullptr;
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DIndexBuffer9* indices = nullptr;
+
+  Scene() {
+    tw::host::Screen::Instance().Reset(1280, 1024);  // as the process entry does
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = u"d3d9 bench";
+    RegisterClassExW(&windowClass);
+    window = CreateWindowExW(0, windowClass.lpszClassName, u"d3d9 bench", WS_OVERLAPPEDWINDOW, 100, 100,
+                             kWidth + 16, kHeight + 39, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.Windowed = TRUE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    if (d3d)
+      d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                        &device);
+    if (device) MakeQuad();
+  }
+
+  // The quad (50, 50)-(306, 306) over a 256 x 256 texture of half-transparent texels.
+  void MakeQuad() {
+    device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    auto* texels = static_cast<uint32_t*>(locked.pBits);
+    for (int i = 0; i < 256 * 256; ++i) texels[i] = 0x80000000u | uint32_t(i * 2654435761u) >> 8;
+    texture->UnlockRect(0);
+    const Vertex quad[4] = {{50, 50, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                            {306, 306, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                            {50, 306, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                            {306, 50, 0.5f, 1, 0xFFFFFFFF, 1, 0}};
+    const uint32_t triangles[6] = {0, 1, 2, 0, 3, 1};
+    void* data = nullptr;
+    device->CreateVertexBuffer(sizeof quad, 0, 0x144, D3DPOOL_DEFAULT, &vertices, nullptr);
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof quad);
+    vertices->Unlock();
+    device->CreateIndexBuffer(sizeof triangles, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr);
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, triangles, sizeof triangles);
+    indices->Unlock();
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_ClearPresent(benchmark::State& state) {
+  IDirect3DDevice9* device = TheScene().device;
+  if (!device) {
+    state.SkipWithError("no device");
+    return;
+  }
+  for (auto _ : state) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000FF, 1.0f, 0);
+    device->BeginScene();
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->Unit(benchmark::kMicrosecond);
+
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x000000FF), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_Memcpy)->Name("Memcpy/BackBuffer")->Unit(benchmark::kMicrosecond);
+
+void Quad(benchmark::State& state, bool blend) {
+  Scene& scene = TheScene();
+  IDirect3DDevice9* device = scene.device;
+  if (!device || !scene.texture) {
+    state.SkipWithError("no device");
+    return;
+  }
+  device->SetTexture(0, scene.texture);
+  device->SetStreamSource(0, scene.vertices, 0, sizeof(Vertex));
+  device->SetFVF(0x144);
+  device->SetIndices(scene.indices);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->BeginScene();
+  for (auto _ : state) device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  device->EndScene();
+  state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 256 * 4);
+}
+BENCHMARK_CAPTURE(Quad, Opaque, false)->Name("Quad/Opaque256")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Quad, Blended, true)->Name("Quad/Blended256")->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyQuad(benchmark::State& state) {
+  // The destination is offset by a cache line: two page-aligned blocks of this size make some
+  // memcpy implementations stall on 4K aliasing, which would flatter the quad.
+  std::vector<uint32_t> from(256 * 256, 0xFF0000FF), to(from.size() + 16);
+  for (auto _ : state) {
+    std::memcpy(to.data() + 16, from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 256 * 4);
+}
+BENCHMARK(BM_MemcpyQuad)->Name("Memcpy/Quad256")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

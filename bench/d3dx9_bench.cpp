@@ -1,0 +1,137 @@
+// The D3DX font object and sprite on the software device: the cost per glyph of a cached
+// ID3DXFont::DrawTextA against the cost per quad of ID3DXSprite::Draw, and a frame of fontobj_basic's
+// drawing against a bare Clear/Present frame.
+#include <benchmark/benchmark.h>
+
+#include <d3dx9.h>
+#include <windows.h>
+
+#include <string>
+
+#include "host/screen.h"
+#include "runtime/codepage.h"
+
+namespace {
+
+struct Scene {
+  HWND window = nullptr;
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  ID3DXFont* systemFont = nullptr;
+  ID3DXFont* italicFont = nullptr;
+  ID3DXSprite* sprite = nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  std::string normal, alpha, italic;  // fontobj_basic's texts in code page 949
+};
+
+// fontobj_basic's window: 740 x 580, a 724 x 541 back buffer.
+Scene& Get() {
+  static Scene scene = [] {
+    Scene s;
+    tw::host::Screen::Instance().Reset(1280, 1024);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"d3dx9 bench";
+    RegisterClassExW(&windowClass);
+    s.window = CreateWindowExW(0, u"d3dx9 bench", u"d3dx9 bench", WS_OVERLAPPEDWINDOW, 100, 100, 740, 580, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(s.window, SW_SHOW);
+    s.d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = TRUE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    if (s.d3d)
+      s.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                          &parameters, &s.device);
+    if (!s.device) return s;
+    D3DXCreateFontA(s.device, -20, 0, 0, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "System", &s.systemFont);
+    D3DXCreateFontA(s.device, -20, 0, 0, 1, TRUE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &s.italicFont);
+    D3DXCreateSprite(s.device, &s.sprite);
+    s.device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &s.texture, nullptr);
+    D3DLOCKED_RECT locked{};
+    if (s.texture && SUCCEEDED(s.texture->LockRect(0, &locked, nullptr, 0))) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFFFF;
+      s.texture->UnlockRect(0);
+    }
+    s.normal = tw::codepage::FromUtf16(u"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal]", 949);
+    s.alpha = tw::codepage::FromUtf16(u"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal Alpha]", 949);
+    s.italic = tw::codepage::FromUtf16(
+        u"ID3DXFont [Italic] ; 0123456789_A123456789_B123456789_C123456789_D123456789_"
+        u"このサンプルは、テキストの書き方を示しています。",
+        949);
+    return s;
+  }();
+  return scene;
+}
+
+void DrawFontobjBasicLines(Scene& s) {
+  RECT rect = {10, 100, 0, 0};
+  s.systemFont->DrawTextA(nullptr, s.normal.c_str(), -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+  rect = {10, 150, 0, 0};
+  s.systemFont->DrawTextA(nullptr, s.alpha.c_str(), -1, &rect, DT_NOCLIP, 0x80FFFFFF);
+  rect = {10, 200, 400, 300};
+  s.italicFont->DrawTextA(nullptr, s.italic.c_str(), -1, &rect, DT_WORDBREAK, 0xFFFFFFFF);
+}
+
+// A cached DrawTextA of 40 glyphs through the caller's sprite batch; items are glyphs.
+void BM_CachedDrawTextPerGlyph(benchmark::State& state) {
+  Scene& s = Get();
+  if (!s.systemFont || !s.sprite) return state.SkipWithError("no device");
+  const char text[] = "0123456789abcdefghijABCDEFGHIJklmnopqrst";
+  const int glyphs = 40;
+  s.device->BeginScene();
+  s.systemFont->PreloadTextA(text, -1);
+  for (auto _ : state) {
+    RECT rect = {10, 100, 0, 0};
+    s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    s.systemFont->DrawTextA(s.sprite, text, -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+    s.sprite->End();
+  }
+  s.device->EndScene();
+  state.SetItemsProcessed(state.iterations() * glyphs);
+}
+BENCHMARK(BM_CachedDrawTextPerGlyph);
+
+// 40 quads of a 16 x 16 texture through one sprite batch; items are quads.
+void BM_SpriteDrawPerQuad(benchmark::State& state) {
+  Scene& s = Get();
+  if (!s.sprite || !s.texture) return state.SkipWithError("no device");
+  const int quads = 40;
+  s.device->BeginScene();
+  for (auto _ : state) {
+    s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    for (int i = 0; i < quads; ++i) {
+      D3DXVECTOR3 position(10.0f + 12.0f * i, 100.0f, 0.0f);
+      s.sprite->Draw(s.texture, nullptr, nullptr, &position, 0xFFFFFFFF);
+    }
+    s.sprite->End();
+  }
+  s.device->EndScene();
+  state.SetItemsProcessed(state.iterations() * quads);
+}
+BENCHMARK(BM_SpriteDrawPerQuad);
+
+// One frame as fontobj_basic makes it, and the bare frame without the text.
+void Frame(benchmark::State& state, bool withText) {
+  Scene& s = Get();
+  if (!s.systemFont || !s.italicFont) return state.SkipWithError("no device");
+  for (auto _ : state) {
+    s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    if (SUCCEEDED(s.device->BeginScene())) {
+      if (withText) DrawFontobjBasicLines(s);
+      s.device->EndScene();
+    }
+    s.device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+}
+void BM_FontobjBasicFrame(benchmark::State& state) { Frame(state, true); }
+void BM_BareFrame(benchmark::State& state) { Frame(state, false); }
+BENCHMARK(BM_FontobjBasicFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,163 @@
+#include "d3dx9/FontObject.h"
+#include "d3dx9/tests/device_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using tw::d3dx::testing::DeviceTest;
+
+constexpr D3DCOLOR kBlack = 0xFF000000;
+
+class FontTest : public DeviceTest {
+ protected:
+  ID3DXFont* MakeFont(INT height, BOOL italic = FALSE) {
+    ID3DXFont* font = nullptr;
+    EXPECT_EQ(D3DXCreateFontA(device_, height, 0, 0, 1, italic, DEFAULT_CHARSET, 0, 0, 0, "Arial", &font), S_OK);
+    fonts_.push_back(font);
+    return font;
+  }
+  void TearDown() override {
+    for (ID3DXFont* font : fonts_)
+      if (font) font->Release();
+    DeviceTest::TearDown();
+  }
+  // The presented frame, as 0x00RRGGBB words.
+  std::vector<uint32_t> Frame() const {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
+  std::vector<uint32_t> DrawnA(ID3DXFont* font, const char* text, RECT rect, DWORD format) {
+    BeginFrame(kBlack);
+    font->DrawTextA(nullptr, text, -1, &rect, format, 0xFFFFFFFF);
+    EndFrame();
+    return Frame();
+  }
+  std::vector<ID3DXFont*> fonts_;
+};
+
+TEST_F(FontTest, HeightsFollowTheGdiRule) {
+  TEXTMETRICA cell{}, em{};
+  ASSERT_TRUE(MakeFont(28)->GetTextMetricsA(&cell));
+  ASSERT_TRUE(MakeFont(-28)->GetTextMetricsA(&em));
+  EXPECT_EQ(cell.tmHeight, 28);
+  EXPECT_EQ(em.tmHeight - em.tmInternalLeading, 28);
+  EXPECT_GT(em.tmHeight, cell.tmHeight);  // a cell of 28 has smaller glyphs than an em of 28
+  D3DXFONT_DESCA desc{};
+  ASSERT_EQ(fonts_[1]->GetDescA(&desc), S_OK);
+  EXPECT_EQ(desc.Height, -28);
+  EXPECT_STREQ(desc.FaceName, "Arial");
+}
+
+TEST_F(FontTest, DrawTextReturnsTheHeightAndCalcRectMeasuresWithoutDrawing) {
+  ID3DXFont* font = MakeFont(-12);
+  TEXTMETRICA metrics{};
+  font->GetTextMetricsA(&metrics);
+  RECT ab = {3, 4, 3, 4}, a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+  std::vector<uint32_t> blank = DrawnA(font, "", {0, 0, 0, 0}, DT_NOCLIP);
+  BeginFrame(kBlack);
+  EXPECT_EQ(font->DrawTextA(nullptr, "AB", -1, &ab, DT_CALCRECT, 0xFFFFFFFF), metrics.tmHeight);
+  font->DrawTextA(nullptr, "A", -1, &a, DT_CALCRECT, 0xFFFFFFFF);
+  font->DrawTextA(nullptr, "B", 1, &b, DT_CALCRECT, 0xFFFFFFFF);
+  EndFrame();
+  EXPECT_EQ(Frame(), blank);
+  EXPECT_EQ(ab.left, 3);
+  EXPECT_EQ(ab.top, 4);
+  EXPECT_EQ(ab.right - ab.left, (a.right - a.left) + (b.right - b.left));
+  EXPECT_EQ(ab.bottom - ab.top, metrics.tmHeight);
+
+  RECT two = {0, 0, 0, 0};
+  BeginFrame(kBlack);
+  EXPECT_EQ(font->DrawTextA(nullptr, "A\nB", -1, &two, DT_NOCLIP, 0xFFFFFFFF), 2 * metrics.tmHeight);
+  EndFrame();
+  EXPECT_NE(Frame(), blank);
+}
+
+TEST_F(FontTest, WrappedLinesStayInsideTheirRectangle) {
+  ID3DXFont* font = MakeFont(-12, TRUE);
+  const RECT box = {4, 6, 44, 30};
+  const char* text = "Wrap me 0123456789_A123456789 \xC0\xCC";  // ends in a Korean syllable (code page 949)
+  RECT measured = box;
+  BeginFrame(kBlack);
+  INT height = font->DrawTextA(nullptr, text, -1, &measured, DT_WORDBREAK | DT_CALCRECT, 0xFFFFFFFF);
+  EndFrame();
+  EXPECT_GT(height, 30 - 6);  // more lines than fit
+  EXPECT_LE(measured.right, box.right);
+
+  std::vector<uint32_t> frame = DrawnA(font, text, box, DT_WORDBREAK);
+  int inside = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+      if (frame[y * kWidth + x] != 0) {
+        EXPECT_TRUE(in) << x << ", " << y;
+        inside += in;
+      }
+    }
+  EXPECT_GT(inside, 20);
+}
+
+TEST_F(FontTest, InvalidAnsiBytesDrawTheReplacementCharacter) {
+  ID3DXFont* font = MakeFont(-12);
+  // 0xC0 opens a two-byte character that never comes: not valid code page 949 text.
+  std::vector<uint32_t> bad = DrawnA(font, "A\xC0", {2, 2, 0, 0}, DT_NOCLIP);
+  RECT rect = {2, 2, 0, 0};
+  BeginFrame(kBlack);
+  font->DrawTextW(nullptr, u"A\xFFFD", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+  EndFrame();
+  EXPECT_EQ(bad, Frame());
+  std::vector<uint32_t> alone = DrawnA(font, "A", {2, 2, 0, 0}, DT_NOCLIP);
+  EXPECT_NE(bad, alone);
+}
+
+TEST_F(FontTest, GlyphsAreRenderedOnce) {
+  ID3DXFont* font = MakeFont(-12);
+  const auto& cache = static_cast<tw::d3dx::FontObject*>(font)->Cache();
+  std::vector<uint32_t> first = DrawnA(font, "abcabc", {1, 1, 0, 0}, DT_NOCLIP);
+  const uint64_t rendered = cache.GlyphsRendered();
+  EXPECT_EQ(rendered, 3u);
+  std::vector<uint32_t> second = DrawnA(font, "abcabc", {1, 1, 0, 0}, DT_NOCLIP);
+  EXPECT_EQ(cache.GlyphsRendered(), rendered);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(font->PreloadCharacters('a', 'e'), S_OK);  // only d and e are new
+  EXPECT_EQ(cache.GlyphsRendered(), rendered + 2);
+}
+
+TEST_F(FontTest, GetDcHoldsTheSameGdiFont) {
+  ID3DXFont* font = MakeFont(-17);
+  HDC dc = font->GetDC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(font->GetDC(), dc);
+  TEXTMETRICW gdi{}, own{};
+  ASSERT_TRUE(::GetTextMetricsW(dc, &gdi));
+  ASSERT_TRUE(font->GetTextMetricsW(&own));
+  EXPECT_EQ(gdi.tmHeight, own.tmHeight);
+  EXPECT_EQ(gdi.tmAscent, own.tmAscent);
+  EXPECT_EQ(gdi.tmAveCharWidth, own.tmAveCharWidth);
+}
+
+TEST_F(FontTest, FullMipChainDrawsTheSamePixelsAsOneLevel) {
+  ID3DXFont* chained = nullptr;
+  ASSERT_EQ(D3DXCreateFontA(device_, -12, 0, 0, D3DX_DEFAULT, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &chained), S_OK);
+  fonts_.push_back(chained);
+  EXPECT_EQ(DrawnA(chained, "Mip", {1, 1, 0, 0}, DT_NOCLIP), DrawnA(MakeFont(-12), "Mip", {1, 1, 0, 0}, DT_NOCLIP));
+}
+
+TEST_F(FontTest, DrawsThroughTheCallersSpriteInItsBatch) {
+  ID3DXFont* font = MakeFont(-12);
+  std::vector<uint32_t> direct = DrawnA(font, "Hi", {1, 1, 0, 0}, DT_NOCLIP);
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  RECT rect = {1, 1, 0, 0};
+  BeginFrame(kBlack);
+  sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+  font->DrawTextA(sprite, "Hi", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+  sprite->End();
+  EndFrame();
+  EXPECT_EQ(Frame(), direct);
+  sprite->Release();
+}
+
+}  // namespace

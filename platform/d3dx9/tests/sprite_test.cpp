@@ -1,0 +1,206 @@
+#include "d3dx9/tests/device_fixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+using tw::d3dx::testing::DeviceTest;
+
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+
+// Row 0: transparent black, half-transparent red, opaque green, the raw colour key (magenta, alpha 0);
+// row 1: opaque white in every texel.
+constexpr uint32_t kTexels[8] = {0x00000000, 0x80FF0000, 0xFF00FF00, 0x00FF00FF,
+                                 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+  return true;
+}
+
+class SpriteTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(D3DXCreateSprite(device_, &sprite_), S_OK);
+    texture_ = MakeTexture(4, 2, kTexels);
+  }
+  void TearDown() override {
+    if (sprite_) sprite_->Release();
+    if (texture_) texture_->Release();
+    DeviceTest::TearDown();
+  }
+  void DrawAt(DWORD flags, float x, float y, D3DCOLOR color) {
+    BeginFrame(kBlue);
+    D3DXVECTOR3 position(x, y, 0);
+    ASSERT_EQ(sprite_->Begin(flags), S_OK);
+    ASSERT_EQ(sprite_->Draw(texture_, nullptr, nullptr, &position, color), S_OK);
+    ASSERT_EQ(sprite_->End(), S_OK);
+    EndFrame();
+  }
+  ID3DXSprite* sprite_ = nullptr;
+  IDirect3DTexture9* texture_ = nullptr;
+};
+
+TEST_F(SpriteTest, WithoutAlphaBlendTexelsLandOneToOneAndAlphaDoesNotShow) {
+  DrawAt(0, 5, 7, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(5, 7), 0x000000u);
+  EXPECT_EQ(Pixel(6, 7), 0xFF0000u);
+  EXPECT_EQ(Pixel(7, 7), 0x00FF00u);
+  EXPECT_EQ(Pixel(8, 7), 0xFF00FFu);
+  EXPECT_EQ(Pixel(5, 8), 0xFFFFFFu);
+  // Nothing outside the 4 x 2 quad.
+  EXPECT_EQ(Pixel(4, 7), 0x0000FFu);
+  EXPECT_EQ(Pixel(9, 7), 0x0000FFu);
+  EXPECT_EQ(Pixel(5, 6), 0x0000FFu);
+  EXPECT_EQ(Pixel(5, 9), 0x0000FFu);
+}
+
+TEST_F(SpriteTest, AlphaBlendMixesByTexelAlphaTimesColourAlpha) {
+  DrawAt(D3DXSPRITE_ALPHABLEND, 5, 7, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(5, 7), 0x0000FFu);                      // alpha 0: the blue stays
+  EXPECT_TRUE(Near(Pixel(6, 7), 0x80007F)) << std::hex << Pixel(6, 7);  // red at 128 over blue
+  EXPECT_EQ(Pixel(7, 7), 0x00FF00u);
+  EXPECT_EQ(Pixel(8, 7), 0x0000FFu);
+
+  DrawAt(D3DXSPRITE_ALPHABLEND, 5, 7, 0x80FFFFFF);  // the colour's alpha modulates the texel's
+  EXPECT_TRUE(Near(Pixel(5, 8), 0x8080FF)) << std::hex << Pixel(5, 8);
+}
+
+TEST_F(SpriteTest, SourceRectangleAndCentrePlaceThePart) {
+  BeginFrame(kBlue);
+  RECT source = {2, 0, 4, 1};  // green, magenta
+  D3DXVECTOR3 center(1, 0, 0), position(11, 3, 0);
+  sprite_->Begin(0);
+  sprite_->Draw(texture_, &source, &center, &position, 0xFFFFFFFF);
+  sprite_->End();
+  EndFrame();
+  EXPECT_EQ(Pixel(10, 3), 0x00FF00u);
+  EXPECT_EQ(Pixel(11, 3), 0xFF00FFu);
+  EXPECT_EQ(Pixel(12, 3), 0x0000FFu);
+  EXPECT_EQ(Pixel(10, 4), 0x0000FFu);
+}
+
+TEST_F(SpriteTest, DepthSortDecidesWhichQuadEndsOnTop) {
+  const uint32_t red[1] = {0xFFFF0000}, green[1] = {0xFF00FF00};
+  IDirect3DTexture9* redTexture = MakeTexture(1, 1, red);
+  IDirect3DTexture9* greenTexture = MakeTexture(1, 1, green);
+  struct Case {
+    DWORD flags;
+    uint32_t top;
+  };
+  // Red is queued first at depth 0.2, green second at 0.8.
+  const Case cases[] = {{0, 0x00FF00}, {D3DXSPRITE_SORT_DEPTH_BACKTOFRONT, 0xFF0000},
+                        {D3DXSPRITE_SORT_DEPTH_FRONTTOBACK, 0x00FF00}};
+  for (const Case& c : cases) {
+    BeginFrame(kBlue);
+    D3DXVECTOR3 front(20, 20, 0.2f), back(20, 20, 0.8f);
+    sprite_->Begin(c.flags);
+    sprite_->Draw(redTexture, nullptr, nullptr, &front, 0xFFFFFFFF);
+    sprite_->Draw(greenTexture, nullptr, nullptr, &back, 0xFFFFFFFF);
+    sprite_->End();
+    EndFrame();
+    EXPECT_EQ(Pixel(20, 20), c.top) << c.flags;
+  }
+  redTexture->Release();
+  greenTexture->Release();
+}
+
+TEST_F(SpriteTest, TransformScalesAndMovesTheQuadsDrawnAfterIt) {
+  const uint32_t green[1] = {0xFF00FF00};
+  IDirect3DTexture9* one = MakeTexture(1, 1, green);
+  D3DXMATRIX transform;
+  D3DXMatrixIdentity(&transform);
+  transform._11 = transform._22 = 3.0f;
+  transform._41 = 10.0f;
+  transform._42 = 5.0f;
+  ASSERT_EQ(sprite_->SetTransform(&transform), S_OK);
+  BeginFrame(kBlue);
+  D3DXVECTOR3 position(2, 1, 0);
+  sprite_->Begin(0);
+  sprite_->Draw(one, nullptr, nullptr, &position, 0xFFFFFFFF);
+  sprite_->End();
+  EndFrame();
+  for (int y = 7; y <= 11; ++y)
+    for (int x = 15; x <= 19; ++x) {
+      const bool inside = x >= 16 && x < 19 && y >= 8 && y < 11;
+      EXPECT_EQ(Pixel(x, y), inside ? 0x00FF00u : 0x0000FFu) << x << ", " << y;
+    }
+  D3DXMATRIX back;
+  ASSERT_EQ(sprite_->GetTransform(&back), S_OK);
+  EXPECT_EQ(back._11, 3.0f);
+  one->Release();
+}
+
+TEST_F(SpriteTest, EndPutsBackTheStatesBeginChanged) {
+  IDirect3DTexture9* other = MakeTexture(1, 1, kTexels);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device_->SetTexture(0, other);
+
+  auto check = [&](bool restored) {
+    DWORD value = 0;
+    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+    EXPECT_EQ(value, restored ? DWORD(TRUE) : DWORD(FALSE));
+    device_->GetRenderState(D3DRS_CULLMODE, &value);
+    EXPECT_EQ(value, restored ? DWORD(D3DCULL_CW) : DWORD(D3DCULL_NONE));
+    device_->GetRenderState(D3DRS_SRCBLEND, &value);
+    EXPECT_EQ(value, restored ? DWORD(D3DBLEND_ONE) : DWORD(D3DBLEND_SRCALPHA));
+    device_->GetTextureStageState(0, D3DTSS_COLOROP, &value);
+    EXPECT_EQ(value, restored ? DWORD(D3DTOP_SELECTARG2) : DWORD(D3DTOP_MODULATE));
+    device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &value);
+    EXPECT_EQ(value, restored ? DWORD(D3DTADDRESS_WRAP) : DWORD(D3DTADDRESS_CLAMP));
+    device_->GetFVF(&value);
+    EXPECT_EQ(value, restored ? DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE)
+                              : DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+    IDirect3DBaseTexture9* bound = nullptr;
+    device_->GetTexture(0, &bound);
+    EXPECT_EQ(bound, restored ? static_cast<IDirect3DBaseTexture9*>(other) : nullptr);
+    if (bound) bound->Release();
+  };
+
+  DrawAt(0, 1, 1, 0xFFFFFFFF);
+  check(true);
+  DrawAt(D3DXSPRITE_DONOTSAVESTATE, 1, 1, 0xFFFFFFFF);
+  check(false);
+  other->Release();
+}
+
+TEST_F(SpriteTest, HoldsTheDeviceAndQueuedTexturesUntilDrawn) {
+  auto count = [](IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+  };
+  const ULONG deviceRefs = count(device_), textureRefs = count(texture_);
+  ID3DXSprite* second = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &second), S_OK);
+  EXPECT_EQ(count(device_), deviceRefs + 1);
+  D3DXVECTOR3 position(0, 0, 0);
+  second->Begin(0);
+  second->Draw(texture_, nullptr, nullptr, &position, 0xFFFFFFFF);
+  EXPECT_EQ(count(texture_), textureRefs + 1);
+  second->End();
+  EXPECT_EQ(count(texture_), textureRefs);
+  EXPECT_EQ(second->Release(), 0u);
+  EXPECT_EQ(count(device_), deviceRefs);
+}
+
+TEST_F(SpriteTest, CallsOutOfOrderFail) {
+  D3DXVECTOR3 position(0, 0, 0);
+  EXPECT_EQ(sprite_->Draw(texture_, nullptr, nullptr, &position, 0xFFFFFFFF), D3DERR_INVALIDCALL);
+  EXPECT_EQ(sprite_->End(), D3DERR_INVALIDCALL);
+  ASSERT_EQ(sprite_->Begin(0), S_OK);
+  EXPECT_EQ(sprite_->Begin(0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(sprite_->Draw(nullptr, nullptr, nullptr, &position, 0xFFFFFFFF), D3DERR_INVALIDCALL);
+  EXPECT_EQ(sprite_->End(), S_OK);
+  ID3DXSprite* none = nullptr;
+  EXPECT_EQ(D3DXCreateSprite(nullptr, &none), D3DERR_INVALIDCALL);
+  EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace

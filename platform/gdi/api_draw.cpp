@@ -1,0 +1,209 @@
+// Exported: brushes, pens, FillRect, shapes, pixels and the blits (BitBlt, StretchBlt, TransparentBlt).
+#include <windows.h>
+
+#include <memory>
+
+#include "gdi/ApiSupport.h"
+#include "gdi/Blitter.h"
+#include "gdi/Brush.h"
+#include "gdi/Color.h"
+#include "gdi/Pen.h"
+#include "gdi/Shapes.h"
+
+using namespace tw;
+using namespace tw::gdi;
+
+namespace {
+
+std::string RectArg(const RECT* r) { return r ? trace::RectText(r->left, r->top, r->right, r->bottom) : "NULL"; }
+
+}  // namespace
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  trace::Call call("CreateSolidBrush");
+  call.Arg(ColorText(color));
+  auto brush = std::make_unique<Brush>(Brush::Style::Solid, color & 0x00FFFFFFu);
+  return call.Result(static_cast<HBRUSH>(
+      HandleTable::Instance().Add(std::move(brush), "HBRUSH", HandleTable::Ownership::Program)));
+}
+
+HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
+  trace::Call call("CreatePen");
+  call.Arg(int64_t{style}).Arg(int64_t{width}).Arg(ColorText(color));
+  if (style < PS_SOLID || style > 6 /* PS_INSIDEFRAME */) {
+    call.Out("invalid style");
+    return call.Result(static_cast<HPEN>(nullptr));
+  }
+  auto pen = std::make_unique<Pen>(style, width < 0 ? 0 : width, color & 0x00FFFFFFu);
+  return call.Result(static_cast<HPEN>(
+      HandleTable::Instance().Add(std::move(pen), "HPEN", HandleTable::Ownership::Program)));
+}
+
+int WINAPI FillRect(HDC dcHandle, const RECT* rect, HBRUSH brushHandle) {
+  trace::Call call("FillRect");
+  call.Arg(dcHandle).Arg(RectArg(rect)).Arg(brushHandle);
+  Dc* dc = LookUpDc(dcHandle, call);
+  auto* brush = LookUp<Brush>(brushHandle, ObjectKind::Brush, call, "HBRUSH");
+  if (!dc || !brush) return call.Result(0);
+  if (!rect) {
+    call.Out("null rectangle");
+    return call.Result(0);
+  }
+  Surface surface = dc->Target();
+  if (brush->Paints()) surface.Fill({rect->left, rect->top, rect->right, rect->bottom}, PixelFromColorRef(brush->Color()));
+  Dc::Drawn(surface);
+  return call.Result(1);
+}
+
+BOOL WINAPI Ellipse(HDC dcHandle, int left, int top, int right, int bottom) {
+  trace::Call call("Ellipse");
+  call.Arg(dcHandle).Arg(int64_t{left}).Arg(int64_t{top}).Arg(int64_t{right}).Arg(int64_t{bottom});
+  Dc* dc = LookUpDc(dcHandle, call);
+  if (!dc) return call.Result(FALSE);
+  Surface surface = dc->Target();
+  Shapes::Ellipse(surface, {left, top, right, bottom}, *dc->Current().pen, *dc->Current().brush);
+  Dc::Drawn(surface);
+  return call.Result(TRUE);
+}
+
+BOOL WINAPI Rectangle(HDC dcHandle, int left, int top, int right, int bottom) {
+  trace::Call call("Rectangle");
+  call.Arg(dcHandle).Arg(int64_t{left}).Arg(int64_t{top}).Arg(int64_t{right}).Arg(int64_t{bottom});
+  Dc* dc = LookUpDc(dcHandle, call);
+  if (!dc) return call.Result(FALSE);
+  Surface surface = dc->Target();
+  Shapes::Rectangle(surface, {left, top, right, bottom}, *dc->Current().pen, *dc->Current().brush);
+  Dc::Drawn(surface);
+  return call.Result(TRUE);
+}
+
+COLORREF WINAPI GetPixel(HDC dcHandle, int x, int y) {
+  trace::Call call("GetPixel");
+  call.Arg(dcHandle).Arg(int64_t{x}).Arg(int64_t{y});
+  Dc* dc = LookUpDc(dcHandle, call);
+  if (!dc) return call.Result(static_cast<COLORREF>(CLR_INVALID));
+  Surface surface = dc->Target();
+  COLORREF result = CLR_INVALID;
+  // Only pixels that can be seen (inside the clip) can be read, as on the platform.
+  surface.ForEachVisible({x, y, x + 1, y + 1}, [&](const PixelRect& r) {
+    result = ColorRefFromPixel(surface.Row(r.top)[r.left]);
+  });
+  return call.Result(result);
+}
+
+COLORREF WINAPI SetPixel(HDC dcHandle, int x, int y, COLORREF color) {
+  trace::Call call("SetPixel");
+  call.Arg(dcHandle).Arg(int64_t{x}).Arg(int64_t{y}).Arg(ColorText(color));
+  Dc* dc = LookUpDc(dcHandle, call);
+  if (!dc) return call.Result(static_cast<COLORREF>(-1));
+  Surface surface = dc->Target();
+  bool visible = false;
+  surface.ForEachVisible({x, y, x + 1, y + 1}, [&](const PixelRect&) { visible = true; });
+  if (!visible) return call.Result(static_cast<COLORREF>(-1));
+  surface.SetPixel(x, y, PixelFromColorRef(color));
+  Dc::Drawn(surface);
+  return call.Result(color & 0x00FFFFFFu);
+}
+
+namespace {
+
+// The raster operations supported: the source copy and the ones that need no pattern but the brush.
+bool RasterBlit(Dc& dst, PixelRect to, Dc* src, PixelRect from, DWORD rop) {
+  Surface target = dst.Target();
+  const Brush* brush = dst.Current().brush;
+  const uint32_t pattern = brush->Paints() ? PixelFromColorRef(brush->Color()) : 0;
+  switch (rop) {
+    case BLACKNESS: target.Fill(to, 0); break;
+    case WHITENESS: target.Fill(to, 0x00FFFFFF); break;
+    case PATCOPY: if (brush->Paints()) target.Fill(to, pattern); break;
+    case SRCCOPY:
+    case SRCPAINT:
+    case SRCAND:
+    case SRCINVERT: {
+      if (!src) return false;
+      Surface source = src->Target();
+      Blitter::Copy(target, to, source, from, [rop](uint32_t s, uint32_t& d) {
+        switch (rop) {
+          case SRCPAINT: d |= s; break;
+          case SRCAND: d &= s; break;
+          case SRCINVERT: d ^= s; break;
+          default: d = s; break;
+        }
+        return true;
+      });
+      break;
+    }
+    default: return false;
+  }
+  Dc::Drawn(target);
+  return true;
+}
+
+bool NeedsSource(DWORD rop) { return rop != BLACKNESS && rop != WHITENESS && rop != PATCOPY; }
+
+BOOL StretchCommon(trace::Call& call, HDC dest, int x, int y, int width, int height, HDC source, int sx,
+                   int sy, int sw, int sh, DWORD rop) {
+  Dc* dst = LookUpDc(dest, call);
+  if (!dst) return FALSE;
+  Dc* src = nullptr;
+  if (NeedsSource(rop)) {
+    src = LookUpDc(source, call);
+    if (!src) return FALSE;
+  }
+  if (width < 0 || height < 0 || sw < 0 || sh < 0) {
+    call.Out("mirrored blits are not supported");
+    return FALSE;
+  }
+  if (!RasterBlit(*dst, {x, y, x + width, y + height}, src, {sx, sy, sx + sw, sy + sh}, rop)) {
+    call.Out("raster operation not supported");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                   DWORD rop) {
+  trace::Call call("BitBlt");
+  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(trace::Hex(rop));
+  return call.Result(StretchCommon(call, dest, x, y, width, height, source, sourceX, sourceY, width, height, rop));
+}
+
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                       int sourceWidth, int sourceHeight, DWORD rop) {
+  trace::Call call("StretchBlt");
+  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
+      .Arg(trace::Hex(rop));
+  return call.Result(StretchCommon(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                                   sourceHeight, rop));
+}
+
+BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight, UINT transparent) {
+  trace::Call call("TransparentBlt");
+  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
+      .Arg(ColorText(transparent));
+  Dc* dst = LookUpDc(dest, call);
+  Dc* src = dst ? LookUpDc(source, call) : nullptr;
+  if (!dst || !src) return call.Result(FALSE);
+  if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) {
+    call.Out("negative size");
+    return call.Result(FALSE);
+  }
+  Surface target = dst->Target();
+  Surface from = src->Target();
+  const uint32_t key = PixelFromColorRef(transparent);
+  Blitter::Copy(target, {x, y, x + width, y + height}, from,
+                {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
+                [key](uint32_t s, uint32_t& d) {
+                  if ((s & 0x00FFFFFFu) == key) return false;
+                  d = s;
+                  return true;
+                });
+  Dc::Drawn(target);
+  return call.Result(TRUE);
+}

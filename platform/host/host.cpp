@@ -1,0 +1,29 @@
+// The host in force: the one the settings choose, unless a test installed its own.
+#include "host/host.h"
+
+#include "host/headless_host.h"
+#include "host/sdl_host.h"
+#include "runtime/settings.h"
+
+namespace tw::host {
+namespace {
+std::unique_ptr<Host>& Slot() {
+  static std::unique_ptr<Host> host;
+  return host;
+}
+}  // namespace
+
+Host& Current() {
+  std::unique_ptr<Host>& host = Slot();
+  if (!host) {
+    if (settings::Get().host == settings::HostKind::Window)
+      host = std::make_unique<SdlHost>();
+    else
+      host = std::make_unique<HeadlessHost>();
+  }
+  return *host;
+}
+
+void SetCurrent(std::unique_ptr<Host> host) { Slot() = std::move(host); }
+
+}  // namespace tw::host

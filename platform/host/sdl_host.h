@@ -1,0 +1,51 @@
+// SdlHost: shows the program's window as an SDL2 window placed at its client area's position on the
+// desktop, with its client size and title, and shows the screen's client area in it. Real mouse
+// motion, key presses, the close button, size changes and exposures become the platform's input
+// (tw::user::input); a script, when given, runs beside them in real time and closes the window
+// when it ends. The clock is monotonic milliseconds. A key press is delivered as the platform's
+// whole press (down, character, up) when SDL reports it; releases are not waited for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/script.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace tw::host {
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+
+  bool Start(std::string* error) override;
+  bool WaitForInput() override;
+  void Finish() override;
+
+  static uint32_t Now();
+
+ private:
+  // Creates, resizes or hides the SDL window to match the program's window; shows the screen.
+  void Sync();
+  void Present();
+  bool Handle(const SDL_Event& event);  // true when it gave the program input
+  bool RunScript();                     // true when a command gave the program input
+
+  SDL_Window* window_ = nullptr;
+  bool started_ = false;
+  bool skipFirstExpose_ = true;
+  uint64_t shownGeneration_ = 0;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  std::vector<Command> script_;
+  bool haveScript_ = false;
+  size_t next_ = 0;
+  uint32_t dueAt_ = 0;  // when the next script command runs
+  bool closeSent_ = false;
+};
+
+}  // namespace tw::host

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProbeRun {
+  int exitCode = -1;
+  std::string err;
+};
+
+fs::path Dir() {
+  fs::path d = fs::temp_directory_path() / ("textways-entry-" + std::to_string(getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The RGB word at (x, y) of a PNG file, or 0xFFFFFFFF when it cannot be read; `size` gets its size.
+uint32_t PngPixel(const fs::path& path, int x, int y, SIZE* size) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return 0xFFFFFFFFu;
+  *size = {LONG(image.width), LONG(image.height)};
+  const uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
+  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+// Runs the probe with `environment` (NAME=value words, shell-quoted by the caller).
+ProbeRun RunProbe(const std::string& environment) {
+  fs::path err = Dir() / "stderr.txt";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + TW_ENTRY_PROBE + " 2> " + err.string();
+  int status = std::system(command.c_str());
+  ProbeRun r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = Read(err);
+  return r;
+}
+
+TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
+  struct Case {
+    std::string environment, message;
+  } cases[] = {
+      {"TEXTWAYS_BOGUS=1", "TEXTWAYS_BOGUS"},
+      {"TEXTWAYS_SCREEN=12", "TEXTWAYS_SCREEN"},
+      {"TEXTWAYS_SCRIPT='wait 1; jump 3'", "script line 1, command 2: 'jump 3': unknown command 'jump'"},
+      {"TEXTWAYS_SCRIPT='wait 1\nmove 1'", "script line 2: 'move 1'"},
+  };
+  for (const Case& c : cases) {
+    fs::path trace = Dir() / "bad-trace.txt";
+    fs::remove(trace);
+    ProbeRun r = RunProbe("TEXTWAYS_HOST=headless TEXTWAYS_TRACE=" + trace.string() + " " + c.environment);
+    EXPECT_EQ(r.exitCode, 2) << c.environment;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.environment << ": " << r.err;
+    EXPECT_EQ(Read(trace).find("RegisterClassExW"), std::string::npos) << "WinMain ran for " << c.environment;
+  }
+}
+
+TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
+  fs::path trace = Dir() / "trace.txt", capture = Dir() / "client.png";
+  ProbeRun r = RunProbe("TEXTWAYS_HOST=headless TEXTWAYS_TRACE=" + trace.string() + " TEXTWAYS_SCRIPT='move 10 10; wait 16; capture " +
+                   capture.string() + "'");
+  EXPECT_EQ(r.exitCode, 3) << r.err;  // WinMain's result
+  std::string t = Read(trace);
+  EXPECT_EQ(t.rfind("65536 GetModuleHandleW(NULL) -> HINSTANCE#1\n65536 RegisterClassExW(\"D3D Tutorial\", 0x40) -> ", 0), 0u) << t;
+  EXPECT_NE(t.find("65536 WndProc(WM_MOUSEMOVE, 0x0, 0xa000a) -> 0 cpu-us="), std::string::npos) << t;
+  EXPECT_NE(t.find("65552 WndProc(WM_SYSCOMMAND, 0xf060, 0x0) -> 0 cpu-us="), std::string::npos) << t;
+  EXPECT_NE(t.find("UnregisterClassW(\"D3D Tutorial\", HINSTANCE#1) -> 1\n"), std::string::npos) << t;
+  EXPECT_EQ(t.substr(t.size() - 27), "exit live-gdi=0 live-com=0\n") << t;
+  // The backdrop that WM_CREATE filled through the screen DC shows in the client area.
+  SIZE size{};
+  EXPECT_EQ(PngPixel(capture, 0, 0, &size), 0x00282840u);
+  EXPECT_EQ(size.cx, 624);
+  EXPECT_EQ(size.cy, 441);
+  EXPECT_EQ(PngPixel(capture, 623, 440, &size), 0x00282840u);
+  fs::remove_all(Dir());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// codepage: ICU converters, one per code page and thread, opened on first use and kept.
+#include "runtime/codepage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/settings.h"
+
+namespace tw::codepage {
+namespace {
+
+constexpr int kUtf8 = 65001;
+constexpr UChar kReplacement = 0xFFFD;
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Every byte sequence the code page does not define decodes to one U+FFFD.
+void ReplaceInvalid(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
+                    UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  *error = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
+}
+
+UConverter* Open(int cp) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::string name = "windows-" + std::to_string(cp);
+  UConverter* converter = ucnv_open(name.c_str(), &error);
+  // windows-949 resolves through an ambiguous alias: a warning, not a failure.
+  if (U_FAILURE(error) || !converter) {
+    error = U_ZERO_ERROR;
+    name = "cp" + std::to_string(cp);
+    converter = ucnv_open(name.c_str(), &error);
+  }
+  if (U_FAILURE(error) || !converter) return nullptr;
+  error = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter, ReplaceInvalid, nullptr, nullptr, nullptr, &error);
+  error = U_ZERO_ERROR;
+  ucnv_setSubstChars(converter, "?", 1, &error);
+  return converter;
+}
+
+// The thread's converter for `cp`, or null when ICU has none.
+UConverter* Converter(int cp) {
+  thread_local std::map<int, ConverterPtr> cache;
+  auto found = cache.find(cp);
+  if (found == cache.end()) found = cache.emplace(cp, ConverterPtr(Open(cp))).first;
+  UConverter* converter = found->second.get();
+  if (converter) ucnv_reset(converter);
+  return converter;
+}
+
+int Resolve(int cp) { return cp == 0 ? Ansi() : cp; }
+
+}  // namespace
+
+int Ansi() { return settings::Get().acp; }
+
+std::u16string ToUtf16(const char* bytes, int count, int cp) {
+  if (!bytes) return {};
+  size_t length = count < 0 ? std::char_traits<char>::length(bytes) : static_cast<size_t>(count);
+  cp = Resolve(cp);
+  if (cp == kUtf8) return Utf8ToUtf16(std::string_view(bytes, length));
+  UConverter* converter = Converter(cp);
+  if (!converter) {  // no converter: bytes as Latin-1, so nothing is lost silently
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+    return text;
+  }
+  std::u16string text(length + 1, u'\0');  // a byte never yields more than one UTF-16 unit here
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t written = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                  bytes, static_cast<int32_t>(length), &error);
+  if (error == U_BUFFER_OVERFLOW_ERROR) {
+    text.assign(static_cast<size_t>(written) + 1, u'\0');
+    error = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    written = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()), bytes,
+                            static_cast<int32_t>(length), &error);
+  }
+  if (U_FAILURE(error)) return {};
+  text.resize(static_cast<size_t>(written));
+  return text;
+}
+
+std::string FromUtf16(std::u16string_view text, int cp) {
+  cp = Resolve(cp);
+  if (cp == kUtf8) return Utf16ToUtf8(text);
+  UConverter* converter = Converter(cp);
+  if (!converter) {
+    std::string bytes;
+    for (char16_t c : text) bytes += c < 0x100 ? static_cast<char>(c) : '?';
+    return bytes;
+  }
+  std::string bytes(text.size() * 4 + 1, '\0');
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t written = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                    reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                    &error);
+  if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) return {};
+  bytes.resize(static_cast<size_t>(written));
+  return bytes;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string bytes(text.size() * 3 + 1, '\0');
+  int32_t written = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &written,
+                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), kReplacement,
+                     nullptr, &error);
+  if (U_FAILURE(error)) return {};
+  bytes.resize(static_cast<size_t>(written));
+  return bytes;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string units(text.size() + 1, u'\0');
+  int32_t written = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &written,
+                       text.data(), static_cast<int32_t>(text.size()), kReplacement, nullptr, &error);
+  if (U_FAILURE(error)) return {};
+  units.resize(static_cast<size_t>(written));
+  return units;
+}
+
+}  // namespace tw::codepage

@@ -1,0 +1,259 @@
+// Exported: window creation and destruction, showing, position and size, rectangles, titles.
+#include <windows.h>
+
+#include "host/screen.h"
+#include "runtime/codepage.h"
+#include "runtime/faults.h"
+#include "user/api_format.h"
+#include "user/rect_math.h"
+#include "user/window_manager.h"
+
+namespace {
+
+using tw::user::Window;
+using tw::user::WindowManager;
+
+WindowManager& Wm() { return WindowManager::Instance(); }
+
+HWND Create(tw::user::CreateArgs args, const char16_t* className, bool ansi) {
+  if (tw::faults::ShouldFail(ansi ? "CreateWindowExA" : "CreateWindowExW")) return nullptr;
+  HINSTANCE instance = args.instance;
+  args.cls = tw::user::ClassTable::Instance().Find(className, instance);
+  if (!args.cls) {
+    SetLastError(tw::user::kErrorCannotFindClass);
+    return nullptr;
+  }
+  if (args.parent && args.parent != Wm().Desktop() && !Wm().Find(args.parent)) {
+    SetLastError(tw::user::kErrorInvalidWindowHandle);
+    return nullptr;
+  }
+  return Wm().Create(args);
+}
+
+void TraceCreate(tw::trace::Call& call, DWORD exStyle, std::string className, std::string title, DWORD style, int x,
+                 int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  if (!call.Writes()) return;
+  call.Arg(tw::trace::Hex(exStyle)).Arg(className).Arg(title).Arg(tw::trace::Hex(style));
+  call.Arg(int64_t(x)).Arg(int64_t(y)).Arg(int64_t(width)).Arg(int64_t(height));
+  call.Arg(parent).Arg(menu).Arg(instance).Arg(param);
+}
+
+Window* Live(HWND hwnd) {
+  Window* w = Wm().Find(hwnd);
+  if (!w) SetLastError(tw::user::kErrorInvalidWindowHandle);
+  return w;
+}
+
+}  // namespace
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  tw::trace::Call call("CreateWindowExW");
+  TraceCreate(call, exStyle,
+              tw::user::IsAtom(className) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(className)) : tw::trace::Wide(className),
+              tw::trace::Wide(windowName), style, x, y, width, height, parent, menu, instance, param);
+  tw::user::CreateArgs args;
+  args.exStyle = exStyle;
+  args.title = windowName ? std::u16string(windowName) : std::u16string();
+  args.style = style;
+  args.x = x;
+  args.y = y;
+  args.width = width;
+  args.height = height;
+  args.parent = parent;
+  args.menu = menu;
+  args.instance = instance;
+  args.param = param;
+  args.className = className;
+  args.windowName = windowName;
+  return call.Result(Create(args, className, false));
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  tw::trace::Call call("CreateWindowExA");
+  TraceCreate(call, exStyle,
+              tw::user::IsAtom(className) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(className)) : tw::trace::Ansi(className),
+              tw::trace::Ansi(windowName), style, x, y, width, height, parent, menu, instance, param);
+  tw::user::CreateArgs args;
+  args.exStyle = exStyle;
+  args.title = windowName ? tw::codepage::ToUtf16(windowName, -1) : std::u16string();
+  args.style = style;
+  args.x = x;
+  args.y = y;
+  args.width = width;
+  args.height = height;
+  args.parent = parent;
+  args.menu = menu;
+  args.instance = instance;
+  args.param = param;
+  args.className = className;
+  args.windowName = windowName;
+  args.ansi = true;
+  std::u16string wideClass;
+  const char16_t* name = reinterpret_cast<const char16_t*>(className);
+  if (!tw::user::IsAtom(className)) {
+    wideClass = tw::codepage::ToUtf16(className, -1);
+    name = wideClass.c_str();
+  }
+  return call.Result(Create(args, name, true));
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+  tw::trace::Call call("DestroyWindow");
+  call.Arg(hwnd);
+  if (!Live(hwnd)) return call.Result(FALSE);
+  return call.Result(Wm().Destroy(hwnd) ? TRUE : FALSE);
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+  tw::trace::Call call("ShowWindow");
+  call.Arg(hwnd).Arg(int64_t(command));
+  if (!Live(hwnd)) return call.Result(FALSE);
+  return call.Result(Wm().Show(hwnd, command) ? TRUE : FALSE);
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+  tw::trace::Call call("UpdateWindow");
+  call.Arg(hwnd);
+  if (!Live(hwnd)) return call.Result(FALSE);
+  return call.Result(Wm().Update(hwnd) ? TRUE : FALSE);
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) {
+  tw::trace::Call call("IsWindow");
+  call.Arg(hwnd);
+  Window* w = Wm().Find(hwnd);
+  return call.Result((w && !w->destroying) || (hwnd && hwnd == Wm().Desktop()) ? TRUE : FALSE);
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+  tw::trace::Call call("IsWindowVisible");
+  call.Arg(hwnd);
+  Window* w = Wm().Find(hwnd);
+  return call.Result(w && w->visible ? TRUE : FALSE);
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  tw::trace::Call call("SetWindowPos");
+  call.Arg(hwnd).Arg(insertAfter).Arg(int64_t(x)).Arg(int64_t(y)).Arg(int64_t(cx)).Arg(int64_t(cy)).Arg(tw::trace::Hex(flags));
+  if (!Live(hwnd)) return call.Result(FALSE);
+  bool ok = Wm().SetPosition(hwnd, x, y, cx, cy, flags);
+  if (ok && (flags & SWP_SHOWWINDOW)) Wm().Show(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (ok && (flags & SWP_HIDEWINDOW)) Wm().Show(hwnd, SW_HIDE);
+  return call.Result(ok ? TRUE : FALSE);
+}
+
+BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  tw::trace::Call call("MoveWindow");
+  call.Arg(hwnd).Arg(int64_t(x)).Arg(int64_t(y)).Arg(int64_t(width)).Arg(int64_t(height)).Arg(int64_t(repaint));
+  if (!Live(hwnd)) return call.Result(FALSE);
+  return call.Result(Wm().SetPosition(hwnd, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE) ? TRUE : FALSE);
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  tw::trace::Call call("GetWindowRect");
+  call.Arg(hwnd);
+  if (!rect) {
+    SetLastError(tw::user::kErrorInvalidParameter);
+    return call.Result(FALSE);
+  }
+  if (hwnd && hwnd == Wm().Desktop()) {
+    const tw::host::Screen& s = tw::host::Screen::Instance();
+    *rect = {0, 0, s.Width(), s.Height()};
+  } else {
+    Window* w = Live(hwnd);
+    if (!w) return call.Result(FALSE);
+    *rect = w->window;
+  }
+  if (call.Writes()) call.Out(tw::user::RectArg(rect));
+  return call.Result(TRUE);
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+  tw::trace::Call call("GetClientRect");
+  call.Arg(hwnd);
+  if (!rect) {
+    SetLastError(tw::user::kErrorInvalidParameter);
+    return call.Result(FALSE);
+  }
+  if (hwnd && hwnd == Wm().Desktop()) {
+    const tw::host::Screen& s = tw::host::Screen::Instance();
+    *rect = {0, 0, s.Width(), s.Height()};
+  } else {
+    Window* w = Live(hwnd);
+    if (!w) return call.Result(FALSE);
+    *rect = w->ClientArea();
+  }
+  if (call.Writes()) call.Out(tw::user::RectArg(rect));
+  return call.Result(TRUE);
+}
+
+BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+  tw::trace::Call call("ClientToScreen");
+  call.Arg(hwnd);
+  Window* w = Live(hwnd);
+  if (!w || !point) return call.Result(FALSE);
+  point->x += w->client.left;
+  point->y += w->client.top;
+  return call.Result(TRUE);
+}
+
+BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
+  tw::trace::Call call("ScreenToClient");
+  call.Arg(hwnd);
+  Window* w = Live(hwnd);
+  if (!w || !point) return call.Result(FALSE);
+  point->x -= w->client.left;
+  point->y -= w->client.top;
+  return call.Result(TRUE);
+}
+
+HWND WINAPI GetDesktopWindow() {
+  tw::trace::Call call("GetDesktopWindow");
+  return call.Result(Wm().Desktop());
+}
+
+int WINAPI GetSystemMetrics(int index) {
+  tw::trace::Call call("GetSystemMetrics");
+  call.Arg(int64_t(index));
+  const tw::host::Screen& s = tw::host::Screen::Instance();
+  switch (index) {
+    case SM_CXSCREEN: return call.Result(s.Width());
+    case SM_CYSCREEN: return call.Result(s.Height());
+    case SM_CXFRAME:
+    case SM_CYFRAME: return call.Result(8);
+    case SM_CYCAPTION: return call.Result(23);
+    default: return call.Result(0);
+  }
+}
+
+BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  tw::trace::Call call("SetWindowTextW");
+  call.Arg(hwnd).Arg(tw::trace::Wide(text));
+  if (!Live(hwnd)) return call.Result(FALSE);
+  return call.Result(Wm().Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE);
+}
+
+BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
+  tw::trace::Call call("SetWindowTextA");
+  call.Arg(hwnd).Arg(tw::trace::Ansi(text));
+  Window* w = Live(hwnd);
+  if (!w) return call.Result(FALSE);
+  // The message carries the text in the form of the window's procedure.
+  std::u16string wide = text ? tw::codepage::ToUtf16(text, -1) : std::u16string();
+  LPARAM arg = w->unicode ? reinterpret_cast<LPARAM>(text ? wide.c_str() : nullptr) : reinterpret_cast<LPARAM>(text);
+  return call.Result(Wm().Send(hwnd, WM_SETTEXT, 0, arg) ? TRUE : FALSE);
+}
+
+int WINAPI GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
+  tw::trace::Call call("GetWindowTextW");
+  call.Arg(hwnd).Arg(int64_t(maxCount));
+  Window* w = Live(hwnd);
+  if (!w || !text || maxCount <= 0) return call.Result(0);
+  int n = std::min<int>(int(w->title.size()), maxCount - 1);
+  std::copy_n(w->title.begin(), n, text);
+  text[n] = 0;
+  call.Out(tw::trace::Wide(text));
+  return call.Result(n);
+}

@@ -1,0 +1,121 @@
+// Exported kernel32 pieces: the module handle, MulDiv, string lengths, the tick count, Sleep, the
+// last error and debug output.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "runtime/clock.h"
+#include "runtime/codepage.h"
+#include "runtime/trace.h"
+#include "user/user_internal.h"
+
+namespace {
+
+// The process's one module; GetModuleHandle(NULL) returns it.
+HMODULE Module() {
+  static int module;
+  static bool registered = false;
+  HMODULE h = reinterpret_cast<HMODULE>(&module);
+  if (!registered) {
+    tw::trace::Register(h, "HINSTANCE");
+    registered = true;
+  }
+  return h;
+}
+
+DWORD g_lastError = 0;
+
+}  // namespace
+
+HINSTANCE tw::user::ModuleHandle() { return Module(); }
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
+  tw::trace::Call call("GetModuleHandleW");
+  call.Arg(tw::trace::Wide(name));
+  // Only the program itself is loaded; other module names are not found.
+  if (name) {
+    g_lastError = 126;  // ERROR_MOD_NOT_FOUND
+    return call.Result(static_cast<HMODULE>(nullptr));
+  }
+  return call.Result(Module());
+}
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+  tw::trace::Call call("GetModuleHandleA");
+  call.Arg(tw::trace::Ansi(name));
+  if (name) {
+    g_lastError = 126;
+    return call.Result(static_cast<HMODULE>(nullptr));
+  }
+  return call.Result(Module());
+}
+
+int WINAPI MulDiv(int number, int numerator, int denominator) {
+  tw::trace::Call call("MulDiv");
+  call.Arg(int64_t(number)).Arg(int64_t(numerator)).Arg(int64_t(denominator));
+  // The 64-bit product divided with rounding half away from zero; -1 on a zero divisor or overflow.
+  if (denominator == 0) return call.Result(-1);
+  int64_t product = int64_t(number) * numerator;
+  int64_t d = denominator;
+  bool negative = (product < 0) != (d < 0);
+  uint64_t p = uint64_t(product < 0 ? -product : product), q = uint64_t(d < 0 ? -d : d);
+  uint64_t result = (p + q / 2) / q;
+  if (result > 0x7FFFFFFFull + (negative ? 1 : 0)) return call.Result(-1);
+  int64_t signedResult = negative ? -int64_t(result) : int64_t(result);
+  return call.Result(int(signedResult));
+}
+
+int WINAPI lstrlenW(LPCWSTR text) {
+  tw::trace::Call call("lstrlenW");
+  call.Arg(tw::trace::Wide(text));
+  if (!text) return call.Result(0);
+  int n = 0;
+  while (text[n]) ++n;
+  return call.Result(n);
+}
+
+int WINAPI lstrlenA(LPCSTR text) {
+  tw::trace::Call call("lstrlenA");
+  call.Arg(tw::trace::Ansi(text));
+  if (!text) return call.Result(0);
+  int n = 0;
+  while (text[n]) ++n;
+  return call.Result(n);
+}
+
+DWORD WINAPI GetTickCount() {
+  tw::trace::Call call("GetTickCount");
+  return call.Result(static_cast<DWORD>(tw::clock::Now()));
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+  tw::trace::Call call("Sleep");
+  call.Arg(int64_t(milliseconds));
+  // Real time passes; a virtual clock does not move (only the script's waits move it).
+  timespec ts{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+DWORD WINAPI GetLastError() {
+  tw::trace::Call call("GetLastError");
+  return call.Result(g_lastError);
+}
+
+void WINAPI SetLastError(DWORD error) {
+  tw::trace::Call call("SetLastError");
+  call.Arg(int64_t(error));
+  g_lastError = error;
+}
+
+void WINAPI OutputDebugStringA(LPCSTR text) {
+  tw::trace::Call call("OutputDebugStringA");
+  call.Arg(tw::trace::Ansi(text));
+}
+
+void WINAPI OutputDebugStringW(LPCWSTR text) {
+  tw::trace::Call call("OutputDebugStringW");
+  call.Arg(tw::trace::Wide(text));
+}

@@ -1,0 +1,58 @@
+// fontobj_sizes: 16 points become -MulDiv(16, dpi, 72) pixels at the display's logical pixels per inch.
+#include <gtest/gtest.h>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+// The second argument of the first D3DXCreateFontA line: the height asked for.
+std::string FirstFontHeight(const std::vector<std::string>& trace) {
+  for (const std::string& line : trace) {
+    size_t at = line.find("D3DXCreateFontA(");
+    if (at == std::string::npos) continue;
+    size_t first = line.find(", ", at);
+    size_t second = line.find(", ", first + 2);
+    return line.substr(first + 2, second - first - 2);
+  }
+  return "";
+}
+
+TEST(FontobjSizesTest, PointFontHeightFollowsTheLogicalPixelsPerInch) {
+  const struct {
+    const char* dpi;
+    const char* height;
+  } cases[] = {{"96", "-21"}, {"120", "-27"}, {"144", "-32"}};
+  for (const auto& c : cases) {
+    tw::testing::RunResult run =
+        tw::testing::RunProgram("fontobj_sizes", "wait 100", {std::string("TEXTWAYS_DPI=") + c.dpi});
+    ASSERT_EQ(run.exitCode, 0) << run.errorText;
+    EXPECT_EQ(FirstFontHeight(run.trace), c.height) << "at " << c.dpi;
+    EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateFontA("), 2);
+    EXPECT_GE(tw::testing::CountLines(run.trace, "ID3DXSprite::End("), 1);
+  }
+}
+
+TEST(FontobjSizesTest, CellHeightLineWrapsInsideItsRectangle) {
+  const std::string path = tw::testing::TempPath("sizes.png");
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100; capture " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  tw::testing::Image image;
+  ASSERT_TRUE(tw::testing::ReadPng(path, &image));
+  int inked = 0;
+  for (int y = 195; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) == 0x0000FFu) continue;
+      ASSERT_TRUE(x >= 10 && x < 400 && y >= 200 && y < 400) << x << ", " << y;
+      ++inked;
+    }
+  EXPECT_GT(inked, 500);
+}
+
+TEST(FontobjSizesTest, FailedFontCreationEndsWithoutShowingTheWindow) {
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100", {"TEXTWAYS_FAIL=D3DXCreateFontA@2"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateSprite("), 0);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "ShowWindow("), 0);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "tools/gallery/runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace gallery {
+
+RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
+                       const std::string& tracePath, int timeLimitSeconds) {
+  RunOutcome outcome;
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    if (entry.rfind("TEXTWAYS_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 ||
+        entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+      continue;
+    entries.push_back(entry);
+  }
+  entries.push_back("TEXTWAYS_HOST=headless");
+  entries.push_back("TEXTWAYS_SCRIPT=" + script);
+  entries.push_back("TEXTWAYS_TRACE=" + tracePath);
+  std::vector<char*> envp;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const std::string exe = binDir + "/" + program;
+  const std::string errPath = tracePath + ".stderr";
+  std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, binDir.c_str());
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    outcome.errorText = "cannot start " + exe;
+    return outcome;
+  }
+  outcome.started = true;
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      outcome.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  outcome.exited = WIFEXITED(status) && !outcome.timedOut;
+  if (outcome.exited) outcome.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.peakMemoryKb = usage.ru_maxrss;
+  outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
+                       usage.ru_stime.tv_usec * 1e-6;
+  std::ifstream err(errPath);
+  std::stringstream text;
+  text << err.rdbuf();
+  outcome.errorText = text.str();
+  unlink(errPath.c_str());
+  return outcome;
+}
+
+}  // namespace gallery
