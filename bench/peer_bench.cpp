@@ -1,12 +1,13 @@
 // The same textured-quad scenes drawn by our Direct3D 9 device and by Mesa's llvmpipe through
 // OpenGL on an off-screen (OSMesa) context, with Direct3D's pixel centres on the Mesa side.
 // Both draw into a 640 x 480 32-bit target; Mesa's time includes glFinish, since it defers work.
+// windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
+#include <windows.h>
+#include <d3d9.h>
+
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
-
-#include <windows.h>
-#include <d3d9.h>
 
 #include <cstring>
 #include <vector>
