@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "bench/peer_scene.h"
@@ -167,6 +168,12 @@ class MesaPeer {
     if (context_) OSMesaDestroyContext(context_);
   }
   bool Ready() const { return ready_; }
+  // Pixels that are not the clear colour: proof that Mesa drew the scene.
+  long Drawn() const {
+    long n = 0;
+    for (uint32_t p : pixels_) n += (p & 0x00FFFFFF) != 0x000000FF;
+    return n;
+  }
 
   void Frame() {
     glClearColor(0, 0, 1, 1);
@@ -196,6 +203,9 @@ void RunScene(benchmark::State& state, const peer::Scene& scene) {
     return;
   }
   for (auto _ : state) peer.Frame();
+  if constexpr (std::is_same_v<Peer, MesaPeer>) {
+    if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
+  }
   state.counters["quads"] = static_cast<double>(scene.quads.size());
 }
 
