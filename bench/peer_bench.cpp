@@ -1,14 +1,16 @@
 // The same textured-quad scenes drawn by our Direct3D 9 device and by Mesa's llvmpipe through
 // OpenGL on an off-screen (OSMesa) context, with Direct3D's pixel centres on the Mesa side.
 // Both draw into a 640 x 480 32-bit target; Mesa's time includes glFinish, since it defers work.
+// windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
+#include <windows.h>
+#include <d3d9.h>
+
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
-#include <windows.h>
-#include <d3d9.h>
-
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "bench/peer_scene.h"
@@ -166,6 +168,12 @@ class MesaPeer {
     if (context_) OSMesaDestroyContext(context_);
   }
   bool Ready() const { return ready_; }
+  // Pixels that are not the clear colour: proof that Mesa drew the scene.
+  long Drawn() const {
+    long n = 0;
+    for (uint32_t p : pixels_) n += (p & 0x00FFFFFF) != 0x000000FF;
+    return n;
+  }
 
   void Frame() {
     glClearColor(0, 0, 1, 1);
@@ -195,6 +203,9 @@ void RunScene(benchmark::State& state, const peer::Scene& scene) {
     return;
   }
   for (auto _ : state) peer.Frame();
+  if constexpr (std::is_same_v<Peer, MesaPeer>) {
+    if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
+  }
   state.counters["quads"] = static_cast<double>(scene.quads.size());
 }
 

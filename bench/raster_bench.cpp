@@ -56,6 +56,8 @@ struct Scene {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight, 0xFF000080);
   std::vector<uint32_t> texels;
   TextureLevel level;
+  std::vector<uint16_t> coverage;  // A4R4G4B4 white with 4-bit coverage, as the text atlas holds
+  TextureLevel coverageLevel;
   std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0xFFFF);
   DepthBuffer depthBuffer{depth.data(), kWidth, kHeight, kWidth * 2, DepthFormat::D16};
   Rasterizer rasterizer;
@@ -63,6 +65,8 @@ struct Scene {
   Scene() {
     for (uint32_t i = 0; i < 256 * 256; ++i) texels.push_back((i * 2654435761u) | 0x80000000u);
     level = TextureLevel{reinterpret_cast<const uint8_t*>(texels.data()), 256, 256, 256 * 4, TexelFormat::A8R8G8B8};
+    for (uint32_t i = 0; i < 256 * 256; ++i) coverage.push_back(uint16_t((i * 7 % 16) << 12 | 0x0FFF));
+    coverageLevel = TextureLevel{reinterpret_cast<const uint8_t*>(coverage.data()), 256, 256, 256 * 2, TexelFormat::A4R4G4B4};
     rasterizer.SetTarget(RenderTarget{pixels.data(), kWidth, kHeight, kWidth, true}, &depthBuffer);
     rasterizer.SetViewport(Rect{0, 0, kWidth, kHeight});
   }
@@ -86,7 +90,7 @@ std::vector<Vertex> Tiles(uint32_t diffuse) {
   return v;
 }
 
-enum class Mode { Opaque, Blended, OpaqueX8Target, BlendedModulated, Flat, Gouraud, General };
+enum class Mode { Opaque, Blended, OpaqueX8Target, BlendedModulated, AtlasText, Flat, Gouraud, General };
 
 void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
   Scene scene;
@@ -100,12 +104,23 @@ void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
     s.dstBlend = Blend::InvSrcAlpha;
   }
   if (mode == Mode::Flat || mode == Mode::Gouraud) s.textures[0] = nullptr;
+  if (mode == Mode::AtlasText) {  // modulated colour and alpha, alpha test, blend
+    s.textures[0] = &scene.coverageLevel;
+    s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+    s.stages[0].alphaOp = TextureOp::Modulate;
+    s.alphaTest = true;
+    s.alphaFunc = CompareFunc::GreaterEqual;
+    s.alphaRef = 8;
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+  }
   if (mode == Mode::General) {
     s.zEnable = true;
     s.zFunc = CompareFunc::Always;
   }
   scene.rasterizer.SetState(s);
-  const uint32_t diffuse = mode == Mode::BlendedModulated ? 0xC0FFE0A0 : 0xFFFFFFFF;
+  const uint32_t diffuse = mode == Mode::BlendedModulated || mode == Mode::AtlasText ? 0xC0FFE0A0 : 0xFFFFFFFF;
   std::vector<Vertex> v = fullTarget ? Tiles(diffuse) : Quad(50, 50, 256, 256, diffuse);
   if (mode == Mode::Gouraud)  // corners of different colours, not one plane: two triangles each
     for (size_t i = 0; i < v.size(); ++i) v[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
@@ -141,6 +156,7 @@ BENCHMARK_CAPTURE(Fill, opaque_textured_quad_256, Mode::Opaque, false);
 BENCHMARK_CAPTURE(Fill, blended_textured_quad_256, Mode::Blended, false);
 BENCHMARK_CAPTURE(Fill, opaque_textured_x8_target_640x480, Mode::OpaqueX8Target, true);
 BENCHMARK_CAPTURE(Fill, blended_modulated_640x480, Mode::BlendedModulated, true);
+BENCHMARK_CAPTURE(Fill, atlas_text_state_640x480, Mode::AtlasText, true);
 BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true);
 BENCHMARK_CAPTURE(Fill, gouraud_640x480, Mode::Gouraud, true);
 BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true);

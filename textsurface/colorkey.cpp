@@ -25,8 +25,10 @@ void ApplyColorKey(const DWORD* source, int sourceStride, DWORD* dest, int destS
 }
 
 void ConvertColorKeyInPlace(DWORD* pixels, int width, int height) {
-  if (!pixels) return;
-  ApplyColorKey(pixels, width, pixels, width, width, height);
+  if (!pixels || width <= 0 || height <= 0) return;
+  // One pointer, one pass: the compiler turns this into vector compares and blends.
+  const ptrdiff_t count = static_cast<ptrdiff_t>(width) * height;
+  for (ptrdiff_t i = 0; i < count; ++i) pixels[i] = KeyedTexel(pixels[i]);
 }
 
 void FillTextureWithKey(IDirect3DTexture9* texture, int width, int height) {

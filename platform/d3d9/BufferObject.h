@@ -76,7 +76,7 @@ class BufferObject : public ComObject<Interface> {
   void STDMETHODCALLTYPE PreLoad() override { trace::Call call(names_.preLoad); }
   D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override {
     trace::Call call(names_.getType);
-    return type_;
+    return call.Result(type_);
   }
   HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) override {
     trace::Call call(names_.lock);

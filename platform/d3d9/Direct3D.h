@@ -1,5 +1,16 @@
-// Direct3D: the IDirect3D9 object of the software device. One adapter (the virtual screen, in
-// X8R8G8B8), one device type (HAL, unless the settings take it away).
+// The software Direct3D 9 of textways.
+//
+//   Direct3D      IDirect3D9: one adapter (the virtual screen, X8R8G8B8), one device type (HAL,
+//                 unless TEXTWAYS_CAPS takes it away), capabilities from the settings.
+//   Device        IDirect3DDevice9: back buffer, automatic depth buffer, states, draws, Present.
+//   Texture, VertexBuffer, IndexBuffer, StateBlock   the device's resources.
+//   DeviceState   every settable value with its documented default; VertexFormat reads FVF data.
+//
+// Relies on user::GetGeometry and user::VisibleClientRects (windows and their client areas), the
+// host's Screen (Present draws into it), raster::Rasterizer (the pixels), and the runtime's
+// settings, fault injection (Direct3DCreate9, CreateDevice, CreateDevice:D24S8, CreateDevice:D16,
+// CreateTexture, CreateVertexBuffer, CreateIndexBuffer, Lock, LockRect, BeginScene, EndStateBlock)
+// and trace. Windowed devices only; fixed-function processing only (no shaders).
 #pragma once
 
 #include <d3d9.h>

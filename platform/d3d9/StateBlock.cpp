@@ -31,9 +31,13 @@ void StateBlock::IncludeAll() {
   mask_.indices = mask_.viewport = mask_.scissor = true;
 }
 
+// Pixel states: every render state outside vertex processing, and fog, which belongs to both.
 void StateBlock::IncludePixelStates() {
   for (DWORD i = 0; i < DWORD(DeviceState::kRenderStates); ++i)
     if (DeviceState::IsRenderState(i) && !DeviceState::IsVertexRenderState(i)) mask_.render.set(i);
+  for (DWORD fog : {D3DRS_FOGENABLE, D3DRS_FOGCOLOR, D3DRS_FOGTABLEMODE, D3DRS_FOGSTART, D3DRS_FOGEND,
+                    D3DRS_FOGDENSITY})
+    mask_.render.set(fog);
   for (DWORD s = 0; s < DWORD(DeviceState::kStages); ++s)
     for (DWORD t = 0; t < DWORD(DeviceState::kStageStates); ++t)
       if (DeviceState::IsStageState(t)) mask_.stage[s].set(t);

@@ -85,7 +85,7 @@ void Texture::PreLoad() { trace::Call call("IDirect3DTexture9::PreLoad"); }
 
 D3DRESOURCETYPE Texture::GetType() {
   trace::Call call("IDirect3DTexture9::GetType");
-  return D3DRTYPE_TEXTURE;
+  return call.Result(D3DRTYPE_TEXTURE);
 }
 
 DWORD Texture::SetLOD(DWORD lod) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +38,20 @@ class Surface {
   void IntersectClip(const PixelRect& logical);
   const std::vector<PixelRect>& Clip() const { return clip_; }
   PixelRect Bounds() const { return {0, 0, width_, height_}; }
+  // True when both surfaces reach the same pixel memory (the same bitmap, or the screen twice).
+  bool SharesPixelsWith(const Surface& other) const {
+    const uint32_t* a0 = std::min(row0_, Row(height_ - 1));
+    const uint32_t* a1 = std::max(row0_, Row(height_ - 1)) + width_;
+    const uint32_t* b0 = std::min(other.row0_, other.Row(other.height_ - 1));
+    const uint32_t* b1 = std::max(other.row0_, other.Row(other.height_ - 1)) + other.width_;
+    return a0 < b1 && b0 < a1;
+  }
   // Writes to the screen leave the top byte 0 (the screen has no alpha).
   void SetKeepsAlpha(bool keeps) { keepsAlpha_ = keeps; }
   bool KeepsAlpha() const { return keepsAlpha_; }
   // A monochrome bitmap holds black and white only: colours written to it become the nearer one.
   void SetMonochrome(bool mono) { monochrome_ = mono; }
+  bool Monochrome() const { return monochrome_; }
   // The word actually stored for a written colour.
   uint32_t Stored(uint32_t pixel) const {
     if (monochrome_) {

@@ -2,6 +2,7 @@
 #include "d3d9/raster/Blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "d3d9/raster/ColorMath.h"
 
@@ -90,8 +91,16 @@ int MergeSrcAlpha(const BlendState& b, const Fragments& f, uint32_t* row) {
 }
 
 int MergeOpaque(const BlendState& b, const Fragments& f, uint32_t* row) {
-  int written = 0;
-  for (int k = 0; k < f.n; ++k) {
+  int written = 0, k = 0;
+  const uint32_t keep = b.keepMask, force = b.forceAlpha;
+  for (; k + 4 <= f.n; k += 4) {  // four live pixels at a time
+    uint32_t live;
+    std::memcpy(&live, f.live + k, 4);
+    if (live != 0x01010101u) break;
+    for (int i = k; i < k + 4; ++i) row[i] = ((f.color[i] | force) & ~keep) | (row[i] & keep);
+    written += 4;
+  }
+  for (; k < f.n; ++k) {
     if (!f.live[k]) continue;
     uint32_t c = f.color[k] | b.forceAlpha;
     row[k] = (c & ~b.keepMask) | (row[k] & b.keepMask);

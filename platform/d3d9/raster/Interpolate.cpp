@@ -37,6 +37,9 @@ AttributeValues ValuesOf(const Vertex& v, bool perspective) {
 
 namespace {
 
+// Nearest integer (halves away from zero) of |x| < 2^62.
+inline int64_t RoundToInt64(double x) { return int64_t(x < 0 ? x - 0.5 : x + 0.5); }
+
 inline uint32_t ToChannel(double value) {
   if (!(value > 0)) return 0;
   return value >= 254.5 ? 255u : uint32_t(value + 0.5);
@@ -66,8 +69,8 @@ void Channels(const Plane* planes, const Primitive& prim, const Fragments& f, co
   bool small = true;
   for (int c = 0; c < 4; ++c) {
     double s = std::clamp(start[c], -1e9, 1e9), d = std::clamp(planes[c].dx, -1e9, 1e9);
-    value[c] = std::llround(s * kOne) + 32768;  // + one half: the shift below rounds to nearest
-    step[c] = std::llround(d * kOne);
+    value[c] = RoundToInt64(s * kOne) + 32768;  // + one half: the shift below rounds to nearest
+    step[c] = RoundToInt64(d * kOne);
     double end = s + d * f.n;
     if (!(std::fabs(s) < 8192 && std::fabs(end) < 8192)) small = false;
   }

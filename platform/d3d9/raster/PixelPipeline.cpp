@@ -84,13 +84,31 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
   blendSrcAlpha = s.blend && blend.op == BlendOp::Add && blend.src == Blend::SrcAlpha && blend.dst == Blend::InvSrcAlpha;
 
   bool alphaFromTexture = false;
-  fastTextured = stages.count == 1 && state.textures[0] &&
-                 (state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8) &&
-                 IsPoint(s.samplers[0].minFilter) && IsPoint(s.samplers[0].magFilter) && !alphaTest && !useDepth &&
-                 !s.specularEnable && blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
+  // The alpha test as the interval of alphas that pass.
+  int ref = s.alphaRef;
+  bool interval = true;
+  fastAlphaLo = 0, fastAlphaHi = 255;
+  if (alphaTest) {
+    switch (s.alphaFunc) {
+      case CompareFunc::Never: fastAlphaLo = 1, fastAlphaHi = 0; break;
+      case CompareFunc::Less: fastAlphaHi = ref - 1; break;
+      case CompareFunc::Equal: fastAlphaLo = fastAlphaHi = ref; break;
+      case CompareFunc::LessEqual: fastAlphaHi = ref; break;
+      case CompareFunc::Greater: fastAlphaLo = ref + 1; break;
+      case CompareFunc::GreaterEqual: fastAlphaLo = ref; break;
+      default: interval = false; break;  // NotEqual
+    }
+  }
+  fastTextured = stages.count == 1 && state.textures[0] && IsPoint(s.samplers[0].minFilter) &&
+                 IsPoint(s.samplers[0].magFilter) && interval && !useDepth && !s.specularEnable &&
+                 blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
                  FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
+  if (state.textures[0]) {
+    gather = ChooseGather(state.textures[0]->format);
+    fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
+  }
   for (int m = 0; m < 2; ++m)
-    for (int b = 0; b < 2; ++b) shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0);
+    for (int b = 0; b < 2; ++b) shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
   fastTexelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }
 

@@ -4,7 +4,8 @@
 // test, depth test and write, blend and write mask) and which span routines are usable. Prepare
 // then gives each set-up primitive its span routine: a constant-colour fill when nothing varies
 // across the primitive, a textured fast path for point-sampled MODULATE/SELECTARG1 with a constant
-// diffuse colour and no depth or alpha test, or the general chunked path otherwise.
+// diffuse colour, no depth test and at most an interval alpha test (any function but NOTEQUAL),
+// or the general chunked path otherwise.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,9 @@ class PixelPipeline {
   uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
   bool fastAlphaModulate = false, fastColorModulate = false;
   ShadeRowFn shadeRow[2][2] = {};  // [modulate][blend]
+  GatherFn gather = nullptr;       // stage 0's texture format
+  bool fastRows32 = false;         // stage 0's texels are 32-bit words the rows can read in place
+  int fastAlphaLo = 0, fastAlphaHi = 255;  // the alpha test as an interval
   mutable uint64_t written = 0;
 };
 

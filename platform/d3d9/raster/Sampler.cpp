@@ -135,6 +135,17 @@ SampleFn ChooseU(TextureAddress au, TextureAddress av, bool linear) {
   }
 }
 
+template <TexelFormat F>
+void Gather(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out) {
+  const size_t pitch = size_t(level.pitchBytes);
+  if (dv == 0) {
+    const uint8_t* row = level.texels + size_t(v >> 32) * pitch;
+    for (int k = 0; k < n; ++k, u += du) out[k] = Decode<F>(row, int(u >> 32));
+  } else {
+    for (int k = 0; k < n; ++k, u += du, v += dv) out[k] = Decode<F>(level.texels + size_t(v >> 32) * pitch, int(u >> 32));
+  }
+}
+
 void SampleWhite(const TextureLevel&, const SamplerState&, const double*, const double*, int n, uint32_t* out) {
   for (int k = 0; k < n; ++k) out[k] = 0xFFFFFFFFu;
 }
@@ -165,6 +176,17 @@ uint32_t ReadTexel(const TextureLevel& level, int x, int y) {
     case TexelFormat::L8: return Decode<TexelFormat::L8>(row, x);
   }
   return 0xFFFFFFFFu;
+}
+
+GatherFn ChooseGather(TexelFormat format) {
+  switch (format) {
+#define TW_CASE(F) \
+  case TexelFormat::F: return &Gather<TexelFormat::F>;
+    TW_CASE(A8R8G8B8) TW_CASE(X8R8G8B8) TW_CASE(R5G6B5) TW_CASE(X1R5G5B5) TW_CASE(A1R5G5B5)
+    TW_CASE(A4R4G4B4) TW_CASE(A8) TW_CASE(X4R4G4B4) TW_CASE(L8)
+#undef TW_CASE
+  }
+  return nullptr;
 }
 
 SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, TextureFilter filter) {

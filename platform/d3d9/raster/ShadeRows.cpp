@@ -22,11 +22,28 @@ inline uint32_t ShadeOne(uint32_t texel, uint32_t dst, const RowShade& r) {
   return texel | r.storeOr;
 }
 
+// One pixel through the alpha test: stores and returns 1 when it passes.
 template <bool Mod, bool Blend>
-void ShadeRowBlocks(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
+inline int ShadeTested(uint32_t texel, uint32_t* dst, const RowShade& r) {
+  uint32_t c = texel | r.texelOr;
+  if constexpr (Mod) c = Modulate(c, r.modulate);
+  int a = int(c >> 24);
+  if (a < r.alphaLo || a > r.alphaHi) return 0;
+  if constexpr (Blend) c = BlendSrcAlpha(c, *dst | r.destOr);
+  *dst = c | r.storeOr;
+  return 1;
+}
+
+template <bool Mod, bool Blend, bool Test>
+int ShadeRowBlocks(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
+  if constexpr (Test) {
+    int written = 0;
+    for (int k = 0; k < n; ++k) written += ShadeTested<Mod, Blend>(texels[k], out + k, r);
+    return written;
+  }
   if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
     std::memcpy(out, texels, size_t(n) * 4);
-    return;
+    return n;
   }
   const ModulateBy modulate(r.modulate);
   int k = 0;
@@ -37,6 +54,7 @@ void ShadeRowBlocks(const uint32_t* texels, uint32_t* out, int n, const RowShade
     StoreBlock(out + k, Or(b, r.storeOr));
   }
   for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(texels[k], out[k], r);
+  return n;
 }
 
 #if defined(TW_RASTER_AVX2)
@@ -59,12 +77,14 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
   return s;
 }
 
-template <bool Mod, bool Blend>
-__attribute__((target("avx2"))) void ShadeRowAvx2(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
-  if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
+template <bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
+  if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
     std::memcpy(out, texels, size_t(n) * 4);
-    return;
+    return n;
   }
+  const __m256i alphaLo = _mm256_set1_epi32(r.alphaLo), alphaHi = _mm256_set1_epi32(r.alphaHi);
+  int written = 0;
   const __m256i zero = _mm256_setzero_si256();
   const __m256i texelOr = _mm256_set1_epi32(int(r.texelOr)), destOr = _mm256_set1_epi32(int(r.destOr));
   const __m256i storeOr = _mm256_set1_epi32(int(r.storeOr));
@@ -72,16 +92,41 @@ __attribute__((target("avx2"))) void ShadeRowAvx2(const uint32_t* texels, uint32
   int k = 0;
   for (; k + 8 <= n; k += 8) {
     __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + k)), texelOr);
-    if constexpr (Mod || Blend) {
-      __m256i d = zero;
-      if constexpr (Blend) d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), destOr);
-      __m256i lo = ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
-      __m256i hi = ShadeLanes<Mod, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
+    __m256i stored = Test || Blend ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)) : zero;
+    __m256i fail = zero;
+    if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
+      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
+                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+    }
+    if constexpr (Test) {
+      __m256i a = _mm256_srli_epi32(s, 24);
+      fail = _mm256_or_si256(_mm256_cmpgt_epi32(alphaLo, a), _mm256_cmpgt_epi32(a, alphaHi));
+    }
+    constexpr bool kModHere = Mod && !Test;
+    if constexpr (kModHere || Blend) {
+      __m256i d = Blend ? _mm256_or_si256(stored, destOr) : zero;
+      __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
+      __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
       s = _mm256_packus_epi16(lo, hi);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(s, storeOr));
+    s = _mm256_or_si256(s, storeOr);
+    if constexpr (Test) {
+      s = _mm256_blendv_epi8(s, stored, fail);
+      written += 8 - __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(fail))));
+    } else {
+      written += 8;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), s);
   }
-  for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(texels[k], out[k], r);
+  for (; k < n; ++k) {
+    if constexpr (Test) {
+      written += ShadeTested<Mod, Blend>(texels[k], out + k, r);
+    } else {
+      out[k] = ShadeOne<Mod, Blend>(texels[k], out[k], r);
+      ++written;
+    }
+  }
+  return written;
 }
 
 bool HasAvx2() {
@@ -94,21 +139,37 @@ bool HasAvx2() {
 
 #endif
 
-}  // namespace
-
-ShadeRowFn ChooseShadeRow(bool modulate, bool blend) {
-#if defined(TW_RASTER_AVX2)
-  if (HasAvx2()) {
-    if (modulate) return blend ? &ShadeRowAvx2<true, true> : &ShadeRowAvx2<true, false>;
-    return blend ? &ShadeRowAvx2<false, true> : &ShadeRowAvx2<false, false>;
-  }
-#endif
-  return PortableShadeRow(modulate, blend);
+template <template <bool, bool, bool> class Table>
+ShadeRowFn Pick(bool modulate, bool blend, bool alphaTest) {
+  static constexpr ShadeRowFn kTable[8] = {
+      Table<false, false, false>::fn, Table<false, false, true>::fn, Table<false, true, false>::fn,
+      Table<false, true, true>::fn,   Table<true, false, false>::fn, Table<true, false, true>::fn,
+      Table<true, true, false>::fn,   Table<true, true, true>::fn};
+  return kTable[(modulate ? 4 : 0) + (blend ? 2 : 0) + (alphaTest ? 1 : 0)];
 }
 
-ShadeRowFn PortableShadeRow(bool modulate, bool blend) {
-  if (modulate) return blend ? &ShadeRowBlocks<true, true> : &ShadeRowBlocks<true, false>;
-  return blend ? &ShadeRowBlocks<false, true> : &ShadeRowBlocks<false, false>;
+template <bool Mod, bool Blend, bool Test>
+struct PortableRow {
+  static constexpr ShadeRowFn fn = &ShadeRowBlocks<Mod, Blend, Test>;
+};
+#if defined(TW_RASTER_AVX2)
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Row {
+  static constexpr ShadeRowFn fn = &ShadeRowAvx2<Mod, Blend, Test>;
+};
+#endif
+
+}  // namespace
+
+ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_AVX2)
+  if (HasAvx2()) return Pick<Avx2Row>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRow(modulate, blend, alphaTest);
+}
+
+ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRow>(modulate, blend, alphaTest);
 }
 
 }  // namespace tw::d3d::raster

@@ -1,5 +1,5 @@
 // Rows of texels to target pixels for the textured fast path: OR in fixed bits, modulate by a
-// constant, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
+// constant, alpha test against an interval, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
 // Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the processor runs
 // (AVX2 when present, else SSE2 or plain code).
 #pragma once
@@ -13,12 +13,14 @@ struct RowShade {
   uint32_t texelOr = 0;            // ORed into every texel first
   uint32_t destOr = 0;             // ORed into destination reads (blending variants)
   uint32_t storeOr = 0;            // ORed into every stored pixel
+  int alphaLo = 0, alphaHi = 255;  // the alpha test passes alphaLo <= alpha <= alphaHi (testing variants)
 };
 
-using ShadeRowFn = void (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
+// Returns the number of pixels stored (those passing the alpha test).
+using ShadeRowFn = int (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
 
-ShadeRowFn ChooseShadeRow(bool modulate, bool blend);
+ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
 // The variant for processors without AVX2 (SSE2 or plain code), whatever this one has.
-ShadeRowFn PortableShadeRow(bool modulate, bool blend);
+ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest);
 
 }  // namespace tw::d3d::raster

@@ -95,27 +95,26 @@ void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, 
     return;
   }
   uint32_t* out = TargetRow(p, y) + x0;
-  const uint8_t* texels = t.texels;
-  const size_t pitch = size_t(t.pitchBytes);
-  const RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  shade.alphaLo = p.fastAlphaLo;
+  shade.alphaHi = p.fastAlphaHi;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
-  auto rowOf = [&](int64_t fixedV) { return reinterpret_cast<const uint32_t*>(texels + size_t(fixedV >> 32) * pitch); };
-  if (dV == 0 && dU == (int64_t(1) << 32)) {
-    row(rowOf(V) + (U >> 32), out, n, shade);  // one texel a pixel along a texture row
+  int written = 0;
+  if (p.fastRows32 && dV == 0 && dU == (int64_t(1) << 32)) {
+    // One texel a pixel along a texture row: the texels are read in place.
+    const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
+    written = row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), out, n, shade);
   } else {
     uint32_t gathered[256];
     for (int k = 0; k < n; k += 256) {
       int m = std::min(256, n - k);
-      if (dV == 0) {
-        const uint32_t* src = rowOf(V);
-        for (int i = 0; i < m; ++i, U += dU) gathered[i] = src[U >> 32];
-      } else {
-        for (int i = 0; i < m; ++i, U += dU, V += dV) gathered[i] = rowOf(V)[U >> 32];
-      }
-      row(gathered, out + k, m, shade);
+      p.gather(t, U, V, dU, dV, m, gathered);
+      U += dU * m;
+      V += dV * m;
+      written += row(gathered, out + k, m, shade);
     }
   }
-  p.written += n;
+  p.written += written;
 }
 
 template void TexturedSpan<false, false>(const PixelPipeline&, const Primitive&, int, int, int);

@@ -11,7 +11,7 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// Point-sampled 32-bit texture times prim.modulate, affine; falls back to GeneralSpan for spans
+// Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to GeneralSpan for spans
 // that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
 template <bool Modulate, bool Blend>
 void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);

@@ -1,11 +1,14 @@
 // Clearing, drawing and presenting: exact pixels in small back buffers and on the screen, and
 // the argument checks of the draw calls.
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "d3d9/Device.h"
 #include "d3d9/tests/test_window.h"
 #include "host/screen.h"
+#include "runtime/trace.h"
 #include "user/input.h"
 
 namespace tw::d3d::test {
@@ -334,6 +337,33 @@ TEST_F(DrawTest, UntransformedVerticesMapThroughTheViewport) {
   EXPECT_EQ(Dev()->BackBufferPixel(3, 7), 0xFF000000u);  // below the diagonal
   EXPECT_EQ(Dev()->BackBufferPixel(4, 0), 0xFFFFFFFFu);  // the second, unlit, in the right half
   EXPECT_EQ(Dev()->BackBufferPixel(7, 7), 0xFF000000u);
+}
+
+// The trace names each call as Interface::Method with its arguments and result, and the
+// objects by their registered names.
+TEST_F(DrawTest, TraceLinesNameTheCalls) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  MakeQuad(0, 0, 4, 4, 0xFFFFFFFF);
+  const std::string path = ::testing::TempDir() + "d3d9_trace.txt";
+  ASSERT_TRUE(trace::Open(path));
+  device_->BeginScene();
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3);
+  device_->EndScene();
+  device_->SetStreamSource(0, vb_, 0, 28);
+  trace::Open("");
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line.substr(line.find(' ') + 1));
+  const std::string vb = trace::Name(static_cast<IDirect3DVertexBuffer9*>(vb_));
+  EXPECT_EQ(vb.rfind("IDirect3DVertexBuffer9#", 0), 0u);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "IDirect3DDevice9::BeginScene() -> 0",
+                       "IDirect3DDevice9::DrawIndexedPrimitive(4, 0, 0, 4, 0, 2) -> 0",
+                       "IDirect3DDevice9::DrawIndexedPrimitive(4, 0, 0, 4, 0, 3) -> " + std::to_string(D3DERR_INVALIDCALL),
+                       "IDirect3DDevice9::EndScene() -> 0",
+                       "IDirect3DDevice9::SetStreamSource(0, " + vb + ", 0, 28) -> 0",
+                   }));
 }
 
 }  // namespace

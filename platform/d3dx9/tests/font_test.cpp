@@ -121,6 +121,21 @@ TEST_F(FontTest, GlyphsAreRenderedOnce) {
   std::vector<uint32_t> second = DrawnA(font, "abcabc", {1, 1, 0, 0}, DT_NOCLIP);
   EXPECT_EQ(cache.GlyphsRendered(), rendered);
   EXPECT_EQ(first, second);
+  EXPECT_EQ(font->PreloadCharacters('a', 'e'), S_OK);  // only d and e are new
+  EXPECT_EQ(cache.GlyphsRendered(), rendered + 2);
+}
+
+TEST_F(FontTest, GetDcHoldsTheSameGdiFont) {
+  ID3DXFont* font = MakeFont(-17);
+  HDC dc = font->GetDC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(font->GetDC(), dc);
+  TEXTMETRICW gdi{}, own{};
+  ASSERT_TRUE(::GetTextMetricsW(dc, &gdi));
+  ASSERT_TRUE(font->GetTextMetricsW(&own));
+  EXPECT_EQ(gdi.tmHeight, own.tmHeight);
+  EXPECT_EQ(gdi.tmAscent, own.tmAscent);
+  EXPECT_EQ(gdi.tmAveCharWidth, own.tmAveCharWidth);
 }
 
 TEST_F(FontTest, FullMipChainDrawsTheSamePixelsAsOneLevel) {

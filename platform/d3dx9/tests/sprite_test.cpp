@@ -107,6 +107,32 @@ TEST_F(SpriteTest, DepthSortDecidesWhichQuadEndsOnTop) {
   greenTexture->Release();
 }
 
+TEST_F(SpriteTest, TransformScalesAndMovesTheQuadsDrawnAfterIt) {
+  const uint32_t green[1] = {0xFF00FF00};
+  IDirect3DTexture9* one = MakeTexture(1, 1, green);
+  D3DXMATRIX transform;
+  D3DXMatrixIdentity(&transform);
+  transform._11 = transform._22 = 3.0f;
+  transform._41 = 10.0f;
+  transform._42 = 5.0f;
+  ASSERT_EQ(sprite_->SetTransform(&transform), S_OK);
+  BeginFrame(kBlue);
+  D3DXVECTOR3 position(2, 1, 0);
+  sprite_->Begin(0);
+  sprite_->Draw(one, nullptr, nullptr, &position, 0xFFFFFFFF);
+  sprite_->End();
+  EndFrame();
+  for (int y = 7; y <= 11; ++y)
+    for (int x = 15; x <= 19; ++x) {
+      const bool inside = x >= 16 && x < 19 && y >= 8 && y < 11;
+      EXPECT_EQ(Pixel(x, y), inside ? 0x00FF00u : 0x0000FFu) << x << ", " << y;
+    }
+  D3DXMATRIX back;
+  ASSERT_EQ(sprite_->GetTransform(&back), S_OK);
+  EXPECT_EQ(back._11, 3.0f);
+  one->Release();
+}
+
 TEST_F(SpriteTest, EndPutsBackTheStatesBeginChanged) {
   IDirect3DTexture9* other = MakeTexture(1, 1, kTexels);
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

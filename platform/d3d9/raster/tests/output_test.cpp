@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d3d9/raster/ColorMath.h"
 #include "d3d9/raster/tests/RasterFixture.h"
 
 namespace tw::d3d::raster::testing {
@@ -38,6 +39,50 @@ TEST(AlphaTest, DropsPixelsThatFailTheReference) {
           EXPECT_EQ(depth[x], drawn ? 32768 : 0xFFFF) << int(k.func) << " " << x;
         }
       }
+    }
+  }
+}
+
+TEST(AlphaTest, CoverageTextureModulatedTestedAndBlended) {
+  // A4R4G4B4 white texels with 4-bit coverage, MODULATE colour and alpha with the vertex colour,
+  // alpha test GreaterEqual 8, SrcAlpha blending: the text atlas state, on the fast and the
+  // general path (depth on).
+  std::vector<uint16_t> texels;
+  for (uint16_t a = 0; a < 16; ++a) texels.push_back(uint16_t(a << 12 | 0x0FFF));
+  Texture holder(1, 1, {0});
+  holder.level = TextureLevel{reinterpret_cast<const uint8_t*>(texels.data()), 16, 1, 32, TexelFormat::A4R4G4B4};
+  for (uint32_t diffuse : {0xFF20C040u, 0x8020C040u}) {
+    for (bool zEnable : {false, true}) {
+      std::vector<uint16_t> depth(16, 0xFFFF);
+      DepthBuffer db{depth.data(), 16, 1, 32, DepthFormat::D16};
+      PipelineState s;
+      s.textures[0] = &holder.level;
+      s.stages[0].alphaOp = TextureOp::Modulate;
+      s.stages[0].alphaArg2 = TextureArg::Diffuse;
+      s.stages[0].colorArg2 = TextureArg::Diffuse;
+      s.alphaTest = true;
+      s.alphaFunc = CompareFunc::GreaterEqual;
+      s.alphaRef = 8;
+      s.blend = true;
+      s.srcBlend = Blend::SrcAlpha;
+      s.dstBlend = Blend::InvSrcAlpha;
+      s.zEnable = zEnable;
+      Canvas c(16, 1, 0xFF0000FF);
+      Rasterizer r;
+      r.SetTarget(c.Target(false), &db);
+      r.SetState(s);
+      DrawList(r, Quad(0, 0, 16, 1, diffuse));
+      uint64_t passed = 0;
+      for (uint32_t a = 0; a < 16; ++a) {
+        uint32_t alpha = (a * 17 * (diffuse >> 24) + 127) / 255;
+        uint32_t want = 0xFF0000FF;
+        if (alpha >= 8) {
+          want = 0xFF000000u | BlendSrcAlpha(alpha << 24 | (diffuse & 0xFFFFFF), 0xFF0000FF);
+          ++passed;
+        }
+        EXPECT_EQ(c.At(int(a), 0), want) << std::hex << diffuse << " " << a << (zEnable ? " general" : " fast");
+      }
+      EXPECT_EQ(r.PixelsWritten(), passed);
     }
   }
 }

@@ -20,21 +20,24 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
     // Alpha 0 and 255 and the channel extremes among the texels.
     texels[0] = 0x00FFFFFF;
     if (n > 1) texels[1] = 0xFF000000;
-    for (bool modulate : {false, true}) {
-      for (bool blend : {false, true}) {
-        RowShade r{modulate ? rng() : 0xFFFFFFFF, rng() & 0xFF000000, rng() & 0xFF000000, rng() & 0xFF000000};
-        std::vector<uint32_t> want(n);
-        for (int k = 0; k < n; ++k) {
-          uint32_t c = texels[k] | r.texelOr;
-          if (modulate) c = Modulate(c, r.modulate);
-          if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
-          want[k] = c | r.storeOr;
-        }
-        for (ShadeRowFn fn : {ChooseShadeRow(modulate, blend), PortableShadeRow(modulate, blend)}) {
-          std::vector<uint32_t> out = dest;
-          fn(texels.data(), out.data(), n, r);
-          ASSERT_EQ(out, want) << n << " " << modulate << " " << blend;
-        }
+    for (int variant = 0; variant < 8; ++variant) {
+      bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
+      RowShade r{modulate ? rng() : 0xFFFFFFFF, rng() & 0xFF000000, rng() & 0xFF000000, rng() & 0xFF000000};
+      if (test) r.alphaLo = int(rng() % 200), r.alphaHi = r.alphaLo + int(rng() % 100);
+      std::vector<uint32_t> want = dest;
+      int passed = 0;
+      for (int k = 0; k < n; ++k) {
+        uint32_t c = texels[k] | r.texelOr;
+        if (modulate) c = Modulate(c, r.modulate);
+        if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
+        if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
+        want[k] = c | r.storeOr;
+        ++passed;
+      }
+      for (ShadeRowFn fn : {ChooseShadeRow(modulate, blend, test), PortableShadeRow(modulate, blend, test)}) {
+        std::vector<uint32_t> out = dest;
+        EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
+        ASSERT_EQ(out, want) << n << " variant " << variant;
       }
     }
   }
