@@ -31,7 +31,9 @@ constexpr int kTimeLimitSeconds = 60;
 std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   std::string s = "wait 100; repeat 10; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50; end";
   // Captured right after the key: in the paced programs the next frame may draw over what it showed.
-  if (!p.showKey.empty()) s += "; key " + p.showKey + "; wait 50";
+  // Pressed a few times: where the key is the only thing that draws, its frames settle too.
+  if (!p.showKey.empty())
+    s += "; repeat 5; key " + p.showKey + "; wait 50; end";
   s += "; capture-window " + captureDir + "/" + p.name + ".png";
   if (p.wireframe) {
     s += "; key F1; wait 50; repeat 3; move 100 100; wait 50; move 140 120; wait 50; end";

@@ -20,10 +20,8 @@ bool IsDraw(const std::string& name) {
   return false;
 }
 
-bool MarksFrame(const std::string& name) {
-  return name == "IDirect3DDevice9::Present" || name == "EndPaint" || name == "BitBlt" ||
-         name == "TransparentBlt";
-}
+// A dispatch made a frame when it presented or drew: an empty paint is not a frame.
+bool MarksFrame(const std::string& name) { return name == "IDirect3DDevice9::Present" || IsDraw(name); }
 
 }  // namespace
 

@@ -28,7 +28,8 @@ struct TraceStats {
   bool ended = false;     // the exit line is there
 };
 
-// A frame is a dispatched message whose handling presented a back buffer or drew with GDI.
+// A frame is a dispatched message whose handling presented a back buffer or drew (GDI text, blits,
+// fills, shapes); a paint that drew nothing is not one.
 TraceStats ReadTrace(const std::vector<std::string>& lines);
 std::vector<std::string> ReadLines(const std::string& path);
 

@@ -96,7 +96,7 @@ TEST_F(GalleryRun, IndexNamesSixteenWindowPicturesThatExist) {
   EXPECT_EQ(html.find("https://"), std::string::npos);
 }
 
-TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedAndItsCostIsTheMedian) {
+TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCostIsTheMedian) {
   const std::vector<std::string> lines = {
       "65536 WndProc(WM_NCHITTEST, 0x0, 0x640064) -> 1 cpu-us=5",
       "65536 IDirect3DDevice9::Clear(0, NULL, 0x1, 0xff, 1, 0) -> 0",
@@ -108,6 +108,9 @@ TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedAndItsCostIsTheM
       "65600 ID3DXFont::DrawTextA(NULL, \"a\", -1, (0, 0, 1, 1), 0x0, 0xffffffff) -> 16",
       "65600 IDirect3DDevice9::Present(NULL, NULL, NULL, NULL) -> 0",
       "65600 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=100",
+      "65650 EndPaint(HWND#1, 0x1) -> 1",
+      "65650 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=1",
+      "65700 TextOutW(HDC#1, 10, 10, \"a\", 1) -> 1",
       "65700 EndPaint(HWND#1, 0x1) -> 1",
       "65700 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=200",
       "exit live-gdi=0 live-com=0",
@@ -118,7 +121,8 @@ TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedAndItsCostIsTheM
   EXPECT_EQ(stats.frames[0].calls.locks, 1);
   EXPECT_EQ(stats.frames[0].calls.draws, 1);
   EXPECT_EQ(stats.frames[1].calls.d3dx, 1);
-  EXPECT_EQ(stats.frames[2].calls.gdi, 1);
+  EXPECT_EQ(stats.frames[2].calls.gdi, 2);  // the empty paint before it is no frame
+  EXPECT_EQ(stats.frames[2].calls.draws, 1);
   EXPECT_EQ(gallery::MedianCost(stats.frames, 0), 200);
   EXPECT_TRUE(stats.ended);
   EXPECT_EQ(stats.liveGdiAtExit, 0);
