@@ -1,0 +1,71 @@
+// The long soak: each paced program through an hour of virtual time (36,000 mouse moves 100 ms
+// apart), run headless as its own process. Reports the wall time, the frames made and whether the
+// live GDI and COM counts after the last move equal those after the first.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/gallery/runner.h"
+#include "tools/gallery/trace_stats.h"
+
+namespace {
+
+struct Live {
+  long gdi = -1, com = -1;
+};
+
+Live LiveOn(const std::string& line) {
+  Live live;
+  size_t g = line.find("live-gdi="), c = line.find("live-com=");
+  if (g != std::string::npos) live.gdi = std::stol(line.substr(g + 9));
+  if (c != std::string::npos) live.com = std::stol(line.substr(c + 9));
+  return live;
+}
+
+void SoakHour(benchmark::State& state, const char* program) {
+  const std::string trace = "/tmp/textways-soak-" + std::string(program) + "-" + std::to_string(getpid());
+  const std::string script = "wait 100; repeat 18000; move 100 100; wait 100; move 102 101; wait 100; end";
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, script, trace, 3600);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!run.exited || run.exitCode != 0) {
+      state.SkipWithError("the program did not run to the end");
+      break;
+    }
+    std::vector<std::string> lines = gallery::ReadLines(trace);
+    Live first, last;
+    for (const std::string& line : lines) {
+      if (line.find(" WndProc(WM_MOUSEMOVE") == std::string::npos) continue;
+      Live live = LiveOn(line);
+      if (first.gdi < 0) first = live;
+      last = live;
+    }
+    gallery::TraceStats stats = gallery::ReadTrace(lines);
+    state.counters["frames"] = static_cast<double>(stats.frames.size());
+    state.counters["live_equal"] = first.gdi == last.gdi && first.com == last.com ? 1 : 0;
+    state.counters["peak_kb"] = static_cast<double>(run.peakMemoryKb);
+  }
+  unlink(trace.c_str());
+}
+
+#define TW_SOAK(name) \
+  BENCHMARK_CAPTURE(SoakHour, name, #name)->Name("SoakHour/" #name)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond)
+TW_SOAK(dib_text_sprite);
+TW_SOAK(dib_text_sprite_sized);
+TW_SOAK(quad_indexed_basic);
+TW_SOAK(quad_text_textout);
+TW_SOAK(quad_text_fitted);
+TW_SOAK(glyph_quads_row);
+TW_SOAK(glyph_quads_two_lines);
+TW_SOAK(glyph_quads_grid);
+TW_SOAK(gdi_text_backbuffer);
+TW_SOAK(gdi_text_colorkey);
+
+}  // namespace
+
+BENCHMARK_MAIN();
