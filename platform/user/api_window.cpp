@@ -151,8 +151,11 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
   return call.Result(Wm().SetPosition(hwnd, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE) ? TRUE : FALSE);
 }
 
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  tw::trace::Call call("GetWindowRect");
+namespace {
+
+// GetWindowRect and GetClientRect: the desktop is the whole screen in both.
+BOOL RectOfWindow(const char* name, HWND hwnd, LPRECT rect, bool client) {
+  tw::trace::Call call(name);
   call.Arg(hwnd);
   if (!rect) {
     SetLastError(tw::user::kErrorInvalidParameter);
@@ -164,30 +167,17 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   } else {
     Window* w = Live(hwnd);
     if (!w) return call.Result(FALSE);
-    *rect = w->window;
+    *rect = client ? w->ClientArea() : w->window;
   }
   if (call.Writes()) call.Out(tw::user::RectArg(rect));
   return call.Result(TRUE);
 }
 
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
-  tw::trace::Call call("GetClientRect");
-  call.Arg(hwnd);
-  if (!rect) {
-    SetLastError(tw::user::kErrorInvalidParameter);
-    return call.Result(FALSE);
-  }
-  if (hwnd && hwnd == Wm().Desktop()) {
-    const tw::host::Screen& s = tw::host::Screen::Instance();
-    *rect = {0, 0, s.Width(), s.Height()};
-  } else {
-    Window* w = Live(hwnd);
-    if (!w) return call.Result(FALSE);
-    *rect = w->ClientArea();
-  }
-  if (call.Writes()) call.Out(tw::user::RectArg(rect));
-  return call.Result(TRUE);
-}
+}  // namespace
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) { return RectOfWindow("GetWindowRect", hwnd, rect, false); }
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) { return RectOfWindow("GetClientRect", hwnd, rect, true); }
 
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
   tw::trace::Call call("ClientToScreen");
