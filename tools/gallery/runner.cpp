@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -15,6 +17,31 @@
 extern char** environ;
 
 namespace gallery {
+namespace {
+
+std::string NameLine(const std::string& statusPath) {
+  std::ifstream status(statusPath);
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Name:", 0) == 0) return line;
+  return "";
+}
+
+// VmHWM of a running child once it runs its own image (0 before its exec, or when it has gone).
+long HighWaterKb(const std::string& statusPath) {
+  static const std::string ownName = NameLine("/proc/self/status");
+  std::ifstream status(statusPath);
+  std::string line;
+  bool execed = false;
+  long hwm = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("Name:", 0) == 0) execed = line != ownName;
+    if (line.rfind("VmHWM:", 0) == 0) hwm = std::atol(line.c_str() + 6);
+  }
+  return execed ? hwm : 0;
+}
+
+}  // namespace
 
 RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
                        const std::string& tracePath, int timeLimitSeconds) {
@@ -54,7 +81,12 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   int status = 0;
   rusage usage{};
+  // The peak is the program's own high-water mark, read while it runs: the resource usage that
+  // wait4 reports would also count the memory of this process, which the child shared until exec.
+  long peakKb = 0;
+  const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
   for (;;) {
+    peakKb = std::max(peakKb, HighWaterKb(statusPath));
     pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
@@ -63,12 +95,12 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
       outcome.timedOut = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   outcome.exited = WIFEXITED(status) && !outcome.timedOut;
   if (outcome.exited) outcome.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  outcome.peakMemoryKb = usage.ru_maxrss;
+  outcome.peakMemoryKb = peakKb;
   outcome.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
                        usage.ru_stime.tv_usec * 1e-6;
   std::ifstream err(errPath);
