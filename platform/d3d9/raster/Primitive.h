@@ -30,7 +30,13 @@ struct Primitive {
   bool diffuseConstant = true, specularConstant = true;  // then the packed values below are used
   uint32_t diffuseValue = 0xFFFFFFFF, specularValue = 0;
   double refX = 0, refY = 0;  // a point inside the primitive, where the texture footprint is judged
+  // The pixel centres the primitive may cover lie in [minX, maxX] x [minY, maxY] (when known).
+  bool boundsKnown = false;
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  // Per stage: the chosen filter is linear but reads one whole texel at every covered pixel centre,
+  // so point sampling gives the same texels (see PixelPipeline::Prepare).
+  bool pointSample[2] = {false, false};
   // Filled by PixelPipeline::Prepare for the span it picks.
   uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
   uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier

@@ -92,6 +92,8 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   });
   prim.refX = (x[0] + x[1] + x[2]) / 3;
   prim.refY = (y[0] + y[1] + y[2]) / 3;
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right), prim.minY = int(top), prim.maxY = int(bottom);
   if (!p.Prepare(prim)) return;
 
   // Corners clockwise on screen so that inside is positive for every edge.
@@ -186,6 +188,8 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   if (left >= right || top >= bottom) return true;
   prim.refX = (double(x0) + double(x1)) / (2 * kOne);
   prim.refY = (double(y0) + double(y1)) / (2 * kOne);
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
   for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
   return true;
