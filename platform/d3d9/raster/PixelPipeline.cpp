@@ -160,6 +160,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
 }
 
 bool PixelPipeline::Prepare(Primitive& prim) const {
+  prim.rows = nullptr;
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
     prim.minify[s] = false;
@@ -207,8 +208,13 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     uint32_t d = prim.diffuseValue;
     prim.modulate = (fastAlphaModulate ? d & 0xFF000000 : 0xFF000000) | (fastColorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
     bool modulate = prim.modulate != 0xFFFFFFFF;
-    if (blendSrcAlpha) prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
-    else prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
+    if (blendSrcAlpha) {
+      prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
+      prim.rows = modulate ? &TexturedRows<true, true> : &TexturedRows<false, true>;
+    } else {
+      prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
+      prim.rows = modulate ? &TexturedRows<true, false> : &TexturedRows<false, false>;
+    }
     return true;
   }
   prim.span = &GeneralSpan;

@@ -22,6 +22,9 @@ class PixelPipeline;
 struct Primitive;
 // Shades the pixels x0 <= x < x1 of row y, all of them inside the clip rectangle.
 using SpanFn = void (*)(const PixelPipeline&, const Primitive&, int y, int x0, int x1);
+// Shades the rows top <= y < bottom, each from x0 to x1: what calling the span function for each
+// of them does, with the per-primitive work done once.
+using RowsFn = void (*)(const PixelPipeline&, const Primitive&, int top, int bottom, int x0, int x1);
 
 struct Primitive {
   bool perspective = false;
@@ -41,6 +44,7 @@ struct Primitive {
   uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
   uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier
   SpanFn span = nullptr;
+  RowsFn rows = nullptr;  // null: call span row by row
 };
 
 }  // namespace tw::d3d::raster

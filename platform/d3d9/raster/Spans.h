@@ -15,5 +15,8 @@ void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int
 // that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
 template <bool Modulate, bool Blend>
 void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// TexturedSpan for the rows top <= y < bottom of a rectangle.
+template <bool Modulate, bool Blend>
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
 
 }  // namespace tw::d3d::raster

@@ -191,7 +191,8 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
-  for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
+  if (prim.rows) prim.rows(p, prim, int(top), int(bottom), int(left), int(right));
+  else for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
   return true;
 }
 
