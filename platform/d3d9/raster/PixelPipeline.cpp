@@ -54,15 +54,19 @@ bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) 
   if (!prim.boundsKnown) return false;
   constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
   const int xs[2] = {prim.minX, prim.maxX}, ys[2] = {prim.minY, prim.maxY};
+  // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
+  auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
   for (const auto& [plane, size] : {std::pair{&prim.u, width}, std::pair{&prim.v, height}}) {
-    const double kx = std::round(plane->dx * size), ky = std::round(plane->dy * size);
+    const double sx = plane->dx * size, sy = plane->dy * size;
+    if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
+    const double kx = near(sx), ky = near(sy);
     double whole = 0;
     for (int i = 0; i < 4; ++i) {
       const double x = xs[i & 1], y = ys[i >> 1];
       const double t = plane->At(x, y) * size - 0.5;
       if (!(std::fabs(t) < kLargest)) return false;
       const double g = t - kx * x - ky * y;
-      if (i == 0) whole = std::round(g);
+      if (i == 0) whole = near(g);
       if (!(std::fabs(g - whole) <= kTolerance)) return false;
     }
   }

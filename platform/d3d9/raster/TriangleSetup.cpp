@@ -19,7 +19,14 @@ int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 bool ToFixed(float v, int64_t& out) {
   if (!std::isfinite(v)) return false;
-  out = std::llround(std::clamp(double(v), -kLimit, kLimit) * kOne);
+  // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
+  // truncation and the remainder r - t are exact.
+  const double r = std::clamp(double(v), -kLimit, kLimit) * kOne;
+  int64_t t = int64_t(r);
+  const double rest = r - double(t);
+  if (rest >= 0.5) ++t;
+  else if (rest <= -0.5) --t;
+  out = t;
   return true;
 }
 
