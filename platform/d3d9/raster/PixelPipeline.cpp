@@ -135,6 +135,9 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
   fastTextured = stages.count == 1 && state.textures[0] && interval && !useDepth && !s.specularEnable &&
                  blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
                  FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
+  bool ignored = false;
+  fastDiffuse = stages.count == 1 && !state.textures[0] && !alphaTest && !useDepth && !s.specularEnable &&
+                blend.keepMask == 0 && !s.blend && FastStage(s.stages[0], diffuseColor, diffuseAlpha, ignored);
   if (state.textures[0]) {
     gather = ChooseGather(state.textures[0]->format);
     fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
@@ -219,6 +222,10 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
       prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
       prim.rows = modulate ? &TexturedRows<true, false> : &TexturedRows<false, false>;
     }
+    return true;
+  }
+  if (fastDiffuse && !textured) {
+    prim.span = &DiffuseSpan;
     return true;
   }
   prim.span = &GeneralSpan;

@@ -9,6 +9,9 @@
 // whose every covered pixel centre lands on a texel centre (within 1/1024 texel, no rotation):
 // there each bilinear weight rounds to 0 or 256, so the filter returns the texel point sampling
 // reads. This is the sprite's and the font object's case, quads drawn texel for pixel.
+// Without a texture, a stage that passes the interpolated diffuse colour through (MODULATE or
+// SELECTARG by the opaque white an absent texture reads) with no test and no blend stores the
+// interpolated colours directly.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +51,9 @@ class PixelPipeline {
   MergeFn merge = nullptr;
   bool blendSrcAlpha = false;   // the blend is SrcAlpha, InvSrcAlpha, Add
   bool fastTextured = false;    // the textured fast path applies when the primitive allows it
-  bool fastLinear[2] = {false, false};  // [minified]: that filter is linear (fast only at texel centres)
+  bool fastLinear[2] = {false, false};
+  bool fastDiffuse = false;     // untextured, unblended, untested: the diffuse colour is stored
+  bool diffuseColor = false, diffuseAlpha = false;  // ... its colour channels, its alpha (else 255s)  // [minified]: that filter is linear (fast only at texel centres)
   uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
   bool fastAlphaModulate = false, fastColorModulate = false;
   ShadeRowFn shadeRow[2][2] = {};  // [modulate][blend]

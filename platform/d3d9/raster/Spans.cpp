@@ -36,6 +36,22 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
   }
 }
 
+void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  // What white modulated by the diffuse colour, or selected, gives; then the stored alpha.
+  const uint32_t mask = (p.diffuseAlpha ? 0xFF000000u : 0) | (p.diffuseColor ? 0x00FFFFFFu : 0);
+  const uint32_t fill = ~mask | p.blend.forceAlpha;
+  for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    InterpolateColors(prim, f);
+    for (int k = 0; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
+  }
+  p.written += x1 - x0;
+}
+
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   uint32_t* row = TargetRow(p, y);
   const uint32_t c = prim.constantColor | p.blend.forceAlpha;
