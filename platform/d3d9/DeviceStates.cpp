@@ -63,7 +63,7 @@ void Device::ApplyTransform(int slot, const D3DMATRIX& matrix) { state_.transfor
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   trace::Call call("IDirect3DDevice9::SetRenderState");
-  call.Arg(int64_t(state)).Arg(Value(value));
+  if (call.Writes()) call.Arg(int64_t(state)).Arg(Value(value));
   if (!DeviceState::IsRenderState(state)) return call.Result(D3DERR_INVALIDCALL);
   if (recording_) recording_->RecordRenderState(state, value);
   else ApplyRenderState(state, value);
@@ -75,13 +75,13 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   call.Arg(int64_t(state));
   if (!value || !DeviceState::IsRenderState(state)) return call.Result(D3DERR_INVALIDCALL);
   *value = state_.render[state];
-  call.Out(Value(*value));
+  if (call.Writes()) call.Out(Value(*value));
   return call.Result(D3D_OK);
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   trace::Call call("IDirect3DDevice9::SetTextureStageState");
-  call.Arg(int64_t(stage)).Arg(int64_t(type)).Arg(Value(value));
+  if (call.Writes()) call.Arg(int64_t(stage)).Arg(int64_t(type)).Arg(Value(value));
   if (stage >= DWORD(DeviceState::kStages) || !DeviceState::IsStageState(type)) return call.Result(D3DERR_INVALIDCALL);
   if (recording_) recording_->RecordStageState(stage, type, value);
   else ApplyStageState(stage, type, value);
@@ -94,13 +94,13 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
   if (!value || stage >= DWORD(DeviceState::kStages) || !DeviceState::IsStageState(type))
     return call.Result(D3DERR_INVALIDCALL);
   *value = state_.stage[stage][type];
-  call.Out(Value(*value));
+  if (call.Writes()) call.Out(Value(*value));
   return call.Result(D3D_OK);
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   trace::Call call("IDirect3DDevice9::SetSamplerState");
-  call.Arg(int64_t(sampler)).Arg(int64_t(type)).Arg(Value(value));
+  if (call.Writes()) call.Arg(int64_t(sampler)).Arg(int64_t(type)).Arg(Value(value));
   if (sampler >= DWORD(DeviceState::kSamplers) || !DeviceState::IsSamplerState(type))
     return call.Result(D3DERR_INVALIDCALL);
   if (recording_) recording_->RecordSamplerState(sampler, type, value);
@@ -114,7 +114,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
   if (!value || sampler >= DWORD(DeviceState::kSamplers) || !DeviceState::IsSamplerState(type))
     return call.Result(D3DERR_INVALIDCALL);
   *value = state_.sampler[sampler][type];
-  call.Out(Value(*value));
+  if (call.Writes()) call.Out(Value(*value));
   return call.Result(D3D_OK);
 }
 

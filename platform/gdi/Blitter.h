@@ -16,6 +16,18 @@ class Blitter {
   // op(src, dst&) -> bool: writes the new destination pixel into dst; false leaves it alone.
   template <typename Op>
   static void Copy(Surface& dst, PixelRect to, const Surface& src, PixelRect from, Op op) {
+    Copy(dst, to, src, from, op, [&op](const uint32_t* source, uint32_t* row, int n, uint32_t keep) {
+      for (int x = 0; x < n; ++x) {
+        uint32_t out = row[x];
+        if (op(source[x], out)) row[x] = out & keep;
+      }
+    });
+  }
+
+  // As above, with rowOp(source, row, n, keep) doing for n pixels of a one-to-one copy what op
+  // does for one, the stored pixel ANDed with keep (a faster loop for the same result).
+  template <typename Op, typename RowOp>
+  static void Copy(Surface& dst, PixelRect to, const Surface& src, PixelRect from, Op op, RowOp rowOp) {
     const int dw = to.right - to.left, dh = to.bottom - to.top;
     const int sw = from.right - from.left, sh = from.bottom - from.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !src.Valid() || !dst.Valid()) return;
@@ -55,10 +67,7 @@ class Blitter {
           const int xEnd = std::min(r.right, readable.right - shift);
           const uint32_t* source = srcRow - readable.left + shift;
           const uint32_t keep = dst.KeepsAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
-          for (int x = xBegin; x < xEnd; ++x) {
-            uint32_t out = row[x];
-            if (op(source[x], out)) row[x] = out & keep;
-          }
+          if (xBegin < xEnd) rowOp(source + xBegin, row + xBegin, xEnd - xBegin, keep);
           continue;
         }
         for (int x = r.left; x < r.right; ++x) {

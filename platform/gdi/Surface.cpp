@@ -1,5 +1,7 @@
 #include "gdi/Surface.h"
 
+#include <cwchar>
+
 #include <algorithm>
 
 #include "gdi/Color.h"
@@ -39,7 +41,10 @@ void Surface::IntersectClip(const PixelRect& logical) {
 void Surface::Fill(const PixelRect& logical, uint32_t pixel) {
   pixel = Stored(pixel);
   ForEachVisible(logical, [&](const PixelRect& r) {
-    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, pixel);
+    // The C library's wide fill (wchar_t is a 32-bit word here) takes the widest stores there are.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    for (int y = r.top; y < r.bottom; ++y)
+      std::wmemset(reinterpret_cast<wchar_t*>(Row(y) + r.left), static_cast<wchar_t>(pixel), size_t(r.right - r.left));
   });
 }
 

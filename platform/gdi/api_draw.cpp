@@ -3,6 +3,10 @@
 
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gdi/ApiSupport.h"
 #include "gdi/Blitter.h"
 #include "gdi/Brush.h"
@@ -16,6 +20,26 @@ using namespace tw::gdi;
 namespace {
 
 std::string RectArg(const RECT* r) { return r ? trace::RectText(r->left, r->top, r->right, r->bottom) : "NULL"; }
+
+// A key no 0x00RRGGBB colour equals.
+constexpr uint32_t kNoKey = 0xFF000000u;
+
+// d[i] = s[i] & keep where the colour of s[i] is not `key`; d[i] stays where it is.
+void CopyKeyedRow(const uint32_t* s, uint32_t* d, int n, uint32_t key, uint32_t keep) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), keyed = _mm_set1_epi32(int(key)), kept = _mm_set1_epi32(int(keep));
+  for (; i + 4 <= n; i += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(p, colour), keyed);
+    __m128i out = _mm_or_si128(_mm_and_si128(skip, q), _mm_andnot_si128(skip, _mm_and_si128(p, kept)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i)
+    if ((s[i] & 0x00FFFFFFu) != key) d[i] = s[i] & keep;
+}
 
 }  // namespace
 
@@ -122,7 +146,7 @@ bool RasterBlit(Dc& dst, PixelRect to, Dc* src, PixelRect from, DWORD rop) {
     case SRCINVERT: {
       if (!src) return false;
       Surface source = src->Target();
-      Blitter::Copy(target, to, source, from, [rop](uint32_t s, uint32_t& d) {
+      auto op = [rop](uint32_t s, uint32_t& d) {
         switch (rop) {
           case SRCPAINT: d |= s; break;
           case SRCAND: d &= s; break;
@@ -130,7 +154,13 @@ bool RasterBlit(Dc& dst, PixelRect to, Dc* src, PixelRect from, DWORD rop) {
           default: d = s; break;
         }
         return true;
-      });
+      };
+      if (rop == SRCCOPY)  // no colour is the key: every pixel is copied
+        Blitter::Copy(target, to, source, from, op, [](const uint32_t* s, uint32_t* d, int n, uint32_t keep) {
+          CopyKeyedRow(s, d, n, kNoKey, keep);
+        });
+      else
+        Blitter::Copy(target, to, source, from, op);
       break;
     }
     default: return false;
@@ -203,7 +233,8 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
                   if ((s & 0x00FFFFFFu) == key) return false;
                   d = s;
                   return true;
-                });
+                },
+                [key](const uint32_t* s, uint32_t* d, int n, uint32_t keep) { CopyKeyedRow(s, d, n, key, keep); });
   Dc::Drawn(target);
   return call.Result(TRUE);
 }

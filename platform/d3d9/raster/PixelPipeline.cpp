@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "d3d9/raster/ColorMath.h"
 #include "d3d9/raster/Interpolate.h"
@@ -43,6 +44,35 @@ bool FastStage(const StageState& s, bool& colorModulate, bool& alphaModulate, bo
   return true;
 }
 
+// Whether every pixel centre in the primitive's bounds samples within 1/1024 texel of a texel
+// centre on both axes (affine planes). Then the bilinear weights, round(fraction * 256), are all 0
+// or 256 and the filter returns exactly the texel under the centre, which point sampling reads.
+// At a pixel centre (x, y), whole numbers, the texel coordinate t = plane * size - 0.5 has the
+// fraction of g = t - kx * x - ky * y for any whole kx, ky; with kx, ky the nearest whole numbers
+// to the plane's steps g barely varies, and being affine it is within its corners' range.
+bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) {
+  if (!prim.boundsKnown) return false;
+  constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
+  const int xs[2] = {prim.minX, prim.maxX}, ys[2] = {prim.minY, prim.maxY};
+  // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
+  auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
+  for (const auto& [plane, size] : {std::pair{&prim.u, width}, std::pair{&prim.v, height}}) {
+    const double sx = plane->dx * size, sy = plane->dy * size;
+    if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
+    const double kx = near(sx), ky = near(sy);
+    double whole = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double x = xs[i & 1], y = ys[i >> 1];
+      const double t = plane->At(x, y) * size - 0.5;
+      if (!(std::fabs(t) < kLargest)) return false;
+      const double g = t - kx * x - ky * y;
+      if (i == 0) whole = near(g);
+      if (!(std::fabs(g - whole) <= kTolerance)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const DepthBuffer* d) {
@@ -54,6 +84,7 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
     if (!Usable(s.textures[i])) state.textures[i] = nullptr;
     sample[i][0] = ChooseSampler(level, s.samplers[i], s.samplers[i].magFilter);
     sample[i][1] = ChooseSampler(level, s.samplers[i], s.samplers[i].minFilter);
+    sample[i][2] = ChooseSampler(level, s.samplers[i], TextureFilter::Point);
   }
   alphaTest = s.alphaTest ? ChooseAlphaTest(s.alphaFunc) : nullptr;
 
@@ -99,10 +130,14 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
       default: interval = false; break;  // NotEqual
     }
   }
-  fastTextured = stages.count == 1 && state.textures[0] && IsPoint(s.samplers[0].minFilter) &&
-                 IsPoint(s.samplers[0].magFilter) && interval && !useDepth && !s.specularEnable &&
+  fastLinear[0] = !IsPoint(s.samplers[0].magFilter);
+  fastLinear[1] = !IsPoint(s.samplers[0].minFilter);
+  fastTextured = stages.count == 1 && state.textures[0] && interval && !useDepth && !s.specularEnable &&
                  blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
                  FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
+  bool ignored = false;
+  fastDiffuse = stages.count == 1 && !state.textures[0] && !alphaTest && !useDepth && !s.specularEnable &&
+                blend.keepMask == 0 && !s.blend && FastStage(s.stages[0], diffuseColor, diffuseAlpha, ignored);
   if (state.textures[0]) {
     gather = ChooseGather(state.textures[0]->format);
     fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
@@ -118,7 +153,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   for (int s = 0; s < 2; ++s) {
     if (!stages.readsTexture[s]) continue;
     const TextureLevel& level = state.textures[s] ? *state.textures[s] : kNoTexture;
-    sample[s][prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
+    sample[s][prim.pointSample[s] ? 2 : prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
   }
   RunStages(stages, f);
   if (state.specularEnable) {
@@ -132,6 +167,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
 }
 
 bool PixelPipeline::Prepare(Primitive& prim) const {
+  prim.rows = nullptr;
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
     prim.minify[s] = false;
@@ -150,6 +186,8 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     double w = state.textures[s]->width, h = state.textures[s]->height;
     double footprint = std::max(std::hypot(dudx * w, dvdx * h), std::hypot(dudy * w, dvdy * h));
     prim.minify[s] = footprint > 1.0 + 1e-9;
+    const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
+    prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
   }
 
   bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
@@ -172,12 +210,22 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     return true;
   }
 
-  if (fastTextured && !prim.perspective && prim.diffuseConstant) {
+  if (fastTextured && !prim.perspective && prim.diffuseConstant &&
+      (!fastLinear[prim.minify[0]] || prim.pointSample[0])) {
     uint32_t d = prim.diffuseValue;
     prim.modulate = (fastAlphaModulate ? d & 0xFF000000 : 0xFF000000) | (fastColorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
     bool modulate = prim.modulate != 0xFFFFFFFF;
-    if (blendSrcAlpha) prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
-    else prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
+    if (blendSrcAlpha) {
+      prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
+      prim.rows = modulate ? &TexturedRows<true, true> : &TexturedRows<false, true>;
+    } else {
+      prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
+      prim.rows = modulate ? &TexturedRows<true, false> : &TexturedRows<false, false>;
+    }
+    return true;
+  }
+  if (fastDiffuse && !textured) {
+    prim.span = &DiffuseSpan;
     return true;
   }
   prim.span = &GeneralSpan;

@@ -5,7 +5,13 @@
 // then gives each set-up primitive its span routine: a constant-colour fill when nothing varies
 // across the primitive, a textured fast path for point-sampled MODULATE/SELECTARG1 with a constant
 // diffuse colour, no depth test and at most an interval alpha test (any function but NOTEQUAL),
-// or the general chunked path otherwise.
+// or the general chunked path otherwise. A linear filter counts as point sampling for a primitive
+// whose every covered pixel centre lands on a texel centre (within 1/1024 texel, no rotation):
+// there each bilinear weight rounds to 0 or 256, so the filter returns the texel point sampling
+// reads. This is the sprite's and the font object's case, quads drawn texel for pixel.
+// Without a texture, a stage that passes the interpolated diffuse colour through (MODULATE or
+// SELECTARG by the opaque white an absent texture reads) with no test and no blend stores the
+// interpolated colours directly.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +45,15 @@ class PixelPipeline {
   DepthWriteFn depthWrite = nullptr;  // null: no write
   bool useDepth = false;              // depth is interpolated for the test or the write
   CompiledStages stages;
-  SampleFn sample[2][2] = {};  // [stage][minified]
+  SampleFn sample[2][3] = {};  // [stage][magnified, minified, point with the same addressing]
   AlphaTestFn alphaTest = nullptr;
   BlendState blend;
   MergeFn merge = nullptr;
   bool blendSrcAlpha = false;   // the blend is SrcAlpha, InvSrcAlpha, Add
   bool fastTextured = false;    // the textured fast path applies when the primitive allows it
+  bool fastLinear[2] = {false, false};
+  bool fastDiffuse = false;     // untextured, unblended, untested: the diffuse colour is stored
+  bool diffuseColor = false, diffuseAlpha = false;  // ... its colour channels, its alpha (else 255s)  // [minified]: that filter is linear (fast only at texel centres)
   uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
   bool fastAlphaModulate = false, fastColorModulate = false;
   ShadeRowFn shadeRow[2][2] = {};  // [modulate][blend]

@@ -22,6 +22,9 @@ class PixelPipeline;
 struct Primitive;
 // Shades the pixels x0 <= x < x1 of row y, all of them inside the clip rectangle.
 using SpanFn = void (*)(const PixelPipeline&, const Primitive&, int y, int x0, int x1);
+// Shades the rows top <= y < bottom, each from x0 to x1: what calling the span function for each
+// of them does, with the per-primitive work done once.
+using RowsFn = void (*)(const PixelPipeline&, const Primitive&, int top, int bottom, int x0, int x1);
 
 struct Primitive {
   bool perspective = false;
@@ -30,11 +33,18 @@ struct Primitive {
   bool diffuseConstant = true, specularConstant = true;  // then the packed values below are used
   uint32_t diffuseValue = 0xFFFFFFFF, specularValue = 0;
   double refX = 0, refY = 0;  // a point inside the primitive, where the texture footprint is judged
+  // The pixel centres the primitive may cover lie in [minX, maxX] x [minY, maxY] (when known).
+  bool boundsKnown = false;
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  // Per stage: the chosen filter is linear but reads one whole texel at every covered pixel centre,
+  // so point sampling gives the same texels (see PixelPipeline::Prepare).
+  bool pointSample[2] = {false, false};
   // Filled by PixelPipeline::Prepare for the span it picks.
   uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
   uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier
   SpanFn span = nullptr;
+  RowsFn rows = nullptr;  // null: call span row by row
 };
 
 }  // namespace tw::d3d::raster

@@ -77,6 +77,12 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
   return s;
 }
 
+// Eight words, or the `live` lanes of them (the others read as 0 and touch no memory).
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint32_t* at, bool whole, __m256i live) {
+  return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+               : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
+}
+
 template <bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
   if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
@@ -89,10 +95,14 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_
   const __m256i texelOr = _mm256_set1_epi32(int(r.texelOr)), destOr = _mm256_set1_epi32(int(r.destOr));
   const __m256i storeOr = _mm256_set1_epi32(int(r.storeOr));
   const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), zero);
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
-    __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + k)), texelOr);
-    __m256i stored = Test || Blend ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)) : zero;
+  // Eight pixels at a time; the last 1..7 through lane masks (masked-off lanes are neither read
+  // nor written).
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int k = 0; k < n; k += 8) {
+    const bool whole = k + 8 <= n;
+    const __m256i live = whole ? _mm256_set1_epi32(-1) : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
+    __m256i s = _mm256_or_si256(LoadLanes(texels + k, whole, live), texelOr);
+    __m256i stored = Test || Blend ? LoadLanes(out + k, whole, live) : zero;
     __m256i fail = zero;
     if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
       s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
@@ -112,19 +122,13 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_
     s = _mm256_or_si256(s, storeOr);
     if constexpr (Test) {
       s = _mm256_blendv_epi8(s, stored, fail);
-      written += 8 - __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(fail))));
+      __m256i pass = _mm256_andnot_si256(fail, live);
+      written += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
     } else {
-      written += 8;
+      written += whole ? 8 : n - k;
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), s);
-  }
-  for (; k < n; ++k) {
-    if constexpr (Test) {
-      written += ShadeTested<Mod, Blend>(texels[k], out + k, r);
-    } else {
-      out[k] = ShadeOne<Mod, Blend>(texels[k], out[k], r);
-      ++written;
-    }
+    if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), s);
+    else _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), live, s);
   }
   return written;
 }

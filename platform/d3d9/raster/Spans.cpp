@@ -36,6 +36,22 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
   }
 }
 
+void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  // What white modulated by the diffuse colour, or selected, gives; then the stored alpha.
+  const uint32_t mask = (p.diffuseAlpha ? 0xFF000000u : 0) | (p.diffuseColor ? 0x00FFFFFFu : 0);
+  const uint32_t fill = ~mask | p.blend.forceAlpha;
+  for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    InterpolateColors(prim, f);
+    for (int k = 0; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
+  }
+  p.written += x1 - x0;
+}
+
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   uint32_t* row = TargetRow(p, y);
   const uint32_t c = prim.constantColor | p.blend.forceAlpha;
@@ -70,56 +86,71 @@ void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int
 }
 
 template <bool Modulate, bool Blend>
-void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
   const TextureLevel& t = *p.state.textures[0];
   constexpr double kOne = 4294967296.0;  // 32.32 fixed point texel coordinates
   const int n = x1 - x0;
-  double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
-  double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
-  if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8 && std::fabs(du) < 4096 && std::fabs(dv) < 4096 && n < 32768)) {
-    GeneralSpan(p, prim, y, x0, x1);
+  const double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
+  if (!(std::fabs(du) < 4096 && std::fabs(dv) < 4096 && n < 32768)) {
+    for (int y = top; y < bottom; ++y) GeneralSpan(p, prim, y, x0, x1);
     return;
   }
   auto fixedFloor = [](double d) {
     int64_t i = int64_t(d);
     return i > d ? i - 1 : i;
   };
-  int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
-  int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
-  int64_t uLast = U + dU * (n - 1), vLast = V + dV * (n - 1);
   auto inside = [](int64_t a, int64_t b, int size) {
     return a >= 0 && b >= 0 && (a >> 32) < size && (b >> 32) < size;
   };
-  if (!inside(U, uLast, t.width) || !inside(V, vLast, t.height)) {
-    GeneralSpan(p, prim, y, x0, x1);  // addressing needed
-    return;
-  }
-  uint32_t* out = TargetRow(p, y) + x0;
+  const int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
   RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
   shade.alphaLo = p.fastAlphaLo;
   shade.alphaHi = p.fastAlphaHi;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
+  const bool inPlace = p.fastRows32 && dV == 0 && dU == (int64_t(1) << 32);
   int written = 0;
-  if (p.fastRows32 && dV == 0 && dU == (int64_t(1) << 32)) {
-    // One texel a pixel along a texture row: the texels are read in place.
-    const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
-    written = row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), out, n, shade);
-  } else {
-    uint32_t gathered[256];
-    for (int k = 0; k < n; k += 256) {
-      int m = std::min(256, n - k);
-      p.gather(t, U, V, dU, dV, m, gathered);
-      U += dU * m;
-      V += dV * m;
-      written += row(gathered, out + k, m, shade);
+  for (int y = top; y < bottom; ++y) {
+    const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
+    if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
+      GeneralSpan(p, prim, y, x0, x1);
+      continue;
+    }
+    int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
+    if (!inside(U, U + dU * (n - 1), t.width) || !inside(V, V + dV * (n - 1), t.height)) {
+      GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+      continue;
+    }
+    uint32_t* out = TargetRow(p, y) + x0;
+    if (inPlace) {
+      // One texel a pixel along a texture row: the texels are read in place.
+      const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
+      written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), out, n, shade);
+    } else {
+      uint32_t gathered[256];
+      for (int k = 0; k < n; k += 256) {
+        int m = std::min(256, n - k);
+        p.gather(t, U, V, dU, dV, m, gathered);
+        U += dU * m;
+        V += dV * m;
+        written += row(gathered, out + k, m, shade);
+      }
     }
   }
   p.written += written;
+}
+
+template <bool Modulate, bool Blend>
+void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  TexturedRows<Modulate, Blend>(p, prim, y, y + 1, x0, x1);
 }
 
 template void TexturedSpan<false, false>(const PixelPipeline&, const Primitive&, int, int, int);
 template void TexturedSpan<true, false>(const PixelPipeline&, const Primitive&, int, int, int);
 template void TexturedSpan<false, true>(const PixelPipeline&, const Primitive&, int, int, int);
 template void TexturedSpan<true, true>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedRows<false, false>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<true, false>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<false, true>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<true, true>(const PixelPipeline&, const Primitive&, int, int, int, int);
 
 }  // namespace tw::d3d::raster

@@ -11,9 +11,14 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// The interpolated diffuse colour as the stage passes it (PixelPipeline::fastDiffuse), stored.
+void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 // Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to GeneralSpan for spans
 // that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
 template <bool Modulate, bool Blend>
 void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// TexturedSpan for the rows top <= y < bottom of a rectangle.
+template <bool Modulate, bool Blend>
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
 
 }  // namespace tw::d3d::raster

@@ -19,7 +19,14 @@ int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 bool ToFixed(float v, int64_t& out) {
   if (!std::isfinite(v)) return false;
-  out = std::llround(std::clamp(double(v), -kLimit, kLimit) * kOne);
+  // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
+  // truncation and the remainder r - t are exact.
+  const double r = std::clamp(double(v), -kLimit, kLimit) * kOne;
+  int64_t t = int64_t(r);
+  const double rest = r - double(t);
+  if (rest >= 0.5) ++t;
+  else if (rest <= -0.5) --t;
+  out = t;
   return true;
 }
 
@@ -92,6 +99,8 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   });
   prim.refX = (x[0] + x[1] + x[2]) / 3;
   prim.refY = (y[0] + y[1] + y[2]) / 3;
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right), prim.minY = int(top), prim.maxY = int(bottom);
   if (!p.Prepare(prim)) return;
 
   // Corners clockwise on screen so that inside is positive for every edge.
@@ -186,8 +195,11 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   if (left >= right || top >= bottom) return true;
   prim.refX = (double(x0) + double(x1)) / (2 * kOne);
   prim.refY = (double(y0) + double(y1)) / (2 * kOne);
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
-  for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
+  if (prim.rows) prim.rows(p, prim, int(top), int(bottom), int(left), int(right));
+  else for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
   return true;
 }
 

@@ -86,6 +86,23 @@ TEST(GdiDrawing, TransparentBltSkipsTheKeyAndStretches) {
       EXPECT_EQ(dst.At(x, y), (x >= 2 && y < 2) ? 0x0000FF00u : 0x00101010u) << x << "," << y;
 }
 
+TEST(GdiDrawing, OneToOneTransparentBltSkipsTheKeyInEveryColumn) {
+  // Nine columns (more than a block of four and a remainder), the key in scattered places, also
+  // with a top byte; the others land whole (a DIB section keeps the top byte), at an offset.
+  Canvas src(9, 2, 0), dst(12, 3, 0x00101010);
+  for (int i = 0; i < 18; ++i) src.bits[i] = (i % 3 == 1) ? (i % 2 ? 0x7FFF00FFu : kKey) : 0xA0000000u | uint32_t(i * 0x0A0B0C);
+  EXPECT_TRUE(TransparentBlt(dst.dc, 2, 1, 9, 2, src.dc, 0, 0, 9, 2, RGB(255, 0, 255)));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 12; ++x) {
+      uint32_t want = 0x00101010u;
+      if (x >= 2 && x < 11 && y >= 1) {
+        uint32_t s = src.At(x - 2, y - 1);
+        if ((s & 0x00FFFFFFu) != kKey) want = s;
+      }
+      EXPECT_EQ(dst.At(x, y), want) << x << "," << y;
+    }
+}
+
 TEST(GdiDrawing, EllipseStaysInsideItsBoxWithPenOutlineAndBrushFill) {
   constexpr uint32_t kBg = 0x00123456;
   Canvas c(14, 12, kBg);

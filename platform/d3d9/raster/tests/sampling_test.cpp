@@ -1,8 +1,10 @@
 // Texture sampling: the texel-to-pixel mapping, addressing, filtering, formats and perspective.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "d3d9/raster/ColorMath.h"
 #include "d3d9/raster/tests/RasterFixture.h"
 
 namespace tw::d3d::raster::testing {
@@ -118,6 +120,96 @@ TEST(Sampling, MinifiedQuadsUseTheMinFilter) {
   Canvas point = Render(2, 1, s, Quad(-0.5f, -0.5f, 1.5f, 0.5f));
   EXPECT_EQ(point.At(0, 0), 0xFF404040u);
   EXPECT_EQ(point.At(1, 0), 0xFFC0C0C0u);
+}
+
+// Clamped bilinear sample of a 32-bit texture at (u, v), as the sampler documents it: the four
+// texels around (u * w - 0.5, v * h - 0.5), weighed with fractions rounded to 1/256.
+uint32_t Bilinear(const Texture& t, double u, double v) {
+  auto texel = [&](int x, int y) {
+    return t.texels[size_t(std::clamp(y, 0, t.height - 1)) * t.width + std::clamp(x, 0, t.width - 1)];
+  };
+  auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
+    return PerChannel(a, b, [f](uint32_t p, uint32_t q) { return (p * (256 - f) + q * f + 128) >> 8; });
+  };
+  double tu = u * t.width - 0.5, tv = v * t.height - 0.5;
+  int iu = int(std::floor(tu)), iv = int(std::floor(tv));
+  uint32_t fu = uint32_t((tu - iu) * 256 + 0.5), fv = uint32_t((tv - iv) * 256 + 0.5);
+  return lerp(lerp(texel(iu, iv), texel(iu + 1, iv), fu), lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), fu), fv);
+}
+
+TEST(Sampling, LinearFilterAtTexelCentresOnEveryPath) {
+  // The sprite's state (texture times diffuse, alpha test Greater 0, SrcAlpha blending, linear
+  // filters) over placements that put pixel centres on texel centres, within a hair of them, or
+  // off them, one texel a pixel or two, mirrored and turned. The fast path (no depth) and the
+  // general one (a depth test) must both give the documented bilinear result at every pixel.
+  std::vector<uint32_t> texels;
+  for (int i = 0; i < 6 * 5; ++i) texels.push_back((i % 3 == 0 ? 0u : uint32_t(i * 9) << 24) | (i % 2 ? 0xFFFFFF : 0x0040A0));
+  const Texture tex(6, 5, texels);
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;  // the quad's corners in pixels
+    float u0, v0, u1, v1;  // the texture coordinates at (x0, y0) and (x1, y1)
+    bool turned;           // u runs down the quad and v across it
+  };
+  const float hair = 1.0f / 4096, step = 1.0f / 300;
+  const Case cases[] = {
+      {"texel centres", 1.5f, 2.5f, 7.5f, 7.5f, 0, 0, 1, 1, false},
+      {"a sub-rectangle", 2.5f, 1.5f, 5.5f, 4.5f, 2 / 6.0f, 1 / 5.0f, 5 / 6.0f, 4 / 5.0f, false},
+      {"a hair right and down", 1.5f + hair, 2.5f + hair, 7.5f + hair, 7.5f + hair, 0, 0, 1, 1, false},
+      {"a hair left", 1.5f - hair, 2.5f, 7.5f - hair, 7.5f, 0, 0, 1, 1, false},
+      {"a 300th of a pixel off", 1.5f + step, 2.5f, 7.5f + step, 7.5f, 0, 0, 1, 1, false},
+      {"half a pixel off", 1, 2, 7, 7, 0, 0, 1, 1, false},
+      {"mirrored", 1.5f, 2.5f, 7.5f, 7.5f, 1, 0, 0, 1, false},
+      {"two texels a pixel, on centres", 1.75f, 2.75f, 4.75f, 5.25f, 0, 0, 1, 1, false},
+      {"two texels a pixel, between", 1.5f, 2.5f, 4.5f, 5.0f, 0, 0, 1, 1, false},
+      {"half a texel a pixel", 0.5f, 0.5f, 12.5f, 10.5f, 0, 0, 1, 1, false},
+      {"stretched, the first pixel on a centre", 2, 2, 8.5f, 7, 0.5f / 6, 0.5f / 5, 1, 1, false},
+      {"turned", 1.5f, 2.5f, 6.5f, 8.5f, 0, 0, 1, 1, true},
+  };
+  const uint32_t background = 0xFF204060, diffuse = 0xC0FF8040;
+  for (const Case& k : cases) {
+    for (bool zEnable : {false, true}) {
+      PipelineState s = TextureState(tex, TextureAddress::Clamp, TextureFilter::Linear);
+      s.stages[0].colorOp = s.stages[0].alphaOp = TextureOp::Modulate;
+      s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+      s.alphaTest = true;
+      s.alphaFunc = CompareFunc::Greater;
+      s.blend = true;
+      s.srcBlend = Blend::SrcAlpha;
+      s.dstBlend = Blend::InvSrcAlpha;
+      s.cull = CullMode::None;
+      s.zEnable = zEnable;
+      const int w = 14, h = 12;
+      Canvas c(w, h, background);
+      std::vector<uint16_t> depth(size_t(w) * h, 0xFFFF);
+      DepthBuffer db{depth.data(), w, h, w * 2, DepthFormat::D16};
+      Rasterizer r;
+      r.SetTarget(c.Target(), &db);
+      r.SetState(s);
+      std::vector<Vertex> quad = Quad(k.x0, k.y0, k.x1, k.y1, diffuse, k.u0, k.v0, k.u1, k.v1);
+      if (k.turned) {
+        for (Vertex& v : quad) {
+          bool right = v.x == k.x1, bottom = v.y == k.y1;
+          v.u = bottom ? k.u1 : k.u0;
+          v.v = right ? k.v1 : k.v0;
+        }
+      }
+      DrawList(r, quad);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          uint32_t want = background;
+          if (x >= k.x0 && x < k.x1 && y >= k.y0 && y < k.y1) {
+            double fx = (x - k.x0) / (k.x1 - k.x0), fy = (y - k.y0) / (k.y1 - k.y0);
+            if (k.turned) std::swap(fx, fy);
+            uint32_t texel = Bilinear(tex, k.u0 + fx * (k.u1 - k.u0), k.v0 + fy * (k.v1 - k.v0));
+            uint32_t color = Modulate(texel, diffuse);
+            if (AlphaOf(color) > 0) want = BlendSrcAlpha(color, background);
+          }
+          ASSERT_EQ(c.At(x, y), want) << k.name << (zEnable ? " general" : " fast") << " pixel " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(Sampling, FormatsWidenToEightBitChannels) {

@@ -71,6 +71,41 @@ TEST(TextureStages, OpsOverTheirArguments) {
   }
 }
 
+TEST(TextureStages, UntexturedGouraudOnEveryPath) {
+  // Stages that pass the interpolated diffuse colour through, or white, into targets with and
+  // without alpha: the direct path (no depth) and the general one (a depth test) agree at every
+  // pixel of a Gouraud triangle whose corners differ in every channel.
+  struct Setup { const char* name; std::function<void(PipelineState&)> setup; };
+  const Setup setups[] = {
+      {"the defaults", [](PipelineState&) {}},
+      {"modulate both", [](PipelineState& s) { Stage0(s, TextureOp::Modulate, TA::Texture, TA::Diffuse, TextureOp::Modulate, TA::Diffuse, TA::Texture); }},
+      {"select diffuse", [](PipelineState& s) { Stage0(s, TextureOp::SelectArg1, TA::Diffuse, TA::Texture, TextureOp::SelectArg2, TA::Texture, TA::Current); }},
+      {"white, diffuse alpha", [](PipelineState& s) { Stage0(s, TextureOp::SelectArg2, TA::Diffuse, TA::Texture, TextureOp::SelectArg1, TA::Diffuse, TA::Current); }},
+  };
+  const std::vector<Vertex> triangle = {V(0.5f, 0.25f, 0x10FF2080), V(12.75f, 3, 0xF0004010), V(3, 8.5f, 0x80A0FF00)};
+  for (const Setup& k : setups) {
+    for (bool hasAlpha : {true, false}) {
+      Canvas drawn[2] = {Canvas(13, 9, 0x55555555), Canvas(13, 9, 0x55555555)};
+      for (int general = 0; general < 2; ++general) {
+        std::vector<uint16_t> depth(13 * 9, 0xFFFF);
+        DepthBuffer db{depth.data(), 13, 9, 26, DepthFormat::D16};
+        PipelineState s;
+        s.cull = CullMode::None;
+        s.zEnable = general == 1;
+        k.setup(s);
+        Rasterizer r;
+        r.SetTarget(drawn[general].Target(hasAlpha), &db);
+        r.SetState(s);
+        DrawList(r, triangle);
+      }
+      EXPECT_EQ(drawn[0].pixels, drawn[1].pixels) << k.name << (hasAlpha ? "" : " without alpha");
+      if (hasAlpha) {
+        EXPECT_NE(drawn[0].At(4, 3), drawn[0].At(8, 3)) << k.name;  // the colours do vary
+      }
+    }
+  }
+}
+
 TEST(TextureStages, SpecularIsAddedAfterTheStages) {
   PipelineState s = DiffuseState();
   s.specularEnable = true;
