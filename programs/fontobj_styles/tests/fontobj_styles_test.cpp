@@ -63,3 +63,32 @@ TEST(FontobjStylesTest, DrawsWithThePrivateFontAndWithoutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a colour drawn over the blue at 30 % (alpha 77) where nothing else covers them:
+// r = g = 77 * c / 255 for white, and the blue kept at 255 (white) or 178 (red).
+int Translucent(const Image& image, int top, int bottom, bool red) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const int r = (image.At(x, y) >> 16) & 0xFF, g = (image.At(x, y) >> 8) & 0xFF, b = image.At(x, y) & 0xFF;
+      if (red ? (r >= 60 && r <= 80 && g <= 4 && b >= 172 && b <= 196) : (r >= 60 && r <= 80 && r == g && b == 255)) ++n;
+    }
+  return n;
+}
+
+TEST(FontobjStylesTest, ShadowAndOutlineShowAsTranslucentCopiesBehindTheText) {
+  Styles s = RunStyles(tw::testing::BinDir(), "effects.png");
+  ASSERT_EQ(s.run.exitCode, 0) << s.run.errorText;
+  // The shadow copy at (12, 222) shows where the front copy at (10, 220) leaves it uncovered: its
+  // "1234" runs where the front has "1...", and every stroke keeps a two-pixel fringe. The plain
+  // line at (10, 10) has only its antialiased edges in that colour range.
+  const int shadow = Translucent(s.image, 220, 248, false), plain = Translucent(s.image, 10, 38, false);
+  EXPECT_GT(shadow, 2 * plain) << "shadow band " << shadow << ", plain line " << plain;
+  // The outline's red copies fringe the white text of the last line, and only there.
+  EXPECT_GT(Translucent(s.image, 249, 280, true), 40);
+  EXPECT_EQ(Translucent(s.image, 0, 246, true), 0);
+}
+
+}  // namespace
