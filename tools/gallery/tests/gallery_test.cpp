@@ -129,3 +129,29 @@ TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCost
 }
 
 }  // namespace
+
+namespace {
+
+// A program that does not run is named, the others still run, and the gallery exits non-zero.
+TEST(GalleryFailure, NamesTheProgramThatDidNotRunAndKeepsGoing) {
+  const fs::path bin = tw::testing::TempPath("partial-bin");
+  fs::create_directories(bin);
+  fs::copy_file(tw::testing::BinDir() + "/textways-gallery", bin / "textways-gallery");
+  for (const fs::directory_entry& e : fs::directory_iterator(tw::testing::BinDir())) {
+    const std::string name = e.path().filename().string();
+    if (name != "textways-gallery" && name != "atlas_font") fs::copy(e.path(), bin / name);
+  }
+  const fs::path out = tw::testing::TempPath("partial-out");
+  const std::string log = out.string() + ".log";
+  const int status =
+      std::system(((bin / "textways-gallery").string() + " --out " + out.string() + " > " + log + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  const std::string text = Slurp(log);
+  EXPECT_NE(text.find("atlas_font             FAILED"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 of 16 programs failed: atlas_font"), std::string::npos) << text;
+  EXPECT_NE(text.find("fontobj_styles         ok"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(out / "sheet.png"));
+}
+
+}  // namespace
