@@ -19,7 +19,6 @@ void CopyRuns(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) {
   const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (const Run& run : runs) {
     uint32_t* o = out + run.start;
     const uint32_t* i = src + run.column;
@@ -27,11 +26,7 @@ __attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t*
     for (; j + 8 <= run.length; j += 8)
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + j),
                           _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(i + j)), mask));
-    if (j < run.length) {  // the rest through lane masks: the lanes past it are neither read nor written
-      const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(run.length - j), lanes);
-      const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(i + j), live);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(o + j), live, _mm256_and_si256(p, mask));
-    }
+    for (; j < run.length; ++j) o[j] = i[j] & 0x00FFFFFFu;  // masked stores are slow on some processors
   }
 }
 #endif
