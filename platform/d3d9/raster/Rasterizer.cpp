@@ -6,7 +6,8 @@
 // compiles a state into those stages; Spans holds the per-row routines it picks between
 // (ShadeRows and PixelBlocks are the fast paths' arithmetic, four or eight pixels at a time).
 //
-// Consecutive list triangles that split an axis-aligned rectangle are drawn as that rectangle.
+// Consecutive list triangles, or an even strip triangle and the odd one after it, that split an
+// axis-aligned rectangle are drawn as that rectangle.
 // Triangle strips keep their first vertex first and swap the other two on odd triangles, so that
 // every triangle of a strip has the winding of the first; fans draw (v[i+1], v[i+2], v[0]), whose
 // first vertex gives the flat colour.
@@ -92,9 +93,19 @@ struct Rasterizer::Impl {
         }
         break;
       case Topology::TriangleStrip:
-        for (int i = 0; i + 2 < count; ++i) {
+        for (int i = 0; i + 2 < count;) {
+          if (i % 2 == 0 && i + 3 < count) {  // an even triangle and the odd one after it: a quad
+            const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
+            const Vertex* second[3] = {fetch(i + 1), fetch(i + 3), fetch(i + 2)};
+            bool all = first[0] && first[1] && first[2] && second[1];
+            if (all && DrawRectangle(p, clip, first, second)) {
+              i += 2;
+              continue;
+            }
+          }
           if (i % 2 == 0) triangle(i, i + 1, i + 2);
           else triangle(i, i + 2, i + 1);
+          ++i;
         }
         break;
       case Topology::TriangleFan:

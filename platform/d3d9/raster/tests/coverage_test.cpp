@@ -134,6 +134,39 @@ TEST(Coverage, QuadsDrawnAsRectanglesMatchTheirTriangles) {
   }
 }
 
+TEST(Coverage, StripQuadsDrawnAsRectanglesMatchTheirTriangles) {
+  // Four-vertex strips (triangles 0 1 2 and 1 3 2) and a longer strip of two quads and a tail,
+  // against the same triangles drawn one by one, over shadings, textures and culling.
+  const Texture tex(4, 4, {0xFF000000, 0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444, 0xFF555555, 0xFF666666,
+                           0xFF777777, 0xFF888888, 0xFF999999, 0xFFAAAAAA, 0xFFBBBBBB, 0xFFCCCCCC, 0xFFDDDDDD,
+                           0xFFEEEEEE, 0xFFFFFFFF});
+  Vertex tl = V(1.5f, 1.25f, 0xFFFF0000, 0, 0), tr = V(13.5f, 1.25f, 0xFF00FFFF, 1, 0);
+  Vertex bl = V(1.5f, 10.75f, 0xFF00FFFF, 0, 1), br = V(13.5f, 10.75f, 0xFF00FF00, 1, 1);
+  Vertex far = V(15.0f, 2.0f, 0xFF0000FF, 1, 1);
+  PipelineState gouraud = DiffuseState(), flat = DiffuseState(), textured = TextureState(tex, TextureAddress::Wrap);
+  flat.shade = ShadeMode::Flat;
+  PipelineState linear = TextureState(tex, TextureAddress::Clamp, TextureFilter::Linear), culled = textured;
+  culled.cull = CullMode::CW;
+  const std::vector<std::vector<Vertex>> strips = {{tl, tr, bl, br}, {tr, br, tl, bl}, {tl, bl, tr, br},
+                                                   {tl, tr, bl, br, tl, tr, far}};
+  for (const PipelineState& s : {gouraud, flat, textured, linear, culled}) {
+    for (const std::vector<Vertex>& v : strips) {
+      Canvas together(16, 12), apart(16, 12);
+      Rasterizer a, b;
+      a.SetTarget(together.Target(), nullptr);
+      b.SetTarget(apart.Target(), nullptr);
+      a.SetState(s);
+      b.SetState(s);
+      a.Draw(Topology::TriangleStrip, v.data(), static_cast<int>(v.size()));
+      for (size_t i = 0; i + 2 < v.size(); ++i) {
+        const Vertex t[3] = {v[i], i % 2 ? v[i + 2] : v[i + 1], i % 2 ? v[i + 1] : v[i + 2]};
+        b.Draw(Topology::TriangleList, t, 3);
+      }
+      ASSERT_EQ(together.pixels, apart.pixels) << int(s.shade) << " " << int(s.cull) << " " << v.size();
+    }
+  }
+}
+
 TEST(Coverage, SmallTrianglesFollowTheTopLeftRule) {
   struct Case { Vertex a, b, c; const char* picture; };
   const Case cases[] = {
