@@ -127,6 +127,14 @@ void InterpolateColors(const Primitive& prim, Fragments& f) {
   else Channels(prim.specular, prim, f, w, f.specular);
 }
 
+void InterpolateDiffuse(const Primitive& prim, Fragments& f) {
+  double inv[kChunk];
+  if (prim.perspective && !prim.diffuseConstant) InverseW(prim, f, inv);
+  const double* w = prim.perspective ? inv : nullptr;
+  if (prim.diffuseConstant) std::fill(f.diffuse, f.diffuse + f.n, prim.diffuseValue);
+  else Channels(prim.diffuse, prim, f, w, f.diffuse);
+}
+
 void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
   double z = prim.z.At(f.x0, f.y);
   for (int k = 0; k < f.n; ++k) {

@@ -50,6 +50,8 @@ void SetPlanes(Primitive& prim, const Vertex* const* v, int count, const Vertex&
 void InterpolateUV(const Primitive& prim, Fragments& f);
 // Fills f.diffuse and f.specular.
 void InterpolateColors(const Primitive& prim, Fragments& f);
+// Fills f.diffuse only, as InterpolateColors does.
+void InterpolateDiffuse(const Primitive& prim, Fragments& f);
 // Fills f.depth with z scaled by `scale` (the depth format's largest value), rounded.
 void InterpolateDepth(const Primitive& prim, Fragments& f, double scale);
 

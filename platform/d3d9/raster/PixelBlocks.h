@@ -26,6 +26,7 @@ inline Block GatherBlock(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 inline void StoreBlock(uint32_t* p, Block b) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b.v); }
 inline Block Or(Block b, uint32_t bits) { return {_mm_or_si128(b.v, _mm_set1_epi32(int(bits)))}; }
+inline Block And(Block b, uint32_t bits) { return {_mm_and_si128(b.v, _mm_set1_epi32(int(bits)))}; }
 
 namespace detail {
 // round(x / 255) per 16-bit lane of products x <= 255 * 255.
@@ -87,6 +88,10 @@ inline Block GatherBlock(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { retur
 inline void StoreBlock(uint32_t* p, Block b) { std::memcpy(p, b.p, sizeof b.p); }
 inline Block Or(Block b, uint32_t bits) {
   for (uint32_t& x : b.p) x |= bits;
+  return b;
+}
+inline Block And(Block b, uint32_t bits) {
+  for (uint32_t& x : b.p) x &= bits;
   return b;
 }
 class ModulateBy {

@@ -77,10 +77,52 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
   return s;
 }
 
-// Eight words, or the `live` lanes of them (the others read as 0 and touch no memory).
-__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint32_t* at, bool whole, __m256i live) {
-  return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-               : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
+// The constants of one row's shading, in lanes.
+struct Lanes {
+  __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+};
+
+// Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const uint32_t* at, __m256i live) {
+  if constexpr (Whole) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  else return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
+}
+
+// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
+// read nor written. Returns the pixels stored.
+template <bool Mod, bool Blend, bool Test, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const uint32_t* texels, uint32_t* out,
+                                                                      const Lanes& c, __m256i live, int count) {
+  const __m256i zero = c.zero, m = c.m;
+  __m256i s = _mm256_or_si256(LoadLanes<Whole>(texels, live), c.texelOr);
+  __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
+  __m256i fail = zero;
+  if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
+    s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
+                            ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+  }
+  if constexpr (Test) {
+    __m256i a = _mm256_srli_epi32(s, 24);
+    fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
+  }
+  constexpr bool kModHere = Mod && !Test;
+  if constexpr (kModHere || Blend) {
+    __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
+    __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
+    __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
+    s = _mm256_packus_epi16(lo, hi);
+  }
+  s = _mm256_or_si256(s, c.storeOr);
+  int written = count;
+  if constexpr (Test) {
+    s = _mm256_blendv_epi8(s, stored, fail);
+    __m256i pass = Whole ? _mm256_xor_si256(fail, _mm256_set1_epi32(-1)) : _mm256_andnot_si256(fail, live);
+    written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
+  }
+  if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+  else _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
+  return written;
 }
 
 template <bool Mod, bool Blend, bool Test>
@@ -89,46 +131,17 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_
     std::memcpy(out, texels, size_t(n) * 4);
     return n;
   }
-  const __m256i alphaLo = _mm256_set1_epi32(r.alphaLo), alphaHi = _mm256_set1_epi32(r.alphaHi);
-  int written = 0;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i texelOr = _mm256_set1_epi32(int(r.texelOr)), destOr = _mm256_set1_epi32(int(r.destOr));
-  const __m256i storeOr = _mm256_set1_epi32(int(r.storeOr));
-  const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), zero);
-  // Eight pixels at a time; the last 1..7 through lane masks (masked-off lanes are neither read
-  // nor written).
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int k = 0; k < n; k += 8) {
-    const bool whole = k + 8 <= n;
-    const __m256i live = whole ? _mm256_set1_epi32(-1) : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), lanes);
-    __m256i s = _mm256_or_si256(LoadLanes(texels + k, whole, live), texelOr);
-    __m256i stored = Test || Blend ? LoadLanes(out + k, whole, live) : zero;
-    __m256i fail = zero;
-    if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
-      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
-                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
-    }
-    if constexpr (Test) {
-      __m256i a = _mm256_srli_epi32(s, 24);
-      fail = _mm256_or_si256(_mm256_cmpgt_epi32(alphaLo, a), _mm256_cmpgt_epi32(a, alphaHi));
-    }
-    constexpr bool kModHere = Mod && !Test;
-    if constexpr (kModHere || Blend) {
-      __m256i d = Blend ? _mm256_or_si256(stored, destOr) : zero;
-      __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
-      __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
-      s = _mm256_packus_epi16(lo, hi);
-    }
-    s = _mm256_or_si256(s, storeOr);
-    if constexpr (Test) {
-      s = _mm256_blendv_epi8(s, stored, fail);
-      __m256i pass = _mm256_andnot_si256(fail, live);
-      written += __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
-    } else {
-      written += whole ? 8 : n - k;
-    }
-    if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), s);
-    else _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), live, s);
+  Lanes c;
+  c.zero = _mm256_setzero_si256();
+  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
+  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  int written = 0, k = 0;
+  for (; k + 8 <= n; k += 8) written += ShadeEight<Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) {  // the last 1..7 through lane masks
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    written += ShadeEight<Mod, Blend, Test, false>(texels + k, out + k, c, live, n - k);
   }
   return written;
 }

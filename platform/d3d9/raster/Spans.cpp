@@ -46,8 +46,10 @@ void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
   for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
     f.x0 = x;
     f.n = std::min(kChunk, x1 - x);
-    InterpolateColors(prim, f);
-    for (int k = 0; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
+    InterpolateDiffuse(prim, f);
+    int k = 0;
+    for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
+    for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
   }
   p.written += x1 - x0;
 }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
   struct Case { int sw, sh, dw, dh; };
-  const Case cases[] = {{64, 48, 62, 44}, {62, 44, 64, 48}, {64, 48, 64, 30}, {16, 12, 61, 47}, {64, 48, 9, 7}};
+  const Case cases[] = {{64, 48, 62, 44}, {62, 44, 64, 48}, {56, 40, 64, 48}, {60, 40, 66, 44}, {64, 48, 64, 30}, {16, 12, 61, 47}, {64, 48, 9, 7}};
   host::Screen& screen = host::Screen::Instance();
   for (const Case& k : cases) {
     screen.Reset(80, 60);
