@@ -2,6 +2,9 @@
 // carries the green text from the second; the sprite shows no texture alpha.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -45,6 +48,49 @@ TEST(DibTextSpriteTest, FirstFrameShowsTheSquareWithoutTextThenWithIt) {
       }
     }
   EXPECT_GT(green, 50);
+}
+
+// The index of the first trace line holding `needle`, or -1.
+int FirstLine(const std::vector<std::string>& trace, const std::string& needle) {
+  for (size_t i = 0; i < trace.size(); ++i)
+    if (trace[i].find(needle) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(DibTextSpriteTest, CleanupReleasesSpriteTextureSurfaceDeviceThenDirect3D) {
+  tw::testing::RunResult run = tw::testing::RunProgram("dib_text_sprite", "wait 500; move 60 60; key Esc");
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  const char* order[] = {"ID3DXSprite::Release(", "IDirect3DTexture9::Release(", "DeleteDC(",
+                         "IDirect3DDevice9::Release(", "IDirect3D9::Release("};
+  int previous = -1;
+  for (const char* step : order) {
+    const int at = FirstLine(run.trace, step);
+    EXPECT_GT(at, previous) << step;
+    previous = at;
+  }
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
+}
+
+// Without the sprite no batch is drawn; without the texture nothing is filled or transferred and
+// the sprite's draw has nothing to show. Either way the frames show the clear colour alone.
+TEST(DibTextSpriteTest, MissingSpriteOrTextureLeavesTheClearedFrame) {
+  const struct {
+    const char* fail;
+    const char* absent;
+  } cases[] = {{"D3DXCreateSprite", "ID3DXSprite::Begin("}, {"CreateTexture", "LockRect("}};
+  for (const auto& c : cases) {
+    const std::string shot = tw::testing::TempPath(std::string(c.fail) + ".png");
+    tw::testing::RunResult run = tw::testing::RunProgram(
+        "dib_text_sprite", Script(shot, shot), {std::string("TEXTWAYS_FAIL=") + c.fail});
+    ASSERT_EQ(run.exitCode, 0) << c.fail << ": " << run.errorText;
+    EXPECT_GE(tw::testing::CountLines(run.trace, "TextOutW("), 2) << c.fail;  // the frames still ran
+    EXPECT_EQ(tw::testing::CountLines(run.trace, c.absent), 0) << c.fail;
+    EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1) << c.fail;
+    Image image;
+    ASSERT_TRUE(tw::testing::ReadPng(shot, &image));
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) ASSERT_EQ(image.At(x, y), 0x0000FFu) << c.fail << " at " << x << ", " << y;
+  }
 }
 
 }  // namespace

@@ -81,4 +81,21 @@ TEST_F(FontobjBasicTest, TracesTheFontCreationsAndDraws) {
   EXPECT_EQ(tw::testing::CountLines(run_->trace, "exit live-gdi=0 live-com=0"), 1);
 }
 
+// A failed font creation ends the set-up with its result: no further creation, the window is
+// never shown, nothing is drawn, and the exit code is still 0.
+TEST(FontobjBasicFailureTest, FailedFontCreationEndsWithoutShowingTheWindow) {
+  const struct {
+    const char* fail;
+    int creations;
+  } cases[] = {{"D3DXCreateFontA@1", 1}, {"D3DXCreateFontA@2", 2}};
+  for (const auto& c : cases) {
+    tw::testing::RunResult run =
+        tw::testing::RunProgram("fontobj_basic", "wait 100", {std::string("TEXTWAYS_FAIL=") + c.fail});
+    ASSERT_EQ(run.exitCode, 0) << c.fail << ": " << run.errorText;
+    EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateFontA("), c.creations) << c.fail;
+    EXPECT_EQ(tw::testing::CountLines(run.trace, "ShowWindow("), 0) << c.fail;
+    EXPECT_EQ(tw::testing::CountLines(run.trace, "DrawTextA("), 0) << c.fail;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // fontobj_sizes: 16 points become -MulDiv(16, dpi, 72) pixels at the display's logical pixels per inch.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/program_run.h"
 
 namespace {
@@ -46,6 +49,31 @@ TEST(FontobjSizesTest, CellHeightLineWrapsInsideItsRectangle) {
       ++inked;
     }
   EXPECT_GT(inked, 500);
+}
+
+// The three lines are batched into the program's sprite: Begin with alpha blending and sorting by
+// texture, every draw given that sprite, End before the scene ends. The wrapped line's height
+// reported by the draw is a whole number of 28-pixel cells.
+TEST(FontobjSizesTest, AllLinesGoThroughOneSpriteBatch) {
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100");
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  std::vector<std::string> frame;
+  bool inScene = false;
+  for (const std::string& line : run.trace) {
+    if (line.find("IDirect3DDevice9::BeginScene(") != std::string::npos) inScene = true;
+    if (!inScene) continue;
+    if (line.find("SetRect(") == std::string::npos) frame.push_back(line);
+    if (line.find("IDirect3DDevice9::EndScene(") != std::string::npos) break;
+  }
+  ASSERT_EQ(frame.size(), 7u);
+  EXPECT_NE(frame[1].find("ID3DXSprite::Begin(0x30)"), std::string::npos) << frame[1];
+  for (int i = 2; i < 5; ++i) EXPECT_NE(frame[i].find("ID3DXFont::DrawTextA(ID3DXSprite#1, "), std::string::npos) << frame[i];
+  EXPECT_NE(frame[5].find("ID3DXSprite::End("), std::string::npos) << frame[5];
+  const size_t arrow = frame[4].rfind("-> ");
+  ASSERT_NE(arrow, std::string::npos);
+  const int height = std::stoi(frame[4].substr(arrow + 3));
+  EXPECT_GE(height, 4 * 28);
+  EXPECT_EQ(height % 28, 0) << height;
 }
 
 TEST(FontobjSizesTest, FailedFontCreationEndsWithoutShowingTheWindow) {

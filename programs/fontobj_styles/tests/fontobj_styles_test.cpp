@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/program_run.h"
 
@@ -89,6 +91,53 @@ TEST(FontobjStylesTest, ShadowAndOutlineShowAsTranslucentCopiesBehindTheText) {
   // The outline's red copies fringe the white text of the last line, and only there.
   EXPECT_GT(Translucent(s.image, 249, 280, true), 40);
   EXPECT_EQ(Translucent(s.image, 0, 246, true), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int FirstLine(const std::vector<std::string>& trace, const std::string& needle) {
+  for (size_t i = 0; i < trace.size(); ++i)
+    if (trace[i].find(needle) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+// The private font is registered before the first font object asks for its face, and removed at
+// Cleanup while the font objects still exist, before any of them and before the device is released.
+TEST(FontobjStylesTest, PrivateFontIsAddedFirstAndRemovedBeforeTheReleases) {
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_styles", "wait 100");
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  const int added = FirstLine(run.trace, "AddFontResourceA(\"2002.ttf\")");
+  const int removed = FirstLine(run.trace, "RemoveFontResourceA(\"2002.ttf\")");
+  ASSERT_GE(added, 0);
+  ASSERT_GE(removed, 0);
+  EXPECT_LT(added, FirstLine(run.trace, "D3DXCreateFontA("));
+  EXPECT_LT(removed, FirstLine(run.trace, "ID3DXFont::Release("));
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "ID3DXFont::Release("), 6);
+  EXPECT_LT(removed, FirstLine(run.trace, "IDirect3DDevice9::Release("));
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
+}
+
+// A font object whose creation failed leaves its line out; the other lines are drawn as usual.
+TEST(FontobjStylesTest, LineOfAFailedFontObjectIsLeftOut) {
+  const std::string path = tw::testing::TempPath("no-bold.png");
+  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_styles", "wait 100; capture " + path,
+                                                       {"TEXTWAYS_FAIL=D3DXCreateFontA@3"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  Image image;
+  ASSERT_TRUE(tw::testing::ReadPng(path, &image));
+  auto inked = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 24; ++y)
+      for (int x = 0; x < 500; ++x) n += image.At(x, y) != kBlue;
+    return n;
+  };
+  EXPECT_EQ(inked(100), 0);  // the bold line
+  EXPECT_GT(inked(70), 100);
+  EXPECT_GT(inked(130), 100);
+  EXPECT_EQ(tw::testing::CountLines(run.trace, "[Bold]"), 0);
+  EXPECT_GE(tw::testing::CountLines(run.trace, "[Heavy]"), 1);
 }
 
 }  // namespace
