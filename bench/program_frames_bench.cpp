@@ -1,7 +1,6 @@
-// A settled frame of each quad and glyph program, run headless as its own process, against a bare
-// frame (Clear, BeginScene, EndScene, Present) of the same 624 x 441 client area in this process.
-// A program's frame cost is the median CPU time of the dispatches that presented, as its trace's
-// WndProc lines give it (trace writing included).
+// A frame of each quad and glyph program, run headless as its own process without a trace,
+// against a bare frame (Clear, BeginScene, EndScene, Present) of the same 624 x 441 client area in
+// this process.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,24 +17,43 @@
 
 namespace {
 
+std::string Script(int pairs) {
+  // Moves 50 ms apart: the gate lets about one frame through each.
+  return "wait 100; repeat " + std::to_string(pairs) + "; move 100 100; wait 50; move 140 120; wait 50; end";
+}
+
+// Frames made by a run: counted in a traced run, since pacing in virtual time is the same without.
+long Frames(const char* program, int pairs, const std::string& trace) {
+  gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), trace, 120);
+  if (!run.exited || run.exitCode != 0) return -1;
+  return static_cast<long>(gallery::ReadTrace(gallery::ReadLines(trace)).frames.size());
+}
+
+// The least CPU time of three untraced runs.
+double CpuSeconds(const char* program, int pairs) {
+  double best = -1;
+  for (int i = 0; i < 3; ++i) {
+    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), "", 120);
+    if (!run.exited || run.exitCode != 0) return -1;
+    if (best < 0 || run.cpuSeconds < best) best = run.cpuSeconds;
+  }
+  return best;
+}
+
+// A frame's cost without the trace: the extra CPU time of a long run over a short one, divided by
+// the extra frames it made (start-up and the first frames cancel out).
 void ProgramFrame(benchmark::State& state, const char* program) {
   const std::string trace = "/tmp/textways-frames-" + std::string(program) + "-" + std::to_string(getpid());
-  // 200 moves 50 ms apart: the gate lets about one frame through each.
-  const std::string script = "wait 100; repeat 100; move 100 100; wait 50; move 140 120; wait 50; end";
+  constexpr int kShort = 100, kLong = 1100;
   for (auto _ : state) {
-    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, script, trace, 120);
-    if (!run.exited || run.exitCode != 0) {
+    const long shortFrames = Frames(program, kShort, trace), longFrames = Frames(program, kLong, trace);
+    const double shortCpu = CpuSeconds(program, kShort), longCpu = CpuSeconds(program, kLong);
+    if (shortFrames < 0 || longFrames <= shortFrames || shortCpu < 0 || longCpu < 0) {
       state.SkipWithError("the program did not run");
       break;
     }
-    gallery::TraceStats stats = gallery::ReadTrace(gallery::ReadLines(trace));
-    long median = gallery::MedianCost(stats.frames, 3);
-    if (median < 0) {
-      state.SkipWithError("no frame in the trace");
-      break;
-    }
-    state.SetIterationTime(static_cast<double>(median) * 1e-6);
-    state.counters["frames"] = static_cast<double>(stats.frames.size());
+    state.SetIterationTime((longCpu - shortCpu) / static_cast<double>(longFrames - shortFrames));
+    state.counters["frames"] = static_cast<double>(longFrames);
   }
   unlink(trace.c_str());
 }

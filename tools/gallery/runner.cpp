@@ -56,13 +56,14 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   }
   entries.push_back("TEXTWAYS_HOST=headless");
   entries.push_back("TEXTWAYS_SCRIPT=" + script);
-  entries.push_back("TEXTWAYS_TRACE=" + tracePath);
+  if (!tracePath.empty()) entries.push_back("TEXTWAYS_TRACE=" + tracePath);
   std::vector<char*> envp;
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
 
   const std::string exe = binDir + "/" + program;
-  const std::string errPath = tracePath + ".stderr";
+  const std::string errPath =
+      (tracePath.empty() ? "/tmp/textways-run-" + std::to_string(getpid()) : tracePath) + ".stderr";
   std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
