@@ -115,9 +115,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(con
   if constexpr (Whole) {
     t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   } else {
-    uint16_t part[8] = {};
-    std::memcpy(part, at, size_t(count) * 2);
-    t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part));
+    alignas(16) uint16_t part[8] = {};
+    for (int k = 0; k < count; ++k) part[k] = at[k];  // at most 7: no call to a copy routine
+    t = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
   }
   // Per texel the bytes (g << 4 | b, a << 4 | r): the low nibbles give b, r, the high ones g, a;
   // interleaved they are the bytes b, g, r, a of the 32-bit texel, each then times 17.
@@ -143,6 +143,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   if constexpr (Test) {
     __m256i a = _mm256_srli_epi32(s, 24);
     fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
+    // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
+    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
   }
   constexpr bool kModHere = Mod && !Test;
   if constexpr (kModHere || Blend) {
