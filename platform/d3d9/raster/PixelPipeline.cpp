@@ -141,9 +141,13 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
   if (state.textures[0]) {
     gather = ChooseGather(state.textures[0]->format);
     fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
+    fastRows16 = state.textures[0]->format == TexelFormat::A4R4G4B4;
   }
   for (int m = 0; m < 2; ++m)
-    for (int b = 0; b < 2; ++b) shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
+    for (int b = 0; b < 2; ++b) {
+      shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
+      shadeRow16[m][b] = ChooseShadeRowA4R4G4B4(m != 0, b != 0, alphaTest != nullptr);
+    }
   fastTexelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }
 

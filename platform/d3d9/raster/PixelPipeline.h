@@ -57,8 +57,10 @@ class PixelPipeline {
   uint32_t fastTexelOr = 0;     // ORed into fast-path texels (X8R8G8B8 textures, diffuse-only alpha)
   bool fastAlphaModulate = false, fastColorModulate = false;
   ShadeRowFn shadeRow[2][2] = {};  // [modulate][blend]
+  ShadeRow16Fn shadeRow16[2][2] = {};  // the same over A4R4G4B4 texels
   GatherFn gather = nullptr;       // stage 0's texture format
   bool fastRows32 = false;         // stage 0's texels are 32-bit words the rows can read in place
+  bool fastRows16 = false;         // stage 0's texels are A4R4G4B4 words the rows can read in place
   int fastAlphaLo = 0, fastAlphaHi = 255;  // the alpha test as an interval
   mutable uint64_t written = 0;
 };

@@ -34,26 +34,41 @@ inline int ShadeTested(uint32_t texel, uint32_t* dst, const RowShade& r) {
   return 1;
 }
 
-template <bool Mod, bool Blend, bool Test>
-int ShadeRowBlocks(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
+// An A4R4G4B4 texel in 8-bit channels: each 4-bit channel c becomes c * 17 (c << 4 | c).
+constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
+  uint32_t x = (t & 0xF) | (t & 0xF0) << 4 | (t & 0xF00) << 8 | (t & 0xF000) << 12;
+  return x * 17;  // every byte is below 16: no carries between them
+}
+
+inline uint32_t TexelAt(const uint32_t* texels, int k) { return texels[k]; }
+inline uint32_t TexelAt(const uint16_t* texels, int k) { return WidenA4R4G4B4(texels[k]); }
+inline Block LoadTexels(const uint32_t* texels) { return LoadBlock(texels); }
+inline Block LoadTexels(const uint16_t* t) {
+  return GatherBlock(WidenA4R4G4B4(t[0]), WidenA4R4G4B4(t[1]), WidenA4R4G4B4(t[2]), WidenA4R4G4B4(t[3]));
+}
+
+template <class Texel, bool Mod, bool Blend, bool Test>
+int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
   if constexpr (Test) {
     int written = 0;
-    for (int k = 0; k < n; ++k) written += ShadeTested<Mod, Blend>(texels[k], out + k, r);
+    for (int k = 0; k < n; ++k) written += ShadeTested<Mod, Blend>(TexelAt(texels, k), out + k, r);
     return written;
   }
-  if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
-    std::memcpy(out, texels, size_t(n) * 4);
-    return n;
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
+      std::memcpy(out, texels, size_t(n) * 4);
+      return n;
+    }
   }
   const ModulateBy modulate(r.modulate);
   int k = 0;
   for (; k + 4 <= n; k += 4) {
-    Block b = Or(LoadBlock(texels + k), r.texelOr);
+    Block b = Or(LoadTexels(texels + k), r.texelOr);
     if constexpr (Mod) b = modulate(b);
     if constexpr (Blend) b = BlendSrcAlphaBlock(b, Or(LoadBlock(out + k), r.destOr));
     StoreBlock(out + k, Or(b, r.storeOr));
   }
-  for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(texels[k], out[k], r);
+  for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(TexelAt(texels, k), out[k], r);
   return n;
 }
 
@@ -89,13 +104,36 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const ui
   else return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
 }
 
+// Eight texels in 8-bit channels, or (Whole false) the first `count` of them, the others 0.
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint32_t* at, __m256i live, int) {
+  return LoadLanes<Whole>(at, live);
+}
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint16_t* at, __m256i, int count) {
+  __m128i t;
+  if constexpr (Whole) {
+    t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  } else {
+    alignas(16) uint16_t part[8] = {};
+    for (int k = 0; k < count; ++k) part[k] = at[k];  // at most 7: no call to a copy routine
+    t = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+  }
+  // Per texel the bytes (g << 4 | b, a << 4 | r): the low nibbles give b, r, the high ones g, a;
+  // interleaved they are the bytes b, g, r, a of the 32-bit texel, each then times 17.
+  const __m128i nibbles = _mm_set1_epi16(0x0F0F);
+  const __m128i lo = _mm_and_si128(t, nibbles), hi = _mm_and_si128(_mm_srli_epi16(t, 4), nibbles);
+  const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(lo, hi)), _mm_unpackhi_epi8(lo, hi), 1);
+  return _mm256_or_si256(x, _mm256_slli_epi16(x, 4));
+}
+
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
 // read nor written. Returns the pixels stored.
-template <bool Mod, bool Blend, bool Test, bool Whole>
-__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const uint32_t* texels, uint32_t* out,
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   const __m256i zero = c.zero, m = c.m;
-  __m256i s = _mm256_or_si256(LoadLanes<Whole>(texels, live), c.texelOr);
+  __m256i s = _mm256_or_si256(LoadTexelLanes<Whole>(texels, live, count), c.texelOr);
   __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
   __m256i fail = zero;
   if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
@@ -105,6 +143,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const uint3
   if constexpr (Test) {
     __m256i a = _mm256_srli_epi32(s, 24);
     fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
+    // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
+    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
   }
   constexpr bool kModHere = Mod && !Test;
   if constexpr (kModHere || Blend) {
@@ -125,11 +165,13 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const uint3
   return written;
 }
 
-template <bool Mod, bool Blend, bool Test>
-__attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_t* out, int n, const RowShade& r) {
-  if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
-    std::memcpy(out, texels, size_t(n) * 4);
-    return n;
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+      std::memcpy(out, texels, size_t(n) * 4);
+      return n;
+    }
   }
   Lanes c;
   c.zero = _mm256_setzero_si256();
@@ -138,10 +180,10 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const uint32_t* texels, uint32_
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
   int written = 0, k = 0;
-  for (; k + 8 <= n; k += 8) written += ShadeEight<Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
+  for (; k + 8 <= n; k += 8) written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
   if (k < n) {  // the last 1..7 through lane masks
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    written += ShadeEight<Mod, Blend, Test, false>(texels + k, out + k, c, live, n - k);
+    written += ShadeEight<Texel, Mod, Blend, Test, false>(texels + k, out + k, c, live, n - k);
   }
   return written;
 }
@@ -157,8 +199,8 @@ bool HasAvx2() {
 #endif
 
 template <template <bool, bool, bool> class Table>
-ShadeRowFn Pick(bool modulate, bool blend, bool alphaTest) {
-  static constexpr ShadeRowFn kTable[8] = {
+auto Pick(bool modulate, bool blend, bool alphaTest) {
+  static constexpr decltype(Table<false, false, false>::fn) kTable[8] = {
       Table<false, false, false>::fn, Table<false, false, true>::fn, Table<false, true, false>::fn,
       Table<false, true, true>::fn,   Table<true, false, false>::fn, Table<true, false, true>::fn,
       Table<true, true, false>::fn,   Table<true, true, true>::fn};
@@ -167,12 +209,20 @@ ShadeRowFn Pick(bool modulate, bool blend, bool alphaTest) {
 
 template <bool Mod, bool Blend, bool Test>
 struct PortableRow {
-  static constexpr ShadeRowFn fn = &ShadeRowBlocks<Mod, Blend, Test>;
+  static constexpr ShadeRowFn fn = &ShadeRowBlocks<uint32_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct PortableRow16 {
+  static constexpr ShadeRow16Fn fn = &ShadeRowBlocks<uint16_t, Mod, Blend, Test>;
 };
 #if defined(TW_RASTER_AVX2)
 template <bool Mod, bool Blend, bool Test>
 struct Avx2Row {
-  static constexpr ShadeRowFn fn = &ShadeRowAvx2<Mod, Blend, Test>;
+  static constexpr ShadeRowFn fn = &ShadeRowAvx2<uint32_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Row16 {
+  static constexpr ShadeRow16Fn fn = &ShadeRowAvx2<uint16_t, Mod, Blend, Test>;
 };
 #endif
 
@@ -185,8 +235,19 @@ ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest) {
   return PortableShadeRow(modulate, blend, alphaTest);
 }
 
+ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_AVX2)
+  if (HasAvx2()) return Pick<Avx2Row16>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRowA4R4G4B4(modulate, blend, alphaTest);
+}
+
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {
   return Pick<PortableRow>(modulate, blend, alphaTest);
+}
+
+ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRow16>(modulate, blend, alphaTest);
 }
 
 }  // namespace tw::d3d::raster

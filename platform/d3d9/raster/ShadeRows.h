@@ -1,7 +1,8 @@
 // Rows of texels to target pixels for the textured fast path: OR in fixed bits, modulate by a
 // constant, alpha test against an interval, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
 // Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the processor runs
-// (AVX2 when present, else SSE2 or plain code).
+// (AVX2 when present, else SSE2 or plain code). The A4R4G4B4 variants read 16-bit texels in place
+// and widen each 4-bit channel c to c * 17 first, as sampling that format does.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,12 @@ struct RowShade {
 // Returns the number of pixels stored (those passing the alpha test).
 using ShadeRowFn = int (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
 
+using ShadeRow16Fn = int (*)(const uint16_t* texels, uint32_t* out, int n, const RowShade& r);
+
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
-// The variant for processors without AVX2 (SSE2 or plain code), whatever this one has.
+ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
+// The variants for processors without AVX2 (SSE2 or plain code), whatever this one has.
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest);
+ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
 
 }  // namespace tw::d3d::raster

@@ -109,7 +109,9 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   shade.alphaLo = p.fastAlphaLo;
   shade.alphaHi = p.fastAlphaHi;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
-  const bool inPlace = p.fastRows32 && dV == 0 && dU == (int64_t(1) << 32);
+  const bool oneToOne = dV == 0 && dU == (int64_t(1) << 32);
+  const bool inPlace = p.fastRows32 && oneToOne, inPlace16 = p.fastRows16 && oneToOne;
+  const ShadeRow16Fn row16 = p.shadeRow16[Modulate][Blend];
   int written = 0;
   for (int y = top; y < bottom; ++y) {
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
@@ -127,6 +129,9 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       // One texel a pixel along a texture row: the texels are read in place.
       const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
       written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), out, n, shade);
+    } else if (inPlace16) {
+      const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
+      written += row16(reinterpret_cast<const uint16_t*>(texelRow) + (U >> 32), out, n, shade);
     } else {
       uint32_t gathered[256];
       for (int k = 0; k < n; k += 256) {

@@ -87,6 +87,63 @@ TEST(AlphaTest, CoverageTextureModulatedTestedAndBlended) {
   }
 }
 
+TEST(AlphaTest, AtlasStateGivesTheGeneralPathsPixelsOnTheFastPath) {
+  // The text atlas state over glyph-like cells of a 32 x 8 A4R4G4B4 texture (coverage and colour
+  // in every nibble), cells 1 to 19 texels wide: without depth the textured fast path draws them,
+  // with a depth write (test Always) the general path does. Pixels and counts must agree.
+  std::vector<uint16_t> texels;
+  for (uint32_t i = 0; i < 32 * 8; ++i) texels.push_back(uint16_t(i * 40503u >> 3));
+  Texture holder(1, 1, {0});
+  holder.level = TextureLevel{reinterpret_cast<const uint8_t*>(texels.data()), 32, 8, 64, TexelFormat::A4R4G4B4};
+  struct Case {
+    uint32_t diffuse;
+    bool alphaTest, filtered;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFF, true, false}, {0xFFFF00FF, true, false}, {0x80FF00FF, true, false}, {0x0820C040, true, false},
+      {0x09FFFFFF, true, false}, {0xC0FFE0A0, false, false}, {0x01FFFFFF, false, false}, {0x7F102030, true, true},
+      {0xFFFFFFFF, false, true},
+  };
+  for (const Case& k : cases) {
+    const int w = 128, h = 24;
+    Canvas canvas[2] = {Canvas(w, h, 0xFF0000FF), Canvas(w, h, 0xFF0000FF)};
+    uint64_t written[2] = {};
+    for (int general = 0; general < 2; ++general) {
+      std::vector<uint16_t> depth(size_t(w) * h, 0xFFFF);
+      DepthBuffer db{depth.data(), w, h, w * 2, DepthFormat::D16};
+      PipelineState s;
+      s.textures[0] = &holder.level;
+      s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+      s.stages[0].alphaOp = TextureOp::Modulate;
+      s.alphaTest = k.alphaTest;
+      s.alphaFunc = CompareFunc::GreaterEqual;
+      s.alphaRef = 8;
+      s.blend = true;
+      s.srcBlend = Blend::SrcAlpha;
+      s.dstBlend = Blend::InvSrcAlpha;
+      if (k.filtered) s.samplers[0].minFilter = s.samplers[0].magFilter = TextureFilter::Linear;
+      s.zEnable = general != 0;
+      s.zFunc = CompareFunc::Always;
+      s.zWrite = true;
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), &db);
+      r.SetState(s);
+      float x = 1;
+      for (int cell = 1; cell < 20; ++cell) {  // cells as the atlas font places them, corners at half pixels
+        const int left = (cell * 7) % 13, top = cell % 3;
+        const float y = float(cell / 7 * 8);
+        DrawList(r, Quad(x - 0.5f, y - 0.5f, x + float(cell) - 0.5f, y + 5 - 0.5f, k.diffuse, left / 32.0f, top / 8.0f,
+                         float(left + cell) / 32.0f, float(top + 5) / 8.0f));
+        x = cell % 7 == 6 ? 1 : x + float(cell);
+      }
+      written[general] = r.PixelsWritten();
+    }
+    ASSERT_EQ(canvas[0].pixels, canvas[1].pixels) << std::hex << k.diffuse << " test " << k.alphaTest << " filtered " << k.filtered;
+    EXPECT_EQ(written[0], written[1]) << std::hex << k.diffuse;
+    EXPECT_NE(canvas[0].Picture(0xFF0000FF).find('#'), std::string::npos) << std::hex << k.diffuse;
+  }
+}
+
 TEST(AlphaTest, RejectsAWholeConstantColouredTriangle) {
   PipelineState s = DiffuseState();
   s.alphaTest = true;

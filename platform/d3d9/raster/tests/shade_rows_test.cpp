@@ -43,6 +43,40 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
   }
 }
 
+TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
+  std::mt19937 engine(78);
+  auto rng = [&] { return uint32_t(engine()); };
+  for (int n : {1, 5, 8, 13, 16, 23}) {
+    std::vector<uint16_t> texels(n);
+    std::vector<uint32_t> dest(n);
+    for (uint16_t& t : texels) t = uint16_t(rng());
+    for (uint32_t& d : dest) d = rng();
+    texels[0] = 0x0FFF;  // alpha 0, and opaque black
+    if (n > 1) texels[1] = 0xF000;
+    for (int variant = 0; variant < 8; ++variant) {
+      bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
+      RowShade r{modulate ? rng() : 0xFFFFFFFF, 0, rng() & 0xFF000000, rng() & 0xFF000000};
+      if (test) r.alphaLo = 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
+      std::vector<uint32_t> want = dest;
+      int passed = 0;
+      for (int k = 0; k < n; ++k) {
+        const uint32_t t = texels[k];
+        uint32_t c = Pack((t >> 12) * 17, ((t >> 8) & 15) * 17, ((t >> 4) & 15) * 17, (t & 15) * 17);
+        if (modulate) c = Modulate(c, r.modulate);
+        if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
+        if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
+        want[k] = c | r.storeOr;
+        ++passed;
+      }
+      for (ShadeRow16Fn fn : {ChooseShadeRowA4R4G4B4(modulate, blend, test), PortableShadeRowA4R4G4B4(modulate, blend, test)}) {
+        std::vector<uint32_t> out = dest;
+        EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
+        ASSERT_EQ(out, want) << n << " variant " << variant;
+      }
+    }
+  }
+}
+
 TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
   for (uint32_t a = 0; a < 256; a += 3)
     for (uint32_t s = 0; s < 256; s += 5)
