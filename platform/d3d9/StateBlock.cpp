@@ -104,10 +104,10 @@ void StateBlock::CaptureFromDevice() {
   for (int i = 0; i < DeviceState::kRenderStates; ++i)
     if (mask_.render[i]) values_.render[i] = d.render[i];
   for (int s = 0; s < DeviceState::kStages; ++s)
-    for (int t = 0; t < DeviceState::kStageStates; ++t)
+    for (int t = 0; t < DeviceState::kStageStates && mask_.stage[s].any(); ++t)  // most are empty
       if (mask_.stage[s][t]) values_.stage[s][t] = d.stage[s][t];
   for (int s = 0; s < DeviceState::kSamplers; ++s)
-    for (int t = 0; t < DeviceState::kSamplerStates; ++t)
+    for (int t = 0; t < DeviceState::kSamplerStates && mask_.sampler[s].any(); ++t)  // most are empty
       if (mask_.sampler[s][t]) values_.sampler[s][t] = d.sampler[s][t];
   for (int s = 0; s < DeviceState::kStages; ++s)
     if (mask_.textures[s]) AssignHeld(values_.textures[s], d.textures[s]);
@@ -130,10 +130,10 @@ void StateBlock::ApplyToDevice() {
   for (int i = 0; i < DeviceState::kRenderStates; ++i)
     if (mask_.render[i]) d.ApplyRenderState(DWORD(i), values_.render[i]);
   for (int s = 0; s < DeviceState::kStages; ++s)
-    for (int t = 0; t < DeviceState::kStageStates; ++t)
+    for (int t = 0; t < DeviceState::kStageStates && mask_.stage[s].any(); ++t)  // most are empty
       if (mask_.stage[s][t]) d.ApplyStageState(DWORD(s), DWORD(t), values_.stage[s][t]);
   for (int s = 0; s < DeviceState::kSamplers; ++s)
-    for (int t = 0; t < DeviceState::kSamplerStates; ++t)
+    for (int t = 0; t < DeviceState::kSamplerStates && mask_.sampler[s].any(); ++t)  // most are empty
       if (mask_.sampler[s][t]) d.ApplySamplerState(DWORD(s), DWORD(t), values_.sampler[s][t]);
   for (int s = 0; s < DeviceState::kStages; ++s)
     if (mask_.textures[s]) d.ApplyTexture(DWORD(s), values_.textures[s]);

@@ -72,6 +72,15 @@ int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r)
   return n;
 }
 
+template <bool Mod, bool Blend, bool Test>
+int ShadeRowsBlocks(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+                    const RowShade& r) {
+  int written = 0;
+  for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
+    written += ShadeRowBlocks<uint16_t, Mod, Blend, Test>(texels, out, n, r);
+  return written;
+}
+
 #if defined(TW_RASTER_AVX2)
 
 // round(x / 255) per 16-bit lane of products x <= 255 * 255.
@@ -165,6 +174,31 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   return written;
 }
 
+__attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
+  Lanes c;
+  c.zero = _mm256_setzero_si256();
+  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
+  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  return c;
+}
+
+// The lanes of the last n % 8 pixels of a row of n.
+__attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// One row of n pixels; `tail` is TailLanes(n).
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
+                                                                     const Lanes& c, __m256i tail) {
+  int written = 0, k = 0;
+  for (; k + 8 <= n; k += 8) written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+  return written;
+}
+
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
   if constexpr (sizeof(Texel) == 4) {
@@ -173,18 +207,19 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
       return n;
     }
   }
-  Lanes c;
-  c.zero = _mm256_setzero_si256();
-  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
-  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
-  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
-  c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
-  int written = 0, k = 0;
-  for (; k + 8 <= n; k += 8) written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) {  // the last 1..7 through lane masks
-    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    written += ShadeEight<Texel, Mod, Blend, Test, false>(texels + k, out + k, c, live, n - k);
-  }
+  const Lanes c = MakeLanes(r);
+  return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
+}
+
+// Rows of A4R4G4B4 texels: the lane constants and the tail's mask made once for all of them.
+template <bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowsAvx2(const uint16_t* texels, size_t texelPitch, uint32_t* out,
+                                                  size_t outPitch, int n, int rows, const RowShade& r) {
+  const Lanes c = MakeLanes(r);
+  const __m256i tail = TailLanes(n);
+  int written = 0;
+  for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
+    written += ShadeLine<uint16_t, Mod, Blend, Test>(texels, out, n, c, tail);
   return written;
 }
 
@@ -213,7 +248,7 @@ struct PortableRow {
 };
 template <bool Mod, bool Blend, bool Test>
 struct PortableRow16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowBlocks<uint16_t, Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<Mod, Blend, Test>;
 };
 #if defined(TW_RASTER_AVX2)
 template <bool Mod, bool Blend, bool Test>
@@ -222,7 +257,7 @@ struct Avx2Row {
 };
 template <bool Mod, bool Blend, bool Test>
 struct Avx2Row16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowAvx2<uint16_t, Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<Mod, Blend, Test>;
 };
 #endif
 

@@ -5,6 +5,7 @@
 // and widen each 4-bit channel c to c * 17 first, as sampling that format does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tw::d3d::raster {
@@ -20,7 +21,10 @@ struct RowShade {
 // Returns the number of pixels stored (those passing the alpha test).
 using ShadeRowFn = int (*)(const uint32_t* texels, uint32_t* out, int n, const RowShade& r);
 
-using ShadeRow16Fn = int (*)(const uint16_t* texels, uint32_t* out, int n, const RowShade& r);
+// Rows of n A4R4G4B4 texels to rows of n pixels, each next row `texelPitch` texels and `outPitch`
+// pixels further on.
+using ShadeRow16Fn = int (*)(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n,
+                             int rows, const RowShade& r);
 
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);

@@ -101,38 +101,56 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     int64_t i = int64_t(d);
     return i > d ? i - 1 : i;
   };
-  auto inside = [](int64_t a, int64_t b, int size) {
-    return a >= 0 && b >= 0 && (a >> 32) < size && (b >> 32) < size;
-  };
+  // Both ends in [0, size) texels: 0 <= a < size << 32, one unsigned comparison each.
+  auto inside = [](int64_t a, int64_t b, uint64_t limit) { return uint64_t(a) < limit && uint64_t(b) < limit; };
+  const uint64_t uLimit = uint64_t(t.width) << 32, vLimit = uint64_t(t.height) << 32;
   const int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
   RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
   shade.alphaLo = p.fastAlphaLo;
   shade.alphaHi = p.fastAlphaHi;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
   const bool oneToOne = dV == 0 && dU == (int64_t(1) << 32);
-  const bool inPlace = p.fastRows32 && oneToOne, inPlace16 = p.fastRows16 && oneToOne;
-  const ShadeRow16Fn row16 = p.shadeRow16[Modulate][Blend];
+  const bool inPlace = p.fastRows32 && oneToOne;
+  const bool inPlace16 = p.fastRows16 && oneToOne && t.pitchBytes % 2 == 0;
+  const ShadeRow16Fn rows16 = p.shadeRow16[Modulate][Blend];
   int written = 0;
+  // In-place A4R4G4B4 rows that read one texel column from texel rows one after another, shaded
+  // in one call: the first of them, its texels, and how many.
+  int runTop = 0, runRows = 0;
+  int64_t runU = 0, runV = 0;
+  auto flush = [&] {
+    if (runRows == 0) return;
+    const uint8_t* texelRow = t.texels + size_t(runV >> 32) * size_t(t.pitchBytes);
+    written += rows16(reinterpret_cast<const uint16_t*>(texelRow) + (runU >> 32), size_t(t.pitchBytes) / 2,
+                      TargetRow(p, runTop) + x0, size_t(p.target.pitchPixels), n, runRows, shade);
+    runRows = 0;
+  };
   for (int y = top; y < bottom; ++y) {
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
     if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
+      flush();
       GeneralSpan(p, prim, y, x0, x1);
       continue;
     }
     int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
-    if (!inside(U, U + dU * (n - 1), t.width) || !inside(V, V + dV * (n - 1), t.height)) {
+    if (!inside(U, U + dU * (n - 1), uLimit) || !inside(V, V + dV * (n - 1), vLimit)) {
+      flush();
       GeneralSpan(p, prim, y, x0, x1);  // addressing needed
       continue;
     }
-    uint32_t* out = TargetRow(p, y) + x0;
     if (inPlace) {
       // One texel a pixel along a texture row: the texels are read in place.
       const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
-      written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), out, n, shade);
+      written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), TargetRow(p, y) + x0, n, shade);
     } else if (inPlace16) {
-      const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
-      written += row16(reinterpret_cast<const uint16_t*>(texelRow) + (U >> 32), out, n, shade);
+      if (runRows > 0 && (U >> 32) == (runU >> 32) && (V >> 32) == (runV >> 32) + runRows) {
+        ++runRows;
+        continue;
+      }
+      flush();
+      runTop = y, runRows = 1, runU = U, runV = V;
     } else {
+      uint32_t* out = TargetRow(p, y) + x0;
       uint32_t gathered[256];
       for (int k = 0; k < n; k += 256) {
         int m = std::min(256, n - k);
@@ -143,6 +161,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       }
     }
   }
+  flush();
   p.written += written;
 }
 

@@ -89,23 +89,25 @@ TEST(AlphaTest, CoverageTextureModulatedTestedAndBlended) {
 
 TEST(AlphaTest, AtlasStateGivesTheGeneralPathsPixelsOnTheFastPath) {
   // The text atlas state over glyph-like cells of a 32 x 8 A4R4G4B4 texture (coverage and colour
-  // in every nibble), cells 1 to 19 texels wide: without depth the textured fast path draws them,
-  // with a depth write (test Always) the general path does. Pixels and counts must agree.
+  // in every nibble), cells 1 to 19 texels wide, drawn texel for pixel or (tall) two pixel rows a
+  // texel row: without depth the textured fast path draws them, with a depth write (test Always)
+  // the general path does. Pixels and counts must agree.
   std::vector<uint16_t> texels;
   for (uint32_t i = 0; i < 32 * 8; ++i) texels.push_back(uint16_t(i * 40503u >> 3));
   Texture holder(1, 1, {0});
   holder.level = TextureLevel{reinterpret_cast<const uint8_t*>(texels.data()), 32, 8, 64, TexelFormat::A4R4G4B4};
   struct Case {
     uint32_t diffuse;
-    bool alphaTest, filtered;
+    bool alphaTest, filtered, tall;
   };
   const Case cases[] = {
-      {0xFFFFFFFF, true, false}, {0xFFFF00FF, true, false}, {0x80FF00FF, true, false}, {0x0820C040, true, false},
-      {0x09FFFFFF, true, false}, {0xC0FFE0A0, false, false}, {0x01FFFFFF, false, false}, {0x7F102030, true, true},
-      {0xFFFFFFFF, false, true},
+      {0xFFFFFFFF, true, false, false}, {0xFFFF00FF, true, false, false}, {0x80FF00FF, true, false, false},
+      {0x0820C040, true, false, false}, {0x09FFFFFF, true, false, false}, {0xC0FFE0A0, false, false, false},
+      {0x01FFFFFF, false, false, false}, {0x7F102030, true, true, false}, {0xFFFFFFFF, false, true, false},
+      {0xC0FFE0A0, true, false, true},
   };
   for (const Case& k : cases) {
-    const int w = 128, h = 24;
+    const int w = 128, h = 48;
     Canvas canvas[2] = {Canvas(w, h, 0xFF0000FF), Canvas(w, h, 0xFF0000FF)};
     uint64_t written[2] = {};
     for (int general = 0; general < 2; ++general) {
@@ -131,14 +133,14 @@ TEST(AlphaTest, AtlasStateGivesTheGeneralPathsPixelsOnTheFastPath) {
       float x = 1;
       for (int cell = 1; cell < 20; ++cell) {  // cells as the atlas font places them, corners at half pixels
         const int left = (cell * 7) % 13, top = cell % 3;
-        const float y = float(cell / 7 * 8);
-        DrawList(r, Quad(x - 0.5f, y - 0.5f, x + float(cell) - 0.5f, y + 5 - 0.5f, k.diffuse, left / 32.0f, top / 8.0f,
+        const float y = float(cell / 7 * 16), rows = k.tall ? 10.0f : 5.0f;
+        DrawList(r, Quad(x - 0.5f, y - 0.5f, x + float(cell) - 0.5f, y + rows - 0.5f, k.diffuse, left / 32.0f, top / 8.0f,
                          float(left + cell) / 32.0f, float(top + 5) / 8.0f));
         x = cell % 7 == 6 ? 1 : x + float(cell);
       }
       written[general] = r.PixelsWritten();
     }
-    ASSERT_EQ(canvas[0].pixels, canvas[1].pixels) << std::hex << k.diffuse << " test " << k.alphaTest << " filtered " << k.filtered;
+    ASSERT_EQ(canvas[0].pixels, canvas[1].pixels) << std::hex << k.diffuse << " test " << k.alphaTest << " filtered " << k.filtered << " tall " << k.tall;
     EXPECT_EQ(written[0], written[1]) << std::hex << k.diffuse;
     EXPECT_NE(canvas[0].Picture(0xFF0000FF).find('#'), std::string::npos) << std::hex << k.diffuse;
   }
