@@ -6,6 +6,7 @@
 #include "d3dx9/Sprite.h"
 #include "d3dx9/TextLayout.h"
 #include "d3dx9/TraceFormat.h"
+#include "gdi/text_metrics.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
@@ -26,30 +27,6 @@ std::u16string_view Counted(LPCWSTR text, INT count) {
   else
     length = static_cast<size_t>(count);
   return {text, length};
-}
-
-template <typename Metrics, typename Char>
-void FillMetrics(const gdi::FontMetrics& m, Metrics* out) {
-  out->tmHeight = m.height;
-  out->tmAscent = m.ascent;
-  out->tmDescent = m.descent;
-  out->tmInternalLeading = m.internalLeading;
-  out->tmExternalLeading = m.externalLeading;
-  out->tmAveCharWidth = m.aveCharWidth;
-  out->tmMaxCharWidth = m.maxCharWidth;
-  out->tmWeight = m.weight;
-  out->tmOverhang = m.overhang;
-  out->tmDigitizedAspectX = 96;
-  out->tmDigitizedAspectY = 96;
-  out->tmFirstChar = static_cast<Char>(m.firstChar);
-  out->tmLastChar = static_cast<Char>(m.lastChar);
-  out->tmDefaultChar = static_cast<Char>(m.defaultChar);
-  out->tmBreakChar = static_cast<Char>(m.breakChar);
-  out->tmItalic = m.italic ? 1 : 0;
-  out->tmUnderlined = m.underlined ? 1 : 0;
-  out->tmStruckOut = m.struckOut ? 1 : 0;
-  out->tmPitchAndFamily = m.pitchAndFamily;
-  out->tmCharSet = m.charSet;
 }
 
 template <typename Desc>
@@ -148,7 +125,7 @@ HRESULT FontObject::GetDescW(D3DXFONT_DESCW* desc) {
 BOOL FontObject::GetTextMetricsA(TEXTMETRICA* metrics) {
   trace::Call call("ID3DXFont::GetTextMetricsA");
   if (!metrics) return call.Result(FALSE);
-  FillMetrics<TEXTMETRICA, BYTE>(font_->Metrics(), metrics);
+  gdi::FillTextMetrics(font_->Metrics(), metrics);
   // The ANSI record holds single bytes: the range of a single-byte code page.
   metrics->tmFirstChar = 0x20;
   metrics->tmLastChar = 0xFF;
@@ -160,7 +137,7 @@ BOOL FontObject::GetTextMetricsA(TEXTMETRICA* metrics) {
 BOOL FontObject::GetTextMetricsW(TEXTMETRICW* metrics) {
   trace::Call call("ID3DXFont::GetTextMetricsW");
   if (!metrics) return call.Result(FALSE);
-  FillMetrics<TEXTMETRICW, WCHAR>(font_->Metrics(), metrics);
+  gdi::FillTextMetrics(font_->Metrics(), metrics);
   return call.Result(TRUE);
 }
 

@@ -8,6 +8,7 @@
 #include "gdi/ApiSupport.h"
 #include "gdi/FontObject.h"
 #include "gdi/TextPainter.h"
+#include "gdi/text_metrics.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"
@@ -269,27 +270,6 @@ BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths)
 
 namespace {
 
-template <typename TM>
-void FillMetrics(const FontMetrics& m, TM* tm) {
-  const int dpi = settings::Get().dpi;
-  tm->tmHeight = m.height;
-  tm->tmAscent = m.ascent;
-  tm->tmDescent = m.descent;
-  tm->tmInternalLeading = m.internalLeading;
-  tm->tmExternalLeading = m.externalLeading;
-  tm->tmAveCharWidth = m.aveCharWidth;
-  tm->tmMaxCharWidth = m.maxCharWidth;
-  tm->tmWeight = m.weight;
-  tm->tmOverhang = m.overhang;
-  tm->tmDigitizedAspectX = dpi;
-  tm->tmDigitizedAspectY = dpi;
-  tm->tmItalic = m.italic ? 255 : 0;
-  tm->tmUnderlined = m.underlined ? 255 : 0;
-  tm->tmStruckOut = m.struckOut ? 255 : 0;
-  tm->tmPitchAndFamily = m.pitchAndFamily;
-  tm->tmCharSet = m.charSet;
-}
-
 std::string MetricsOut(const FontMetrics& m) {
   return "height=" + std::to_string(m.height) + " ascent=" + std::to_string(m.ascent) +
          " descent=" + std::to_string(m.descent) + " external=" + std::to_string(m.externalLeading);
@@ -307,11 +287,7 @@ BOOL WINAPI GetTextMetricsW(HDC dcHandle, LPTEXTMETRICW metrics) {
     return call.Result(FALSE);
   }
   const FontMetrics& m = dc->Current().font->Realized().Metrics();
-  FillMetrics(m, metrics);
-  metrics->tmFirstChar = m.firstChar;
-  metrics->tmLastChar = m.lastChar;
-  metrics->tmDefaultChar = m.defaultChar;
-  metrics->tmBreakChar = m.breakChar;
+  FillTextMetrics(m, metrics);
   if (call.Writes()) call.Out(MetricsOut(m));
   return call.Result(TRUE);
 }
@@ -326,12 +302,7 @@ BOOL WINAPI GetTextMetricsA(HDC dcHandle, LPTEXTMETRICA metrics) {
     return call.Result(FALSE);
   }
   const FontMetrics& m = dc->Current().font->Realized().Metrics();
-  FillMetrics(m, metrics);
-  auto narrow = [](char16_t c) { return static_cast<BYTE>(c > 0xFF ? 0xFF : c); };
-  metrics->tmFirstChar = narrow(m.firstChar);
-  metrics->tmLastChar = narrow(m.lastChar);
-  metrics->tmDefaultChar = narrow(m.defaultChar);
-  metrics->tmBreakChar = narrow(m.breakChar);
+  FillTextMetrics(m, metrics);
   if (call.Writes()) call.Out(MetricsOut(m));
   return call.Result(TRUE);
 }
