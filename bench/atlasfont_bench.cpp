@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "atlasfont/AtlasFont.h"
+#include "atlasfont/atlas_font.h"
 
 namespace {
 

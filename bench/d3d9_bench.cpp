@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/screen.h"
+#include "display/screen.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Scene {
   IDirect3DIndexBuffer9* indices = nullptr;
 
   Scene() {
-    tw::host::Screen::Instance().Reset(1280, 1024);  // as the process entry does
+    tw::display::Screen::Instance().Reset(1280, 1024);  // as the process entry does
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;

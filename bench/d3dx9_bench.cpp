@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/codepage.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Scene {
 Scene& Get() {
   static Scene scene = [] {
     Scene s;
-    tw::host::Screen::Instance().Reset(1280, 1024);
+    tw::display::Screen::Instance().Reset(1280, 1024);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/headless_host.h"
-#include "host/screen.h"
+#include "display/screen.h"
 #include "host/script.h"
 
 namespace {
@@ -24,7 +24,7 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 void BM_HeadlessDispatchPerMessage(benchmark::State& state) {
-  tw::host::Screen::Instance().Reset(1280, 1024);
+  tw::display::Screen::Instance().Reset(1280, 1024);
   const int moves = static_cast<int>(state.range(0));
   std::vector<tw::host::Command> script;
   std::string error;

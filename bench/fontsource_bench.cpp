@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "gdi/fontsource/font_source.h"
+#include "text/font_source.h"
 
 namespace {
 
-using tw::gdi::FontRequest;
-using tw::gdi::FontSource;
+using tw::text::FontRequest;
+using tw::text::FontSource;
 
 const std::u32string kText = U"퇴근전 커밋!";
 

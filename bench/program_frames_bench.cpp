@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "tools/gallery/runner.h"
 #include "tools/gallery/trace_stats.h"
 
@@ -61,7 +61,7 @@ void ProgramFrame(benchmark::State& state, const char* program) {
 LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 
 void BareFrame(benchmark::State& state) {
-  tw::host::Screen::Instance().Reset(1280, 1024);
+  tw::display::Screen::Instance().Reset(1280, 1024);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = BareProc;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d9/raster/Rasterizer.h"
+#include "d3d9/raster/rasterizer.h"
 
 namespace {
 

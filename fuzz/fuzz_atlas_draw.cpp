@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include "atlasfont/AtlasFont.h"
-#include "host/screen.h"
+#include "atlasfont/atlas_font.h"
+#include "display/screen.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowPr
 
 AtlasFont* Font() {
   static AtlasFont* font = [] {
-    tw::host::Screen::Instance().Reset(1280, 1024);
+    tw::display::Screen::Instance().Reset(1280, 1024);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;

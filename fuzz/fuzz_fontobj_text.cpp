@@ -7,7 +7,7 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
-#include "host/screen.h"
+#include "display/screen.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Scene {
 Scene& Get() {
   static Scene scene = [] {
     Scene s;
-    tw::host::Screen::Instance().Reset(1280, 1024);
+    tw::display::Screen::Instance().Reset(1280, 1024);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "atlasfont/AtlasFont.h"
+#include "atlasfont/atlas_font.h"
 #include "quads/tests/test_device.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"

@@ -1,7 +1,7 @@
 // Exported: a DC's text and background attributes and its mapping mode.
 #include <windows.h>
 
-#include "gdi/ApiSupport.h"
+#include "gdi/api_support.h"
 
 using namespace tw;
 using namespace tw::gdi;

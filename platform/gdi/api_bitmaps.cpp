@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "gdi/ApiSupport.h"
-#include "gdi/Bitmap.h"
+#include "gdi/api_support.h"
+#include "gdi/bitmap.h"
 #include "runtime/faults.h"
 
 using namespace tw;

@@ -7,12 +7,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "gdi/ApiSupport.h"
-#include "gdi/Blitter.h"
-#include "gdi/Brush.h"
-#include "gdi/Color.h"
-#include "gdi/Pen.h"
-#include "gdi/Shapes.h"
+#include "gdi/api_support.h"
+#include "gdi/blitter.h"
+#include "gdi/brush.h"
+#include "gdi/color.h"
+#include "gdi/pen.h"
+#include "gdi/shapes.h"
 
 using namespace tw;
 using namespace tw::gdi;

@@ -1,9 +1,9 @@
 // Exported: DrawTextW and DrawTextA (user32's, drawn with the DC's font, colours and background mode).
 #include <windows.h>
 
-#include "gdi/ApiSupport.h"
-#include "gdi/TextBlock.h"
-#include "gdi/TextPainter.h"
+#include "gdi/api_support.h"
+#include "gdi/text_block.h"
+#include "gdi/text_painter.h"
 #include "runtime/codepage.h"
 
 using namespace tw;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "gdi/ApiSupport.h"
-#include "gdi/Bitmap.h"
-#include "gdi/Brush.h"
-#include "gdi/FontObject.h"
-#include "gdi/Pen.h"
-#include "gdi/StockObjects.h"
+#include "gdi/api_support.h"
+#include "gdi/bitmap.h"
+#include "gdi/brush.h"
+#include "gdi/logical_font.h"
+#include "gdi/pen.h"
+#include "gdi/stock_objects.h"
 #include "runtime/codepage.h"
 #include "runtime/settings.h"
 
@@ -184,7 +184,7 @@ int GetObjectCommon(HANDLE handle, int size, void* buffer, bool wide, trace::Cal
       break;
     }
     case ObjectKind::Font: {
-      LOGFONTW w = static_cast<FontObject*>(object)->ToLogFont();
+      LOGFONTW w = static_cast<LogicalFont*>(object)->ToLogFont();
       if (wide) {
         written = CopyOut(w, size, buffer);
       } else {

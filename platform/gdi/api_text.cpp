@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "gdi/ApiSupport.h"
-#include "gdi/FontObject.h"
-#include "gdi/TextPainter.h"
-#include "gdi/text_metrics.h"
+#include "gdi/api_support.h"
+#include "gdi/logical_font.h"
+#include "gdi/text_painter.h"
+#include "text/text_metrics.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"
@@ -20,20 +20,20 @@ namespace {
 
 // Every way of making a font asks the one "CreateFontW" fault, so a run can make fonts fail
 // whichever entry point the program uses.
-HFONT MakeFont(FontRequest request, trace::Call& call) {
+HFONT MakeFont(text::FontRequest request, trace::Call& call) {
   if (faults::ShouldFail("CreateFontW")) {
     call.Out("fault injected");
     return nullptr;
   }
   if (request.face.size() >= LF_FACESIZE) request.face.resize(LF_FACESIZE - 1);
-  auto font = std::make_unique<FontObject>(std::move(request));
+  auto font = std::make_unique<LogicalFont>(std::move(request));
   return static_cast<HFONT>(HandleTable::Instance().Add(std::move(font), "HFONT", HandleTable::Ownership::Program));
 }
 
-FontRequest Request(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+text::FontRequest Request(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                     DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                     DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, std::u16string face) {
-  FontRequest r;
+  text::FontRequest r;
   r.height = height;
   r.width = width;
   r.escapement = escapement;
@@ -145,7 +145,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     call.Arg("NULL").Out("null LOGFONTW");
     return call.Result(static_cast<HFONT>(nullptr));
   }
-  FontRequest r = FontObject::FromLogFont(*font);
+  text::FontRequest r = LogicalFont::FromLogFont(*font);
   call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
   return call.Result(MakeFont(std::move(r), call));
 }
@@ -161,7 +161,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
   size_t n = 0;
   while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
   std::u16string face = codepage::ToUtf16(font->lfFaceName, static_cast<int>(n));
-  FontRequest r = FontObject::FromLogFont(wide);
+  text::FontRequest r = LogicalFont::FromLogFont(wide);
   r.face = face;
   call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
   return call.Result(MakeFont(std::move(r), call));
@@ -257,9 +257,9 @@ BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths)
     call.Out(widths ? "invalid range" : "null buffer");
     return call.Result(FALSE);
   }
-  Font& font = dc->Current().font->Realized();
+  text::Font& font = dc->Current().font->Realized();
   for (UINT c = first; c <= last; ++c) {
-    const Glyph& g = font.GlyphFor(static_cast<char32_t>(c));
+    const text::Glyph& g = font.GlyphFor(static_cast<char32_t>(c));
     widths[c - first] = ABC{g.abcA, g.abcB, g.abcC};
   }
   if (call.Writes() && first == last)
@@ -270,7 +270,7 @@ BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths)
 
 namespace {
 
-std::string MetricsOut(const FontMetrics& m) {
+std::string MetricsOut(const text::FontMetrics& m) {
   return "height=" + std::to_string(m.height) + " ascent=" + std::to_string(m.ascent) +
          " descent=" + std::to_string(m.descent) + " external=" + std::to_string(m.externalLeading);
 }
@@ -286,8 +286,8 @@ BOOL WINAPI GetTextMetricsW(HDC dcHandle, LPTEXTMETRICW metrics) {
     call.Out("null buffer");
     return call.Result(FALSE);
   }
-  const FontMetrics& m = dc->Current().font->Realized().Metrics();
-  FillTextMetrics(m, metrics);
+  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
+  text::FillTextMetrics(m, metrics);
   if (call.Writes()) call.Out(MetricsOut(m));
   return call.Result(TRUE);
 }
@@ -301,8 +301,8 @@ BOOL WINAPI GetTextMetricsA(HDC dcHandle, LPTEXTMETRICA metrics) {
     call.Out("null buffer");
     return call.Result(FALSE);
   }
-  const FontMetrics& m = dc->Current().font->Realized().Metrics();
-  FillTextMetrics(m, metrics);
+  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
+  text::FillTextMetrics(m, metrics);
   if (call.Writes()) call.Out(MetricsOut(m));
   return call.Result(TRUE);
 }
@@ -327,14 +327,14 @@ int WINAPI AddFontResourceA(LPCSTR fileName) {
   call.Arg(trace::Ansi(fileName));
   if (!fileName || !*fileName) return call.Result(0);
   std::string name = codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
-  return call.Result(FontSource::Instance().AddPrivateFont(PrivateFontPath(name)));
+  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(name)));
 }
 
 int WINAPI AddFontResourceW(LPCWSTR fileName) {
   trace::Call call("AddFontResourceW");
   call.Arg(trace::Wide(fileName));
   if (!fileName || !*fileName) return call.Result(0);
-  return call.Result(FontSource::Instance().AddPrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))));
+  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))));
 }
 
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
@@ -342,7 +342,7 @@ BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
   call.Arg(trace::Ansi(fileName));
   if (!fileName || !*fileName) return call.Result(FALSE);
   std::string name = codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
-  return call.Result(FontSource::Instance().RemovePrivateFont(PrivateFontPath(name)) ? TRUE : FALSE);
+  return call.Result(text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(name)) ? TRUE : FALSE);
 }
 
 BOOL WINAPI RemoveFontResourceW(LPCWSTR fileName) {
@@ -350,5 +350,5 @@ BOOL WINAPI RemoveFontResourceW(LPCWSTR fileName) {
   call.Arg(trace::Wide(fileName));
   if (!fileName || !*fileName) return call.Result(FALSE);
   return call.Result(
-      FontSource::Instance().RemovePrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))) ? TRUE : FALSE);
+      text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))) ? TRUE : FALSE);
 }

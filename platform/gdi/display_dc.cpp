@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "gdi/Dc.h"
-#include "gdi/HandleTable.h"
+#include "gdi/dc.h"
+#include "gdi/handle_table.h"
 
 namespace tw::gdi {
 

@@ -1,6 +1,6 @@
 // Display DCs: DCs that draw into the screen through a window's client area (GetDC, BeginPaint)
 // or into the whole screen (GetDC(NULL)). Created by platform/user, drawn on by the exported GDI
-// functions like any other DC, clipped to what user::VisibleClientRects says and to the paint clip.
+// functions like any other DC, clipped to what display::VisibleClientRects says and to the paint clip.
 #pragma once
 
 #include <windows.h>

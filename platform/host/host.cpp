@@ -20,10 +20,14 @@ Host& Current() {
       host = std::make_unique<SdlHost>();
     else
       host = std::make_unique<HeadlessHost>();
+    user::SetInputSource(host.get());
   }
   return *host;
 }
 
-void SetCurrent(std::unique_ptr<Host> host) { Slot() = std::move(host); }
+void SetCurrent(std::unique_ptr<Host> host) {
+  Slot() = std::move(host);
+  user::SetInputSource(Slot().get());
+}
 
 }  // namespace tw::host

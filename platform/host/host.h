@@ -6,26 +6,22 @@
 #include <memory>
 #include <string>
 
+#include "user/input_source.h"
+
 namespace tw::host {
 
-class Host {
+class Host : public user::InputSource {
  public:
-  virtual ~Host() = default;
-
   // Before WinMain: installs the clock. Returns false with a message (bad script, no display).
   virtual bool Start(std::string* error) = 0;
-
-  // GetMessage found nothing to deliver: feed the next input (through tw::user::input) or let time
-  // pass. Returns false when no input will ever come again and no window is left to close.
-  virtual bool WaitForInput() = 0;
 
   // After WinMain returns.
   virtual void Finish() = 0;
 };
 
-// The host chosen by the settings; created on first use.
+// The host chosen by the settings, created on first use and installed as user's input source.
 Host& Current();
-// Tests install their own (or none, to reset to the settings' choice).
+// Tests install their own (or none, to reset to the settings' choice); it becomes the input source.
 void SetCurrent(std::unique_ptr<Host> host);
 
 }  // namespace tw::host

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
 #include "runtime/settings.h"
@@ -69,8 +69,8 @@ void SdlHost::Finish() {
 
 void SdlHost::Sync() {
   HWND main = user::input::MainWindow();
-  user::WindowGeometry g{};
-  bool have = main && user::GetGeometry(main, &g) && g.visible;
+  display::WindowGeometry g{};
+  bool have = main && display::GetGeometry(main, &g) && g.visible;
   if (!have) {
     if (window_) SDL_HideWindow(window_);
     return;
@@ -93,14 +93,14 @@ void SdlHost::Sync() {
   SDL_ShowWindow(window_);
   shownWidth_ = w;
   shownHeight_ = h;
-  if (Screen::Instance().Generation() != shownGeneration_) Present();
+  if (display::Screen::Instance().Generation() != shownGeneration_) Present();
 }
 
 void SdlHost::Present() {
   HWND main = user::input::MainWindow();
-  user::WindowGeometry g{};
-  if (!window_ || !main || !user::GetGeometry(main, &g)) return;
-  Screen& screen = Screen::Instance();
+  display::WindowGeometry g{};
+  if (!window_ || !main || !display::GetGeometry(main, &g)) return;
+  display::Screen& screen = display::Screen::Instance();
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(screen.Pixels(), screen.Width(), screen.Height(), 32,
@@ -145,9 +145,9 @@ bool SdlHost::Handle(const SDL_Event& e) {
           input::Invalidate(nullptr);
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          user::WindowGeometry g{};
+          display::WindowGeometry g{};
           HWND main = input::MainWindow();
-          if (!main || !user::GetGeometry(main, &g)) return false;
+          if (!main || !display::GetGeometry(main, &g)) return false;
           int cw = g.client.right - g.client.left, ch = g.client.bottom - g.client.top;
           if (e.window.data1 == cw && e.window.data2 == ch) return false;
           int fw = (g.window.right - g.window.left) - cw, fh = (g.window.bottom - g.window.top) - ch;

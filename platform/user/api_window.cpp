@@ -1,7 +1,7 @@
 // Exported: window creation and destruction, showing, position and size, rectangles, titles.
 #include <windows.h>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "user/api_format.h"
@@ -162,7 +162,7 @@ BOOL RectOfWindow(const char* name, HWND hwnd, LPRECT rect, bool client) {
     return call.Result(FALSE);
   }
   if (hwnd && hwnd == Wm().Desktop()) {
-    const tw::host::Screen& s = tw::host::Screen::Instance();
+    const tw::display::Screen& s = tw::display::Screen::Instance();
     *rect = {0, 0, s.Width(), s.Height()};
   } else {
     Window* w = Live(hwnd);
@@ -207,7 +207,7 @@ HWND WINAPI GetDesktopWindow() {
 int WINAPI GetSystemMetrics(int index) {
   tw::trace::Call call("GetSystemMetrics");
   call.Arg(int64_t(index));
-  const tw::host::Screen& s = tw::host::Screen::Instance();
+  const tw::display::Screen& s = tw::display::Screen::Instance();
   switch (index) {
     case SM_CXSCREEN: return call.Result(s.Width());
     case SM_CYSCREEN: return call.Result(s.Height());

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/codepage.h"
 #include "user/frame_painter.h"
 #include "user/rect_math.h"
@@ -143,7 +143,7 @@ LRESULT DefaultProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
       auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
       if (!pos || (pos->flags & SWP_NOSIZE)) return 0;
       FrameInsets f = InsetsFor(w->style);
-      const host::Screen& s = host::Screen::Instance();
+      const display::Screen& s = display::Screen::Instance();
       MINMAXINFO mmi{};
       mmi.ptMaxSize = {s.Width() + 2 * f.border, s.Height() + 2 * f.border};
       mmi.ptMaxPosition = {-f.border, -f.border};

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "gdi/fontsource/font_source.h"
-#include "host/screen.h"
+#include "text/font_source.h"
+#include "display/screen.h"
 #include "user/rect_math.h"
 
 namespace tw::user {
 namespace {
 
-host::ScreenRect ToScreen(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+display::ScreenRect ToScreen(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-void Fill(const RECT& r, uint32_t color) { host::Screen::Instance().Fill(ToScreen(r), color); }
+void Fill(const RECT& r, uint32_t color) { display::Screen::Instance().Fill(ToScreen(r), color); }
 
 uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha) {
   uint32_t out = 0;
@@ -25,14 +25,14 @@ uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha) {
 // Draws a title into `clip` starting at its left edge, vertically centred, with the caption font.
 void DrawTitle(const std::u16string& title, const RECT& clip, uint32_t color) {
   if (title.empty() || Empty(clip)) return;
-  gdi::FontRequest request;
+  text::FontRequest request;
   request.height = -12;
   request.weight = 700;
   request.face = u"System";
-  std::shared_ptr<gdi::Font> font = gdi::FontSource::Instance().Realize(request);
+  std::shared_ptr<text::Font> font = text::FontSource::Instance().Realize(request);
   if (!font) return;
-  const gdi::FontMetrics& m = font->Metrics();
-  host::Screen& screen = host::Screen::Instance();
+  const text::FontMetrics& m = font->Metrics();
+  display::Screen& screen = display::Screen::Instance();
   RECT box = Intersect(clip, RECT{0, 0, screen.Width(), screen.Height()});
   int cellTop = clip.top + (Height(clip) - m.height) / 2;
   int pen = clip.left;
@@ -42,7 +42,7 @@ void DrawTitle(const std::u16string& title, const RECT& clip, uint32_t color) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (title[i + 1] - 0xDC00);
       ++i;
     }
-    const gdi::Glyph& g = font->GlyphFor(cp);
+    const text::Glyph& g = font->GlyphFor(cp);
     for (int gy = 0; gy < g.height; ++gy) {
       int y = cellTop + g.top + gy;
       if (y < box.top || y >= box.bottom) continue;
@@ -65,7 +65,7 @@ void DrawBox(const RECT& r, bool cross) {
   Fill({r.left, r.bottom - 1, r.right, r.bottom}, kFrameEdgeColor);
   Fill({r.right - 1, r.top, r.right, r.bottom}, kFrameEdgeColor);
   if (!cross) return;
-  host::Screen& screen = host::Screen::Instance();
+  display::Screen& screen = display::Screen::Instance();
   int size = std::min(Width(r), Height(r)) - 8;
   int x0 = r.left + (Width(r) - size) / 2, y0 = r.top + (Height(r) - size) / 2;
   for (int i = 0; i < size; ++i) {

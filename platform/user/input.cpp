@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/clock.h"
 #include "user/window_manager.h"
 
@@ -42,7 +42,7 @@ bool Capture(const std::string& path, std::string* error, bool whole) {
     return false;
   }
   const RECT& r = whole ? w->window : w->client;
-  return host::Screen::Instance().WritePng(path, {r.left, r.top, r.right, r.bottom}, error);
+  return display::Screen::Instance().WritePng(path, {r.left, r.top, r.right, r.bottom}, error);
 }
 
 }  // namespace

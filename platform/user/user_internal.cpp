@@ -4,7 +4,7 @@
 
 namespace tw::user {
 
-bool GetGeometry(HWND hwnd, WindowGeometry* out) {
+bool ManagedWindowLayout::Geometry(HWND hwnd, display::WindowGeometry* out) const {
   Window* w = WindowManager::Instance().Find(hwnd);
   if (!w || !out) return false;
   out->window = w->window;
@@ -13,6 +13,8 @@ bool GetGeometry(HWND hwnd, WindowGeometry* out) {
   return true;
 }
 
-std::vector<RECT> VisibleClientRects(HWND hwnd) { return WindowManager::Instance().VisibleClientRects(hwnd); }
+std::vector<RECT> ManagedWindowLayout::VisibleClientRects(HWND hwnd) const {
+  return WindowManager::Instance().VisibleClientRects(hwnd);
+}
 
 }  // namespace tw::user

@@ -1,25 +1,18 @@
-// What the rest of the platform asks of the window manager.
+// What the rest of the platform asks of user32 beyond its exported functions.
 #pragma once
-
-#include <vector>
 
 #include <windows.h>
 
+#include "display/window_layout.h"
+
 namespace tw::user {
 
-struct WindowGeometry {
-  RECT window;  // outer rectangle on the screen
-  RECT client;  // client area on the screen
-  bool visible;
+// The window manager's answers to display::WindowLayout; installed when the window manager is made.
+class ManagedWindowLayout final : public display::WindowLayout {
+ public:
+  bool Geometry(HWND hwnd, display::WindowGeometry* out) const override;
+  std::vector<RECT> VisibleClientRects(HWND hwnd) const override;
 };
-
-// False for a handle that is not a live window.
-bool GetGeometry(HWND hwnd, WindowGeometry* out);
-
-// The parts of the screen where drawing into `hwnd`'s client area shows: the client rectangle less
-// any cover, in screen coordinates; empty when the window is hidden. A null hwnd means the whole
-// screen.
-std::vector<RECT> VisibleClientRects(HWND hwnd);
 
 // The process's module handle (what GetModuleHandle(NULL) returns), without a trace line.
 HINSTANCE ModuleHandle();

@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "gdi/display_dc.h"
-#include "host/host.h"
-#include "host/screen.h"
+#include "display/screen.h"
+#include "user/input_source.h"
+#include "user/user_internal.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
 #include "runtime/trace.h"
@@ -16,19 +17,19 @@
 namespace tw::user {
 namespace {
 
-host::ScreenRect ToScreen(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+display::ScreenRect ToScreen(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 RECT ScreenBounds() {
-  const host::Screen& s = host::Screen::Instance();
+  const display::Screen& s = display::Screen::Instance();
   return {0, 0, s.Width(), s.Height()};
 }
 
 // Moves the pixels of `from` (screen) to the same-sized rectangle at `to`'s corner.
 void MoveScreenPixels(const RECT& from, POINT to) {
-  host::Screen& screen = host::Screen::Instance();
+  display::Screen& screen = display::Screen::Instance();
   int w = Width(from), h = Height(from);
   if (w <= 0 || h <= 0) return;
-  std::vector<uint32_t> copy(size_t(w) * h, host::Screen::kDesktopColor);
+  std::vector<uint32_t> copy(size_t(w) * h, display::Screen::kDesktopColor);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int sx = from.left + x, sy = from.top + y;
@@ -46,8 +47,18 @@ void MoveScreenPixels(const RECT& from, POINT to) {
 
 WindowManager& WindowManager::Instance() {
   static WindowManager manager;
+  static ManagedWindowLayout layout;
+  static bool installed = (display::SetWindowLayout(&layout), true);
+  (void)installed;
   return manager;
 }
+
+namespace {
+InputSource* inputSource = nullptr;
+}  // namespace
+
+void SetInputSource(InputSource* source) { inputSource = source; }
+InputSource* CurrentInputSource() { return inputSource; }
 
 void WindowManager::Reset() {
   for (auto& [h, w] : windows_) {
@@ -143,7 +154,7 @@ HWND WindowManager::Create(const CreateArgs& a) {
   w->serial = ++serial_;
 
   // CW_USEDEFAULT: a cascade position and three quarters of the screen.
-  const host::Screen& screen = host::Screen::Instance();
+  const display::Screen& screen = display::Screen::Instance();
   int x = a.x, y = a.y, cx = a.width, cy = a.height;
   if (x == CW_USEDEFAULT) {
     x = y = 26 * int(serial_ % 8 + 1);
@@ -207,7 +218,7 @@ HWND WindowManager::Create(const CreateArgs& a) {
   return Find(h) ? h : nullptr;
 }
 
-void WindowManager::FillDesktop(const RECT& r) { host::Screen::Instance().Fill(ToScreen(r), host::Screen::kDesktopColor); }
+void WindowManager::FillDesktop(const RECT& r) { display::Screen::Instance().Fill(ToScreen(r), display::Screen::kDesktopColor); }
 
 bool WindowManager::Destroy(HWND h) {
   Window* w = Find(h);
@@ -474,7 +485,7 @@ bool WindowManager::Peek(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
 bool WindowManager::Get(MSG* out, HWND hwnd, UINT min, UINT max) {
   for (;;) {
     if (Peek(out, hwnd, min, max, true)) return out->message != WM_QUIT;
-    if (!host::Current().WaitForInput()) {
+    if (!inputSource || !inputSource->WaitForInput()) {
       // Nothing will ever come: the loop ends as if the program had quit.
       *out = MSG{};
       out->message = WM_QUIT;
@@ -612,7 +623,7 @@ void WindowManager::Cover(HWND hwnd, const RECT& rect) {
   w->cover = w->covered ? Union(w->cover, r) : r;
   w->covered = true;
   if (w->visible)
-    host::Screen::Instance().Fill(ToScreen(Offset(r, w->client.left, w->client.top)), kCoverColor);
+    display::Screen::Instance().Fill(ToScreen(Offset(r, w->client.left, w->client.top)), kCoverColor);
 }
 
 void WindowManager::Uncover(HWND hwnd) {

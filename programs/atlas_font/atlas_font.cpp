@@ -1,6 +1,6 @@
 // atlas_font: a string drawn from a glyph atlas (AtlasFont, "Arial" at 16 points) in magenta on blue,
 // its first cell at (20, 20) of the 640 x 480 back buffer.
-#include "atlasfont/AtlasFont.h"
+#include "atlasfont/atlas_font.h"
 #include "frame/frame.h"
 
 namespace {

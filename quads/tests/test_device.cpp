@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/trace.h"
 
 namespace tw::testing {
@@ -19,7 +19,7 @@ const WCHAR kClassName[] = u"textways test device";
 }  // namespace
 
 bool TestDevice::Create() {
-  host::Screen& screen = host::Screen::Instance();
+  display::Screen& screen = display::Screen::Instance();
   if (screen.Width() == 0) screen.Reset(1280, 1024);
 
   WNDCLASSEXW windowClass = {};
@@ -58,7 +58,7 @@ TestDevice::~TestDevice() {
 
 std::vector<uint32_t> TestDevice::PresentAndRead() {
   device_->Present(nullptr, nullptr, nullptr, nullptr);
-  host::Screen& screen = host::Screen::Instance();
+  display::Screen& screen = display::Screen::Instance();
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     const uint32_t* row = screen.Row(kWindowY + kFrameTop + y) + kWindowX + kFrameLeft;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "gdi/fontsource/font_source.h"
+#include "text/font_source.h"
 #include "runtime/codepage.h"
 
 namespace gallery {
@@ -94,12 +94,12 @@ void Picture::Draw(const Picture& source, int x, int y) {
 }
 
 int Picture::Label(const std::string& utf8, int x, int y, int pixelHeight, uint32_t color) {
-  tw::gdi::FontRequest request;
+  tw::text::FontRequest request;
   request.height = -pixelHeight;
   request.weight = 400;
   request.quality = 4;  // antialiased
   request.face = u"Arial";
-  auto font = tw::gdi::FontSource::Instance().Realize(request);
+  auto font = tw::text::FontSource::Instance().Realize(request);
   int pen = x;
   const std::u16string text = tw::codepage::Utf8ToUtf16(utf8);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -108,7 +108,7 @@ int Picture::Label(const std::string& utf8, int x, int y, int pixelHeight, uint3
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    const tw::gdi::Glyph& glyph = font->GlyphFor(c);
+    const tw::text::Glyph& glyph = font->GlyphFor(c);
     for (int gy = 0; gy < glyph.height; ++gy) {
       for (int gx = 0; gx < glyph.width; ++gx) {
         uint32_t cov = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "d3d9/Device.h"
+#include "d3d9/device.h"
 #include "d3d9/tests/test_window.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "d3d9/Device.h"
+#include "d3d9/device.h"
 #include "d3d9/tests/test_window.h"
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/trace.h"
 #include "user/input.h"
 
@@ -99,7 +99,7 @@ TEST_F(DrawTest, PresentCopiesIntoTheClientArea) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000FF, 1.f, 0);
   D3DRECT dot = {10, 20, 11, 21};
   device_->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFF0000, 1.f, 0);
-  const host::Screen& screen = host::Screen::Instance();
+  const display::Screen& screen = display::Screen::Instance();
   const int outside[4][2] = {{108, 130}, {107, 131}, {108, 131 + 441}, {108 + 624, 131}};
   uint32_t before[4];
   for (int i = 0; i < 4; ++i) before[i] = screen.Row(outside[i][1])[outside[i][0]];
@@ -116,7 +116,7 @@ TEST_F(DrawTest, PresentCopiesIntoTheClientArea) {
 TEST_F(DrawTest, PresentIsClippedToTheVisiblePartsAndFollowsResizes) {
   ASSERT_NE(MakeDevice(Standard()), nullptr);
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF00, 1.f, 0);
-  const host::Screen& screen = host::Screen::Instance();
+  const display::Screen& screen = display::Screen::Instance();
   user::input::Cover({100, 100, 200, 150});
   const uint32_t coverColor = screen.Row(131 + 120)[108 + 150];
   ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -152,7 +152,7 @@ TEST_F(DrawTest, QuadIsDrawnAndPresentedScaled) {
       ASSERT_EQ(Dev()->BackBufferPixel(x, y), inside ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
     }
   ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  const host::Screen& screen = host::Screen::Instance();
+  const display::Screen& screen = display::Screen::Instance();
   auto client = [&](int x, int y) { return screen.Row(131 + y)[108 + x]; };
   EXPECT_EQ(client(155, 200), 0x000000FFu);
   EXPECT_EQ(client(156, 200), 0x00FF0000u);

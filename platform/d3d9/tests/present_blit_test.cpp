@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "d3d9/PresentBlit.h"
+#include "d3d9/present_blit.h"
 
 namespace tw::d3d {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
   struct Case { int sw, sh, dw, dh; };
   const Case cases[] = {{64, 48, 62, 44}, {62, 44, 64, 48}, {56, 40, 64, 48}, {60, 40, 66, 44}, {64, 48, 64, 30}, {16, 12, 61, 47}, {64, 48, 9, 7}};
-  host::Screen& screen = host::Screen::Instance();
+  display::Screen& screen = display::Screen::Instance();
   for (const Case& k : cases) {
     screen.Reset(80, 60);
     std::vector<uint32_t> source(size_t(k.sw) * k.sh);
@@ -22,7 +22,7 @@ TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
     BlitScaled(source.data(), k.sw, from, to, {clip}, screen);
     for (int y = 0; y < screen.Height(); ++y) {
       for (int x = 0; x < screen.Width(); ++x) {
-        uint32_t want = host::Screen::kDesktopColor;
+        uint32_t want = display::Screen::kDesktopColor;
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) {
           int sx = int((2 * int64_t(x - to.left) + 1) * k.sw / (2 * k.dw));
           int sy = int((2 * int64_t(y - to.top) + 1) * k.sh / (2 * k.dh));

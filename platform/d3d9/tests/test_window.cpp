@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"
 
@@ -20,7 +20,7 @@ const char16_t kClass[] = u"d3d9 test";
 void DeviceTest::SetUp() {
   settings::Mutable() = settings::Settings();
   faults::Reset();
-  host::Screen::Instance().Reset(1280, 1024);
+  display::Screen::Instance().Reset(1280, 1024);
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Procedure;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "host/screen.h"
+#include "display/screen.h"
 
 namespace tw::d3dx::testing {
 
@@ -15,7 +15,7 @@ class DeviceTest : public ::testing::Test {
   static constexpr int kWidth = 64, kHeight = 48;
 
   void SetUp() override {
-    host::Screen::Instance().Reset(320, 240);
+    display::Screen::Instance().Reset(320, 240);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -57,9 +57,9 @@ class DeviceTest : public ::testing::Test {
   uint32_t Pixel(int x, int y) const {
     POINT point{x, y};
     ClientToScreen(window_, &point);
-    const host::Screen& screen = host::Screen::Instance();
+    const display::Screen& screen = display::Screen::Instance();
     if (point.x < 0 || point.y < 0 || point.x >= screen.Width() || point.y >= screen.Height()) return 0xDEAD;
-    return host::Screen::Instance().Row(point.y)[point.x] & 0x00FFFFFF;
+    return display::Screen::Instance().Row(point.y)[point.x] & 0x00FFFFFF;
   }
 
   // A texture of `width` x `height` texels from rows of 0xAARRGGBB words.

@@ -1,4 +1,4 @@
-#include "d3dx9/FontObject.h"
+#include "d3dx9/d3dx_font.h"
 #include "d3dx9/tests/device_fixture.h"
 
 #include <vector>
@@ -114,7 +114,7 @@ TEST_F(FontTest, InvalidAnsiBytesDrawTheReplacementCharacter) {
 
 TEST_F(FontTest, GlyphsAreRenderedOnce) {
   ID3DXFont* font = MakeFont(-12);
-  const auto& cache = static_cast<tw::d3dx::FontObject*>(font)->Cache();
+  const auto& cache = static_cast<tw::d3dx::D3dxFont*>(font)->Cache();
   std::vector<uint32_t> first = DrawnA(font, "abcabc", {1, 1, 0, 0}, DT_NOCLIP);
   const uint64_t rendered = cache.GlyphsRendered();
   EXPECT_EQ(rendered, 3u);

@@ -1,5 +1,5 @@
 // Text layout with a fixed advance per character: 10 pixels, so widths are easy to read.
-#include "d3dx9/TextLayout.h"
+#include "d3dx9/text_layout.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "canvas.h"
 #include "gdi/display_dc.h"
-#include "host/screen.h"
+#include "display/screen.h"
 #include "user/input.h"
 
 namespace {
@@ -151,7 +151,7 @@ TEST(GdiDrawing, HugeCoordinatesTouchOnlyTheBitmap) {
 }
 
 TEST(GdiDrawing, ScreenDcDrawsIntoTheScreenWithoutAlphaAndWithinThePaintClip) {
-  tw::host::Screen& screen = tw::host::Screen::Instance();
+  tw::display::Screen& screen = tw::display::Screen::Instance();
   screen.Reset(16, 8);
   const uint32_t desktop = screen.Row(0)[0];
   HDC dc = tw::gdi::CreateDisplayDc(nullptr);
@@ -188,7 +188,7 @@ LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWin
 
 // A window's DC draws at its client origin on the screen and nowhere a cover hides.
 TEST(GdiDrawing, WindowDcDrawsAtTheClientOriginExceptUnderACover) {
-  tw::host::Screen& screen = tw::host::Screen::Instance();
+  tw::display::Screen& screen = tw::display::Screen::Instance();
   screen.Reset(400, 300);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

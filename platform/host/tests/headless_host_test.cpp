@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "host/headless_host.h"
-#include "host/screen.h"
+#include "display/screen.h"
 #include "user/frame_painter.h"
 #include "user/input.h"
 #include "user/tests/test_window.h"
@@ -68,7 +68,7 @@ TEST(HeadlessHost, CapturesClientAndWindowAsRgbPng) {
     if (m == WM_CREATE) {
       RECT r;
       GetWindowRect(h, &r);
-      Screen::Instance().Fill({r.left, r.top, r.right, r.bottom}, 0x00282840);
+      display::Screen::Instance().Fill({r.left, r.top, r.right, r.bottom}, 0x00282840);
     }
     return false;
   };
@@ -108,7 +108,7 @@ TEST(HeadlessHost, ScriptEndClosesTheWindowOnceAndThenReportsNoMoreInput) {
 }
 
 TEST(Screen, WritePngFailsOffScreenAndForBadPaths) {
-  Screen& s = Screen::Instance();
+  display::Screen& s = display::Screen::Instance();
   s.Reset(64, 64);
   std::string error;
   EXPECT_FALSE(s.WritePng(TempPath("off.png"), {100, 100, 120, 120}, &error));
@@ -120,8 +120,8 @@ TEST(Screen, WritePngFailsOffScreenAndForBadPaths) {
   Png p = ReadPng(path);
   ASSERT_EQ(p.width, 4);
   EXPECT_EQ(p.At(1, 2), 0x00FF0000u);
-  EXPECT_EQ(p.At(2, 2), Screen::kDesktopColor);
-  EXPECT_EQ(p.At(1, 3), Screen::kDesktopColor);
+  EXPECT_EQ(p.At(2, 2), display::Screen::kDesktopColor);
+  EXPECT_EQ(p.At(1, 3), display::Screen::kDesktopColor);
   std::remove(path.c_str());
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/screen.h"
+#include "display/screen.h"
 #include "user/input.h"
 #include "user/tests/test_window.h"
 #include "user/user_internal.h"
@@ -28,7 +28,7 @@ class Painting : public ::testing::Test {
     MSG m;
     return PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) && m.message == WM_PAINT && m.hwnd == hwnd;
   }
-  uint32_t ClientPixel(int x, int y) { return host::Screen::Instance().Row(131 + y)[108 + x]; }
+  uint32_t ClientPixel(int x, int y) { return display::Screen::Instance().Row(131 + y)[108 + x]; }
   HWND hwnd = nullptr;
 };
 
@@ -93,13 +93,13 @@ TEST_F(Painting, ValidatingPartOfTheRegionShrinksItOnlyAlongAWholeSide) {
 }
 
 TEST_F(Painting, UncoveredPartShowsTheCoverUntilPainted) {
-  host::Screen::Instance().Fill({108, 131, 108 + 624, 131 + 441}, 0x00123456);  // the program's frame
+  display::Screen::Instance().Fill({108, 131, 108 + 624, 131 + 441}, 0x00123456);  // the program's frame
   RECT cover = {10, 10, 50, 40};
   input::Cover(cover);
   EXPECT_EQ(ClientPixel(10, 10), kCoverColor);
   EXPECT_EQ(ClientPixel(49, 39), kCoverColor);
   EXPECT_EQ(ClientPixel(50, 39), 0x00123456u);
-  std::vector<RECT> visible = VisibleClientRects(hwnd);
+  std::vector<RECT> visible = display::VisibleClientRects(hwnd);
   EXPECT_EQ(visible.size(), 4u);
   for (const RECT& r : visible) {
     RECT cut = {118, 141, 158, 171};
@@ -109,7 +109,7 @@ TEST_F(Painting, UncoveredPartShowsTheCoverUntilPainted) {
 
   input::Uncover();
   EXPECT_EQ(ClientPixel(10, 10), kCoverColor);  // what the cover left
-  ASSERT_EQ(VisibleClientRects(hwnd).size(), 1u);
+  ASSERT_EQ(display::VisibleClientRects(hwnd).size(), 1u);
   RECT u;
   ASSERT_TRUE(GetUpdateRect(hwnd, &u, FALSE));
   EXPECT_EQ(u.left, 10);
@@ -125,7 +125,7 @@ TEST_F(Painting, UncoveredPartShowsTheCoverUntilPainted) {
   input::Uncover();
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
-  host::Screen::Instance().Fill({108 + ps.rcPaint.left, 131 + ps.rcPaint.top, 108 + ps.rcPaint.right,
+  display::Screen::Instance().Fill({108 + ps.rcPaint.left, 131 + ps.rcPaint.top, 108 + ps.rcPaint.right,
                                  131 + ps.rcPaint.bottom}, 0x00123456);
   EndPaint(hwnd, &ps);
   EXPECT_EQ(ClientPixel(10, 10), 0x00123456u);
@@ -151,15 +151,15 @@ TEST_F(Painting, ResizeSendsSizeAndInvalidatesOnlyTheNewPart) {
   Recording().Clear();
   input::Resize(640, 480);
   EXPECT_FALSE(GetUpdateRect(hwnd, &u, FALSE));
-  EXPECT_EQ(host::Screen::Instance().Row(600)[800], host::Screen::kDesktopColor);
+  EXPECT_EQ(display::Screen::Instance().Row(600)[800], display::Screen::kDesktopColor);
 }
 
 TEST_F(Painting, HiddenWindowsGetNoPaint) {
   ShowWindow(hwnd, SW_HIDE);
   InvalidateRect(hwnd, nullptr, TRUE);
   EXPECT_FALSE(NextIsPaint());
-  EXPECT_TRUE(VisibleClientRects(hwnd).empty());
-  EXPECT_EQ(VisibleClientRects(nullptr).size(), 1u);
+  EXPECT_TRUE(display::VisibleClientRects(hwnd).empty());
+  EXPECT_EQ(display::VisibleClientRects(nullptr).size(), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "host/headless_host.h"
-#include "host/screen.h"
+#include "display/screen.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
 
@@ -60,7 +60,7 @@ inline constexpr WNDPROC RecordingProcA = RecordingProcT<false>;
 inline void ResetPlatform(const std::string& script = "", uint32_t startTime = host::HeadlessHost::kStartTime) {
   user::WindowManager::Instance().Reset();
   user::ClassTable::Instance().Reset();
-  host::Screen::Instance().Reset(1280, 1024);
+  display::Screen::Instance().Reset(1280, 1024);
   std::vector<host::Command> commands;
   std::string error;
   ASSERT_TRUE(host::ParseScript(script, &commands, &error)) << error;

@@ -31,13 +31,13 @@ TEST_F(Windows, OverlappedFrameMetrics) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, c.clientWidth);
     EXPECT_EQ(r.bottom, c.clientHeight);
-    WindowGeometry g;
-    ASSERT_TRUE(GetGeometry(h, &g));
+    display::WindowGeometry g;
+    ASSERT_TRUE(display::GetGeometry(h, &g));
     EXPECT_EQ(g.client.left, 108);
     EXPECT_EQ(g.client.top, 131);
     EXPECT_EQ(g.client.right, 108 + c.clientWidth);
     EXPECT_FALSE(g.visible);
-    EXPECT_TRUE(VisibleClientRects(h).empty());  // hidden
+    EXPECT_TRUE(display::VisibleClientRects(h).empty());  // hidden
     DestroyWindow(h);
   }
   EXPECT_TRUE(UnregisterClassW(u"D3D Tutorial", GetModuleHandleW(nullptr)));

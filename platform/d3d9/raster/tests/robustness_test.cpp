@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "d3d9/raster/tests/RasterFixture.h"
+#include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::d3d::raster::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "d3d9/raster/ColorMath.h"
-#include "d3d9/raster/tests/RasterFixture.h"
+#include "d3d9/raster/color_math.h"
+#include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::d3d::raster::testing {
 namespace {

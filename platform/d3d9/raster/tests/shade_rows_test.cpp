@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "d3d9/raster/ColorMath.h"
-#include "d3d9/raster/ShadeRows.h"
+#include "d3d9/raster/color_math.h"
+#include "d3d9/raster/shade_rows.h"
 
 namespace tw::d3d::raster {
 namespace {

@@ -1,0 +1,111 @@
+// BufferObject: what vertex and index buffers share (reference counting, the resource methods,
+// Lock and Unlock over a BufferStorage); VertexBuffer and IndexBuffer add their GetDesc.
+#pragma once
+
+#include <d3d9.h>
+
+#include "d3d9/buffer_storage.h"
+#include "d3d9/com_object.h"
+#include "runtime/faults.h"
+#include "runtime/trace.h"
+
+namespace tw::d3d {
+
+class Device;
+void AddRefDevice(Device* device, IDirect3DDevice9** out);
+
+// Trace names of one buffer interface.
+struct BufferNames {
+  const char* kind;
+  const char* queryInterface;
+  const char* addRef;
+  const char* release;
+  const char* getDevice;
+  const char* setPriority;
+  const char* getPriority;
+  const char* preLoad;
+  const char* getType;
+  const char* lock;
+  const char* unlock;
+};
+
+template <class Interface>
+class BufferObject : public ComObject<Interface> {
+ public:
+  Device* Owner() const { return device_; }
+  const uint8_t* Data() const { return storage_.Data(); }
+  UINT Size() const { return storage_.Size(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    trace::Call call(names_.queryInterface);
+    if (!object) return call.Result(E_POINTER);
+    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == iid_) {
+      this->AddRefProgram();
+      *object = static_cast<Interface*>(this);
+      return call.Result(S_OK);
+    }
+    *object = nullptr;
+    return call.Result(E_NOINTERFACE);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    trace::Call call(names_.addRef);
+    return call.Result(this->AddRefProgram());
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    trace::Call call(names_.release);
+    return call.Result(this->ReleaseProgram());
+  }
+  HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override {
+    trace::Call call(names_.getDevice);
+    if (!device) return call.Result(D3DERR_INVALIDCALL);
+    AddRefDevice(device_, device);
+    return call.Result(D3D_OK);
+  }
+  DWORD STDMETHODCALLTYPE SetPriority(DWORD priority) override {
+    trace::Call call(names_.setPriority);
+    call.Arg(int64_t(priority));
+    if (pool_ != D3DPOOL_MANAGED) return call.Result(DWORD(0));
+    DWORD old = priority_;
+    priority_ = priority;
+    return call.Result(old);
+  }
+  DWORD STDMETHODCALLTYPE GetPriority() override {
+    trace::Call call(names_.getPriority);
+    return call.Result(priority_);
+  }
+  void STDMETHODCALLTYPE PreLoad() override { trace::Call call(names_.preLoad); }
+  D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override {
+    trace::Call call(names_.getType);
+    return call.Result(type_);
+  }
+  HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) override {
+    trace::Call call(names_.lock);
+    call.Arg(int64_t(offset)).Arg(int64_t(size)).Arg(trace::Hex(flags));
+    if (faults::ShouldFail("Lock")) {
+      if (data) *data = nullptr;
+      return call.Result(D3DERR_INVALIDCALL);
+    }
+    return call.Result(storage_.Lock(offset, size, data));
+  }
+  HRESULT STDMETHODCALLTYPE Unlock() override {
+    trace::Call call(names_.unlock);
+    return call.Result(storage_.Unlock());
+  }
+
+ protected:
+  BufferObject(const BufferNames& names, const IID& iid, D3DRESOURCETYPE type, Device* device, IUnknown* deviceUnknown,
+               UINT size, DWORD usage, D3DPOOL pool)
+      : ComObject<Interface>(names.kind, deviceUnknown), names_(names), iid_(iid), type_(type), device_(device),
+        storage_(size), usage_(usage), pool_(pool) {}
+
+  const BufferNames& names_;
+  const IID& iid_;
+  D3DRESOURCETYPE type_;
+  Device* device_;
+  BufferStorage storage_;
+  DWORD usage_;
+  D3DPOOL pool_;
+  DWORD priority_ = 0;
+};
+
+}  // namespace tw::d3d

@@ -1,0 +1,147 @@
+// Interpolation; see Interpolate.h.
+#include "d3d9/raster/interpolate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "d3d9/raster/color_math.h"
+
+namespace tw::d3d::raster {
+
+bool NeedsPerspective(const Vertex* const* v, int count) {
+  bool differ = false;
+  for (int i = 0; i < count; ++i) {
+    if (!(v[i]->rhw > 0) || !std::isfinite(v[i]->rhw)) return false;
+    if (v[i]->rhw != v[0]->rhw) differ = true;
+  }
+  return differ;
+}
+
+AttributeValues ValuesOf(const Vertex& v, bool perspective) {
+  double w = perspective ? v.rhw : 1.0;
+  AttributeValues out;
+  out.a[0] = v.z;
+  out.a[1] = v.rhw;
+  out.a[2] = v.u * w;
+  out.a[3] = v.v * w;
+  for (int c = 0; c < 4; ++c) {
+    out.a[4 + c] = Channel(v.diffuse, 24 - 8 * c) * w;
+    out.a[8 + c] = Channel(v.specular, 24 - 8 * c) * w;
+  }
+  return out;
+}
+
+namespace {
+
+// Nearest integer (halves away from zero) of |x| < 2^62.
+inline int64_t RoundToInt64(double x) { return int64_t(x < 0 ? x - 0.5 : x + 0.5); }
+
+inline uint32_t ToChannel(double value) {
+  if (!(value > 0)) return 0;
+  return value >= 254.5 ? 255u : uint32_t(value + 0.5);
+}
+
+// Per-pixel 1/rhw for f's pixels (perspective primitives).
+void InverseW(const Primitive& prim, const Fragments& f, double* inv) {
+  double w = prim.rhw.At(f.x0, f.y);
+  for (int k = 0; k < f.n; ++k, w += prim.rhw.dx) inv[k] = w != 0 ? 1.0 / w : 0.0;
+}
+
+void Channels(const Plane* planes, const Primitive& prim, const Fragments& f, const double* inv, uint32_t* out) {
+  double start[4];
+  for (int c = 0; c < 4; ++c) start[c] = planes[c].At(f.x0, f.y);
+  if (inv) {
+    for (int k = 0; k < f.n; ++k) {
+      uint32_t word = 0;
+      for (int c = 0; c < 4; ++c) word = word << 8 | ToChannel((start[c] + planes[c].dx * k) * inv[k]);
+      out[k] = word;
+    }
+    return;
+  }
+  // Linear: 16 fraction bits stepped from the run's exact start; over a run the stepping error
+  // stays far below the rounding step.
+  constexpr double kOne = 65536.0;
+  int64_t value[4], step[4];
+  bool small = true;
+  for (int c = 0; c < 4; ++c) {
+    double s = std::clamp(start[c], -1e9, 1e9), d = std::clamp(planes[c].dx, -1e9, 1e9);
+    value[c] = RoundToInt64(s * kOne) + 32768;  // + one half: the shift below rounds to nearest
+    step[c] = RoundToInt64(d * kOne);
+    double end = s + d * f.n;
+    if (!(std::fabs(s) < 8192 && std::fabs(end) < 8192)) small = false;
+  }
+#if defined(__SSE2__)
+  if (small) {  // every value fits 32 bits: the four channels side by side, b g r a in lanes 0..3
+    __m128i v = _mm_set_epi32(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
+    const __m128i d = _mm_set_epi32(int(step[0]), int(step[1]), int(step[2]), int(step[3]));
+    for (int k = 0; k < f.n; ++k, v = _mm_add_epi32(v, d)) {
+      __m128i c = _mm_srai_epi32(v, 16);
+      c = _mm_packs_epi32(c, c);   // to 16 bits, saturating
+      c = _mm_packus_epi16(c, c);  // to 0..255
+      out[k] = uint32_t(_mm_cvtsi128_si32(c));
+    }
+    return;
+  }
+#endif
+  for (int k = 0; k < f.n; ++k) {
+    uint32_t word = 0;
+    for (int c = 0; c < 4; ++c) {
+      int64_t v = value[c] >> 16;
+      word = word << 8 | uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+      value[c] += step[c];
+    }
+    out[k] = word;
+  }
+}
+
+}  // namespace
+
+void InterpolateUV(const Primitive& prim, Fragments& f) {
+  double u = prim.u.At(f.x0, f.y), v = prim.v.At(f.x0, f.y);
+  if (prim.perspective) {
+    double inv[kChunk];
+    InverseW(prim, f, inv);
+    for (int k = 0; k < f.n; ++k) {
+      f.u[k] = (u + prim.u.dx * k) * inv[k];
+      f.v[k] = (v + prim.v.dx * k) * inv[k];
+    }
+  } else {
+    for (int k = 0; k < f.n; ++k) {
+      f.u[k] = u + prim.u.dx * k;
+      f.v[k] = v + prim.v.dx * k;
+    }
+  }
+}
+
+void InterpolateColors(const Primitive& prim, Fragments& f) {
+  double inv[kChunk];
+  if (prim.perspective && !(prim.diffuseConstant && prim.specularConstant)) InverseW(prim, f, inv);
+  const double* w = prim.perspective ? inv : nullptr;
+  if (prim.diffuseConstant) std::fill(f.diffuse, f.diffuse + f.n, prim.diffuseValue);
+  else Channels(prim.diffuse, prim, f, w, f.diffuse);
+  if (prim.specularConstant) std::fill(f.specular, f.specular + f.n, prim.specularValue);
+  else Channels(prim.specular, prim, f, w, f.specular);
+}
+
+void InterpolateDiffuse(const Primitive& prim, Fragments& f) {
+  double inv[kChunk];
+  if (prim.perspective && !prim.diffuseConstant) InverseW(prim, f, inv);
+  const double* w = prim.perspective ? inv : nullptr;
+  if (prim.diffuseConstant) std::fill(f.diffuse, f.diffuse + f.n, prim.diffuseValue);
+  else Channels(prim.diffuse, prim, f, w, f.diffuse);
+}
+
+void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
+  double z = prim.z.At(f.x0, f.y);
+  for (int k = 0; k < f.n; ++k) {
+    double d = z + prim.z.dx * k;
+    d = d > 0 ? (d < 1 ? d : 1) : 0;
+    f.depth[k] = uint32_t(d * scale + 0.5);
+  }
+}
+
+}  // namespace tw::d3d::raster

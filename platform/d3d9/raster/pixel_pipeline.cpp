@@ -1,0 +1,239 @@
+// Compiling the per-pixel path; see PixelPipeline.h.
+#include "d3d9/raster/pixel_pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "d3d9/raster/color_math.h"
+#include "d3d9/raster/interpolate.h"
+#include "d3d9/raster/spans.h"
+
+namespace tw::d3d::raster {
+namespace {
+
+namespace TA = TextureArg;
+
+const TextureLevel kNoTexture{};
+
+bool Usable(const TextureLevel* t) { return t && t->texels && t->width > 0 && t->height > 0 && TexelBytes(t->format) > 0; }
+bool IsPoint(TextureFilter f) { return f == TextureFilter::Point || f == TextureFilter::None; }
+bool IsDiffuse(uint32_t arg) { return arg == TA::Diffuse || arg == TA::Current; }  // stage 0: CURRENT is diffuse
+
+// Which stage-0 combination the textured fast path reproduces; false when it cannot.
+bool FastStage(const StageState& s, bool& colorModulate, bool& alphaModulate, bool& alphaFromTexture) {
+  auto texDiffuse = [](uint32_t a, uint32_t b) {
+    return (a == TA::Texture && IsDiffuse(b)) || (b == TA::Texture && IsDiffuse(a));
+  };
+  if (s.colorOp == TextureOp::Modulate && texDiffuse(s.colorArg1, s.colorArg2)) colorModulate = true;
+  else if (s.colorOp == TextureOp::SelectArg1 && s.colorArg1 == TA::Texture) colorModulate = false;
+  else if (s.colorOp == TextureOp::SelectArg2 && s.colorArg2 == TA::Texture) colorModulate = false;
+  else return false;
+  uint32_t selected = s.alphaOp == TextureOp::SelectArg1 ? s.alphaArg1 : s.alphaArg2;
+  if (s.alphaOp == TextureOp::Disable) {
+    alphaModulate = true, alphaFromTexture = false;
+  } else if (s.alphaOp == TextureOp::Modulate && texDiffuse(s.alphaArg1, s.alphaArg2)) {
+    alphaModulate = true, alphaFromTexture = true;
+  } else if ((s.alphaOp == TextureOp::SelectArg1 || s.alphaOp == TextureOp::SelectArg2) && selected == TA::Texture) {
+    alphaModulate = false, alphaFromTexture = true;
+  } else if ((s.alphaOp == TextureOp::SelectArg1 || s.alphaOp == TextureOp::SelectArg2) && IsDiffuse(selected)) {
+    alphaModulate = true, alphaFromTexture = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Whether every pixel centre in the primitive's bounds samples within 1/1024 texel of a texel
+// centre on both axes (affine planes). Then the bilinear weights, round(fraction * 256), are all 0
+// or 256 and the filter returns exactly the texel under the centre, which point sampling reads.
+// At a pixel centre (x, y), whole numbers, the texel coordinate t = plane * size - 0.5 has the
+// fraction of g = t - kx * x - ky * y for any whole kx, ky; with kx, ky the nearest whole numbers
+// to the plane's steps g barely varies, and being affine it is within its corners' range.
+bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) {
+  if (!prim.boundsKnown) return false;
+  constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
+  const int xs[2] = {prim.minX, prim.maxX}, ys[2] = {prim.minY, prim.maxY};
+  // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
+  auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
+  for (const auto& [plane, size] : {std::pair{&prim.u, width}, std::pair{&prim.v, height}}) {
+    const double sx = plane->dx * size, sy = plane->dy * size;
+    if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
+    const double kx = near(sx), ky = near(sy);
+    double whole = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double x = xs[i & 1], y = ys[i >> 1];
+      const double t = plane->At(x, y) * size - 0.5;
+      if (!(std::fabs(t) < kLargest)) return false;
+      const double g = t - kx * x - ky * y;
+      if (i == 0) whole = near(g);
+      if (!(std::fabs(g - whole) <= kTolerance)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const DepthBuffer* d) {
+  state = s;
+  target = t;
+  stages = CompileStages(s);
+  for (int i = 0; i < 2; ++i) {
+    const TextureLevel& level = Usable(s.textures[i]) ? *s.textures[i] : kNoTexture;
+    if (!Usable(s.textures[i])) state.textures[i] = nullptr;
+    sample[i][0] = ChooseSampler(level, s.samplers[i], s.samplers[i].magFilter);
+    sample[i][1] = ChooseSampler(level, s.samplers[i], s.samplers[i].minFilter);
+    sample[i][2] = ChooseSampler(level, s.samplers[i], TextureFilter::Point);
+  }
+  alphaTest = s.alphaTest ? ChooseAlphaTest(s.alphaFunc) : nullptr;
+
+  useDepth = s.zEnable && d && d->data && d->width > 0 && d->height > 0;
+  depthTest = nullptr;
+  depthWrite = nullptr;
+  if (useDepth) {
+    depth = *d;
+    depthScale = DepthScale(d->format);
+    depthTest = ChooseDepthTest(d->format, s.zFunc);
+    depthWrite = s.zWrite ? ChooseDepthWrite(d->format) : nullptr;
+    useDepth = depthTest || depthWrite;
+  }
+
+  blend = BlendState{};
+  blend.src = s.srcBlend;
+  blend.dst = s.dstBlend;
+  blend.op = s.blendOp;
+  blend.factor = s.blendFactor;
+  uint32_t writeMask = ((s.colorWriteMask & 1) ? 0x00FF0000u : 0) | ((s.colorWriteMask & 2) ? 0x0000FF00u : 0) |
+                       ((s.colorWriteMask & 4) ? 0x000000FFu : 0) | ((s.colorWriteMask & 8) ? 0xFF000000u : 0);
+  blend.keepMask = ~writeMask;
+  if (!t.hasAlpha) {
+    blend.keepMask &= 0x00FFFFFF;
+    blend.destAlphaFill = blend.forceAlpha = 0xFF000000;
+  }
+  merge = ChooseMerge(blend, s.blend);
+  blendSrcAlpha = s.blend && blend.op == BlendOp::Add && blend.src == Blend::SrcAlpha && blend.dst == Blend::InvSrcAlpha;
+
+  bool alphaFromTexture = false;
+  // The alpha test as the interval of alphas that pass.
+  int ref = s.alphaRef;
+  bool interval = true;
+  fastAlphaLo = 0, fastAlphaHi = 255;
+  if (alphaTest) {
+    switch (s.alphaFunc) {
+      case CompareFunc::Never: fastAlphaLo = 1, fastAlphaHi = 0; break;
+      case CompareFunc::Less: fastAlphaHi = ref - 1; break;
+      case CompareFunc::Equal: fastAlphaLo = fastAlphaHi = ref; break;
+      case CompareFunc::LessEqual: fastAlphaHi = ref; break;
+      case CompareFunc::Greater: fastAlphaLo = ref + 1; break;
+      case CompareFunc::GreaterEqual: fastAlphaLo = ref; break;
+      default: interval = false; break;  // NotEqual
+    }
+  }
+  fastLinear[0] = !IsPoint(s.samplers[0].magFilter);
+  fastLinear[1] = !IsPoint(s.samplers[0].minFilter);
+  fastTextured = stages.count == 1 && state.textures[0] && interval && !useDepth && !s.specularEnable &&
+                 blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
+                 FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
+  bool ignored = false;
+  fastDiffuse = stages.count == 1 && !state.textures[0] && !alphaTest && !useDepth && !s.specularEnable &&
+                blend.keepMask == 0 && !s.blend && FastStage(s.stages[0], diffuseColor, diffuseAlpha, ignored);
+  if (state.textures[0]) {
+    gather = ChooseGather(state.textures[0]->format);
+    fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
+    fastRows16 = state.textures[0]->format == TexelFormat::A4R4G4B4;
+  }
+  for (int m = 0; m < 2; ++m)
+    for (int b = 0; b < 2; ++b) {
+      shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
+      shadeRow16[m][b] = ChooseShadeRowA4R4G4B4(m != 0, b != 0, alphaTest != nullptr);
+    }
+  fastTexelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
+}
+
+void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
+  if ((stages.readsTexture[0] && state.textures[0]) || (stages.readsTexture[1] && state.textures[1])) InterpolateUV(prim, f);
+  InterpolateColors(prim, f);
+  for (int s = 0; s < 2; ++s) {
+    if (!stages.readsTexture[s]) continue;
+    const TextureLevel& level = state.textures[s] ? *state.textures[s] : kNoTexture;
+    sample[s][prim.pointSample[s] ? 2 : prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
+  }
+  RunStages(stages, f);
+  if (state.specularEnable) {
+    for (int k = 0; k < f.n; ++k) {
+      uint32_t c = f.color[k], sp = f.specular[k] | 0xFF000000;
+      f.color[k] = PerChannel(c, sp, [](uint32_t a, uint32_t b) { return std::min(255u, a + b); }) & 0x00FFFFFF;
+      f.color[k] |= c & 0xFF000000;
+    }
+  }
+  if (alphaTest) alphaTest(f, state.alphaRef);
+}
+
+bool PixelPipeline::Prepare(Primitive& prim) const {
+  prim.rows = nullptr;
+  bool textured = false;
+  for (int s = 0; s < 2; ++s) {
+    prim.minify[s] = false;
+    if (!stages.readsTexture[s] || !state.textures[s]) continue;
+    textured = true;
+    const Plane &U = prim.u, &V = prim.v;
+    double dudx = U.dx, dudy = U.dy, dvdx = V.dx, dvdy = V.dy;
+    if (prim.perspective) {
+      double w = prim.rhw.At(prim.refX, prim.refY);
+      if (w > 0) {
+        double u = U.At(prim.refX, prim.refY) / w, v = V.At(prim.refX, prim.refY) / w;
+        dudx = (U.dx - u * prim.rhw.dx) / w, dudy = (U.dy - u * prim.rhw.dy) / w;
+        dvdx = (V.dx - v * prim.rhw.dx) / w, dvdy = (V.dy - v * prim.rhw.dy) / w;
+      }
+    }
+    double w = state.textures[s]->width, h = state.textures[s]->height;
+    double footprint = std::max(std::hypot(dudx * w, dvdx * h), std::hypot(dudy * w, dvdy * h));
+    prim.minify[s] = footprint > 1.0 + 1e-9;
+    const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
+    prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
+  }
+
+  bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
+                (!prim.specularConstant && (stages.readsSpecular || state.specularEnable));
+  if (!varies) {
+    Fragments f;
+    f.n = 1;
+    f.x0 = int(prim.refX);
+    f.y = int(prim.refY);
+    f.live[0] = 1;
+    Primitive flat = prim;
+    flat.diffuseConstant = flat.specularConstant = true;
+    Shade(flat, f);
+    if (!f.live[0]) return false;  // the alpha test rejects the whole primitive
+    prim.constantColor = f.color[0];
+    if (useDepth) prim.span = &GeneralSpan;
+    else if (blend.keepMask == 0 && !state.blend) prim.span = &ConstantFillSpan;
+    else if (blend.keepMask == 0 && blendSrcAlpha) prim.span = &ConstantSrcAlphaSpan;
+    else prim.span = &ConstantMergeSpan;
+    return true;
+  }
+
+  if (fastTextured && !prim.perspective && prim.diffuseConstant &&
+      (!fastLinear[prim.minify[0]] || prim.pointSample[0])) {
+    uint32_t d = prim.diffuseValue;
+    prim.modulate = (fastAlphaModulate ? d & 0xFF000000 : 0xFF000000) | (fastColorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
+    bool modulate = prim.modulate != 0xFFFFFFFF;
+    if (blendSrcAlpha) {
+      prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
+      prim.rows = modulate ? &TexturedRows<true, true> : &TexturedRows<false, true>;
+    } else {
+      prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
+      prim.rows = modulate ? &TexturedRows<true, false> : &TexturedRows<false, false>;
+    }
+    return true;
+  }
+  if (fastDiffuse && !textured) {
+    prim.span = &DiffuseSpan;
+    return true;
+  }
+  prim.span = &GeneralSpan;
+  return true;
+}
+
+}  // namespace tw::d3d::raster

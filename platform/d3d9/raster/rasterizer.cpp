@@ -1,0 +1,155 @@
+// Rasterizer: primitive assembly over the setup stages; see Rasterizer.h for pixel ownership.
+//
+// The stages, one file each: TriangleSetup (culling, fill mode, edges, rectangles), LineSetup
+// (lines, points), Interpolate (planes and per-pixel values), Sampler (formats, addressing,
+// filters), TextureStages, AlphaTest, Depth, Blend (blend, write mask, store). PixelPipeline
+// compiles a state into those stages; Spans holds the per-row routines it picks between
+// (ShadeRows and PixelBlocks are the fast paths' arithmetic, four or eight pixels at a time).
+//
+// Consecutive list triangles, or an even strip triangle and the odd one after it, that split an
+// axis-aligned rectangle are drawn as that rectangle.
+// Triangle strips keep their first vertex first and swap the other two on odd triangles, so that
+// every triangle of a strip has the winding of the first; fans draw (v[i+1], v[i+2], v[0]), whose
+// first vertex gives the flat colour.
+#include "d3d9/raster/rasterizer.h"
+
+#include <algorithm>
+
+#include "d3d9/raster/line_setup.h"
+#include "d3d9/raster/pixel_pipeline.h"
+#include "d3d9/raster/triangle_setup.h"
+
+namespace tw::d3d::raster {
+
+struct Rasterizer::Impl {
+  RenderTarget target;
+  DepthBuffer depth;
+  bool hasDepth = false;
+  Rect viewport{0, 0, 0, 0};
+  bool viewportSet = false;
+  PipelineState state;
+  PixelPipeline pipeline;
+  uint64_t writtenBefore = 0;  // pixels counted by earlier compiled pipelines
+
+  void Recompile() {
+    writtenBefore += pipeline.written;
+    pipeline.written = 0;
+    pipeline.Compile(state, target, hasDepth ? &depth : nullptr);
+  }
+
+  Rect Clip() const {
+    Rect r{0, 0, target.pixels ? target.width : 0, target.pixels ? target.height : 0};
+    if (viewportSet) {
+      r.left = std::max(r.left, viewport.left);
+      r.top = std::max(r.top, viewport.top);
+      r.right = std::min(r.right, viewport.right);
+      r.bottom = std::min(r.bottom, viewport.bottom);
+    }
+    if (pipeline.useDepth) {  // never touch depth outside its buffer
+      r.right = std::min(r.right, depth.width);
+      r.bottom = std::min(r.bottom, depth.height);
+    }
+    return r;
+  }
+
+  // fetch(i) -> const Vertex* or null when index i names no vertex.
+  template <class Fetch>
+  void Assemble(Topology topology, int count, Fetch fetch) {
+    const Rect clip = Clip();
+    if (clip.left >= clip.right || clip.top >= clip.bottom || count <= 0) return;
+    const PixelPipeline& p = pipeline;
+    auto triangle = [&](int i0, int i1, int i2) {
+      const Vertex *a = fetch(i0), *b = fetch(i1), *c = fetch(i2);
+      if (a && b && c) DrawTriangle(p, clip, *a, *b, *c);
+    };
+    auto line = [&](int i0, int i1) {
+      const Vertex *a = fetch(i0), *b = fetch(i1);
+      if (a && b) DrawLine(p, clip, *a, *b, *a, state.lastPixel);
+    };
+    switch (topology) {
+      case Topology::PointList:
+        for (int i = 0; i < count; ++i)
+          if (const Vertex* v = fetch(i)) DrawPoint(p, clip, *v, *v);
+        break;
+      case Topology::LineList:
+        for (int i = 0; i + 1 < count; i += 2) line(i, i + 1);
+        break;
+      case Topology::LineStrip:
+        for (int i = 0; i + 1 < count; ++i) line(i, i + 1);
+        break;
+      case Topology::TriangleList:
+        for (int i = 0; i + 2 < count;) {
+          if (i + 5 < count) {  // two triangles of a quad drawn as one rectangle when they are one
+            const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
+            const Vertex* second[3] = {fetch(i + 3), fetch(i + 4), fetch(i + 5)};
+            bool all = first[0] && first[1] && first[2] && second[0] && second[1] && second[2];
+            if (all && DrawRectangle(p, clip, first, second)) {
+              i += 6;
+              continue;
+            }
+          }
+          triangle(i, i + 1, i + 2);
+          i += 3;
+        }
+        break;
+      case Topology::TriangleStrip:
+        for (int i = 0; i + 2 < count;) {
+          if (i % 2 == 0 && i + 3 < count) {  // an even triangle and the odd one after it: a quad
+            const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
+            const Vertex* second[3] = {fetch(i + 1), fetch(i + 3), fetch(i + 2)};
+            bool all = first[0] && first[1] && first[2] && second[1];
+            if (all && DrawRectangle(p, clip, first, second)) {
+              i += 2;
+              continue;
+            }
+          }
+          if (i % 2 == 0) triangle(i, i + 1, i + 2);
+          else triangle(i, i + 2, i + 1);
+          ++i;
+        }
+        break;
+      case Topology::TriangleFan:
+        for (int i = 0; i + 2 < count; ++i) triangle(i + 1, i + 2, 0);
+        break;
+    }
+  }
+};
+
+Rasterizer::Rasterizer() : impl_(std::make_unique<Impl>()) { impl_->Recompile(); }
+Rasterizer::~Rasterizer() = default;
+
+void Rasterizer::SetTarget(const RenderTarget& target, const DepthBuffer* depth) {
+  impl_->target = target;
+  impl_->hasDepth = depth != nullptr;
+  if (depth) impl_->depth = *depth;
+  impl_->Recompile();
+}
+
+void Rasterizer::SetViewport(const Rect& viewport) {
+  impl_->viewport = viewport;
+  impl_->viewportSet = true;
+}
+
+void Rasterizer::SetState(const PipelineState& state) {
+  impl_->state = state;
+  impl_->Recompile();
+}
+
+void Rasterizer::Draw(Topology topology, const Vertex* vertices, int count) {
+  if (!vertices) return;
+  impl_->Assemble(topology, count, [&](int i) { return &vertices[i]; });
+}
+
+void Rasterizer::DrawIndexed(Topology topology, const Vertex* vertices, int vertexCount, const void* indices,
+                             bool indices32, int indexCount) {
+  if (!vertices || !indices || vertexCount <= 0) return;
+  auto fetch = [&](int i) -> const Vertex* {
+    uint32_t index = indices32 ? static_cast<const uint32_t*>(indices)[i] : static_cast<const uint16_t*>(indices)[i];
+    return index < uint32_t(vertexCount) ? &vertices[index] : nullptr;
+  };
+  impl_->Assemble(topology, indexCount, fetch);
+}
+
+uint64_t Rasterizer::PixelsWritten() const { return impl_->writtenBefore + impl_->pipeline.written; }
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,50 @@
+// Rasterizer: draws pre-transformed primitives into a render target.
+//
+// Pixel ownership (integer pixel centres, as Direct3D 9): pixel (x, y) has its centre at (x, y).
+// A triangle owns a pixel whose centre lies inside it; a centre exactly on an edge belongs to the
+// triangle only when that edge is a top edge (horizontal, with the triangle below it) or a left edge.
+//
+//        x=0   1   2   3
+//   y=0   .   .   .   .      quad (0,0)-(3,2): the centres (0..2, 0..1) are drawn, six pixels;
+//   y=1   .   .   .   .      the right edge x=3 and the bottom edge y=2 belong to the neighbours.
+//   y=2   .   .   .   .
+//
+// SetState compiles the per-pixel path for a state (which stages, tests and blend run); Draw then
+// runs that path for every covered pixel without deciding anything per pixel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "d3d9/raster/raster_types.h"
+
+namespace tw::d3d::raster {
+
+class Rasterizer {
+ public:
+  Rasterizer();
+  ~Rasterizer();
+  Rasterizer(const Rasterizer&) = delete;
+  Rasterizer& operator=(const Rasterizer&) = delete;
+
+  // Pixels outside the viewport (clipped to the target) are never written. depth may be null.
+  void SetTarget(const RenderTarget& target, const DepthBuffer* depth);
+  void SetViewport(const Rect& viewport);
+  // Copied; texture pointers must stay valid until the next SetState.
+  void SetState(const PipelineState& state);
+
+  // `count` vertices forming primitives of `topology`.
+  void Draw(Topology topology, const Vertex* vertices, int count);
+  // Vertices by index (16- or 32-bit); `indexCount` indices.
+  void DrawIndexed(Topology topology, const Vertex* vertices, int vertexCount, const void* indices,
+                   bool indices32, int indexCount);
+
+  // Pixels written since construction (benchmarks, tests).
+  uint64_t PixelsWritten() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,35 @@
+// Texture sampling: texel formats, addressing modes and point or linear filtering of level 0.
+//
+// Texel (i, j) covers [i, i + 1) x [j, j + 1) in texel units, so u = (i + 0.5) / width is its
+// centre. Point filtering takes the texel under (u * width, v * height); linear filtering weighs
+// the four texels around (u * width - 0.5, v * height - 0.5) with 8-bit fractions. Addressing maps
+// texel indices outside the level: wrap repeats, mirror reflects every repeat, clamp holds the edge
+// texel, border reads the sampler's border colour, mirror-once reflects once around 0 and clamps.
+#pragma once
+
+#include <cstdint>
+
+#include "d3d9/raster/raster_types.h"
+
+namespace tw::d3d::raster {
+
+// Samples n pixels' coordinates into packed 0xAARRGGBB texels.
+using SampleFn = void (*)(const TextureLevel& level, const SamplerState& sampler, const double* u,
+                          const double* v, int n, uint32_t* out);
+
+// The sampling routine for a level's format and the sampler's addressing with `filter`.
+SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, TextureFilter filter);
+
+// Point samples at 32.32 fixed-point texel coordinates (U, V), stepping (dU, dV) per pixel,
+// all n of them known to lie inside the level (no addressing).
+using GatherFn = void (*)(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
+                          uint32_t* out);
+GatherFn ChooseGather(TexelFormat format);
+
+// One texel of level 0 widened to 0xAARRGGBB; (x, y) must be inside the level.
+uint32_t ReadTexel(const TextureLevel& level, int x, int y);
+
+// Bytes per texel of a format (0 for a value this rasterizer does not know).
+int TexelBytes(TexelFormat format);
+
+}  // namespace tw::d3d::raster

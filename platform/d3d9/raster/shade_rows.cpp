@@ -1,0 +1,288 @@
+// Texel rows to pixels; see ShadeRows.h.
+#include "d3d9/raster/shade_rows.h"
+
+#include <cstring>
+
+#include "d3d9/raster/color_math.h"
+#include "d3d9/raster/pixel_blocks.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TW_RASTER_AVX2 1
+#endif
+
+namespace tw::d3d::raster {
+namespace {
+
+template <bool Mod, bool Blend>
+inline uint32_t ShadeOne(uint32_t texel, uint32_t dst, const RowShade& r) {
+  texel |= r.texelOr;
+  if constexpr (Mod) texel = Modulate(texel, r.modulate);
+  if constexpr (Blend) texel = BlendSrcAlpha(texel, dst | r.destOr);
+  return texel | r.storeOr;
+}
+
+// One pixel through the alpha test: stores and returns 1 when it passes.
+template <bool Mod, bool Blend>
+inline int ShadeTested(uint32_t texel, uint32_t* dst, const RowShade& r) {
+  uint32_t c = texel | r.texelOr;
+  if constexpr (Mod) c = Modulate(c, r.modulate);
+  int a = int(c >> 24);
+  if (a < r.alphaLo || a > r.alphaHi) return 0;
+  if constexpr (Blend) c = BlendSrcAlpha(c, *dst | r.destOr);
+  *dst = c | r.storeOr;
+  return 1;
+}
+
+// An A4R4G4B4 texel in 8-bit channels: each 4-bit channel c becomes c * 17 (c << 4 | c).
+constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
+  uint32_t x = (t & 0xF) | (t & 0xF0) << 4 | (t & 0xF00) << 8 | (t & 0xF000) << 12;
+  return x * 17;  // every byte is below 16: no carries between them
+}
+
+inline uint32_t TexelAt(const uint32_t* texels, int k) { return texels[k]; }
+inline uint32_t TexelAt(const uint16_t* texels, int k) { return WidenA4R4G4B4(texels[k]); }
+inline Block LoadTexels(const uint32_t* texels) { return LoadBlock(texels); }
+inline Block LoadTexels(const uint16_t* t) {
+  return GatherBlock(WidenA4R4G4B4(t[0]), WidenA4R4G4B4(t[1]), WidenA4R4G4B4(t[2]), WidenA4R4G4B4(t[3]));
+}
+
+template <class Texel, bool Mod, bool Blend, bool Test>
+int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
+  if constexpr (Test) {
+    int written = 0;
+    for (int k = 0; k < n; ++k) written += ShadeTested<Mod, Blend>(TexelAt(texels, k), out + k, r);
+    return written;
+  }
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
+      std::memcpy(out, texels, size_t(n) * 4);
+      return n;
+    }
+  }
+  const ModulateBy modulate(r.modulate);
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Block b = Or(LoadTexels(texels + k), r.texelOr);
+    if constexpr (Mod) b = modulate(b);
+    if constexpr (Blend) b = BlendSrcAlphaBlock(b, Or(LoadBlock(out + k), r.destOr));
+    StoreBlock(out + k, Or(b, r.storeOr));
+  }
+  for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(TexelAt(texels, k), out[k], r);
+  return n;
+}
+
+template <bool Mod, bool Blend, bool Test>
+int ShadeRowsBlocks(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+                    const RowShade& r) {
+  int written = 0;
+  for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
+    written += ShadeRowBlocks<uint16_t, Mod, Blend, Test>(texels, out, n, r);
+  return written;
+}
+
+#if defined(TW_RASTER_AVX2)
+
+// round(x / 255) per 16-bit lane of products x <= 255 * 255.
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+  __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels in 16-bit lanes (two per 128-bit half): modulated, then blended over d.
+template <bool Mod, bool Blend>
+__attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, __m256i m) {
+  if constexpr (Mod) s = Div255x16(_mm256_mullo_epi16(s, m));
+  if constexpr (Blend) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi16(255));
+    s = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+  }
+  return s;
+}
+
+// The constants of one row's shading, in lanes.
+struct Lanes {
+  __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+};
+
+// Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const uint32_t* at, __m256i live) {
+  if constexpr (Whole) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  else return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
+}
+
+// Eight texels in 8-bit channels, or (Whole false) the first `count` of them, the others 0.
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint32_t* at, __m256i live, int) {
+  return LoadLanes<Whole>(at, live);
+}
+template <bool Whole>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint16_t* at, __m256i, int count) {
+  __m128i t;
+  if constexpr (Whole) {
+    t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  } else {
+    alignas(16) uint16_t part[8] = {};
+    for (int k = 0; k < count; ++k) part[k] = at[k];  // at most 7: no call to a copy routine
+    t = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+  }
+  // Per texel the bytes (g << 4 | b, a << 4 | r): the low nibbles give b, r, the high ones g, a;
+  // interleaved they are the bytes b, g, r, a of the 32-bit texel, each then times 17.
+  const __m128i nibbles = _mm_set1_epi16(0x0F0F);
+  const __m128i lo = _mm_and_si128(t, nibbles), hi = _mm_and_si128(_mm_srli_epi16(t, 4), nibbles);
+  const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(lo, hi)), _mm_unpackhi_epi8(lo, hi), 1);
+  return _mm256_or_si256(x, _mm256_slli_epi16(x, 4));
+}
+
+// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
+// read nor written. Returns the pixels stored.
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
+                                                                      const Lanes& c, __m256i live, int count) {
+  const __m256i zero = c.zero, m = c.m;
+  __m256i s = _mm256_or_si256(LoadTexelLanes<Whole>(texels, live, count), c.texelOr);
+  __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
+  __m256i fail = zero;
+  if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
+    s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
+                            ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+  }
+  if constexpr (Test) {
+    __m256i a = _mm256_srli_epi32(s, 24);
+    fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
+    // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
+    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
+  }
+  constexpr bool kModHere = Mod && !Test;
+  if constexpr (kModHere || Blend) {
+    __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
+    __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
+    __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
+    s = _mm256_packus_epi16(lo, hi);
+  }
+  s = _mm256_or_si256(s, c.storeOr);
+  int written = count;
+  if constexpr (Test) {
+    s = _mm256_blendv_epi8(s, stored, fail);
+    __m256i pass = Whole ? _mm256_xor_si256(fail, _mm256_set1_epi32(-1)) : _mm256_andnot_si256(fail, live);
+    written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
+  }
+  if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+  else _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
+  return written;
+}
+
+__attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
+  Lanes c;
+  c.zero = _mm256_setzero_si256();
+  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
+  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  return c;
+}
+
+// The lanes of the last n % 8 pixels of a row of n.
+__attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// One row of n pixels; `tail` is TailLanes(n).
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
+                                                                     const Lanes& c, __m256i tail) {
+  int written = 0, k = 0;
+  for (; k + 8 <= n; k += 8) written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+  return written;
+}
+
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+      std::memcpy(out, texels, size_t(n) * 4);
+      return n;
+    }
+  }
+  const Lanes c = MakeLanes(r);
+  return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
+}
+
+// Rows of A4R4G4B4 texels: the lane constants and the tail's mask made once for all of them.
+template <bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowsAvx2(const uint16_t* texels, size_t texelPitch, uint32_t* out,
+                                                  size_t outPitch, int n, int rows, const RowShade& r) {
+  const Lanes c = MakeLanes(r);
+  const __m256i tail = TailLanes(n);
+  int written = 0;
+  for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
+    written += ShadeLine<uint16_t, Mod, Blend, Test>(texels, out, n, c, tail);
+  return written;
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+#endif
+
+template <template <bool, bool, bool> class Table>
+auto Pick(bool modulate, bool blend, bool alphaTest) {
+  static constexpr decltype(Table<false, false, false>::fn) kTable[8] = {
+      Table<false, false, false>::fn, Table<false, false, true>::fn, Table<false, true, false>::fn,
+      Table<false, true, true>::fn,   Table<true, false, false>::fn, Table<true, false, true>::fn,
+      Table<true, true, false>::fn,   Table<true, true, true>::fn};
+  return kTable[(modulate ? 4 : 0) + (blend ? 2 : 0) + (alphaTest ? 1 : 0)];
+}
+
+template <bool Mod, bool Blend, bool Test>
+struct PortableRow {
+  static constexpr ShadeRowFn fn = &ShadeRowBlocks<uint32_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct PortableRow16 {
+  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<Mod, Blend, Test>;
+};
+#if defined(TW_RASTER_AVX2)
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Row {
+  static constexpr ShadeRowFn fn = &ShadeRowAvx2<uint32_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Row16 {
+  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<Mod, Blend, Test>;
+};
+#endif
+
+}  // namespace
+
+ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_AVX2)
+  if (HasAvx2()) return Pick<Avx2Row>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRow(modulate, blend, alphaTest);
+}
+
+ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_AVX2)
+  if (HasAvx2()) return Pick<Avx2Row16>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRowA4R4G4B4(modulate, blend, alphaTest);
+}
+
+ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRow>(modulate, blend, alphaTest);
+}
+
+ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRow16>(modulate, blend, alphaTest);
+}
+
+}  // namespace tw::d3d::raster

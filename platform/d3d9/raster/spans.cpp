@@ -1,0 +1,182 @@
+// Span routines; see Spans.h.
+#include "d3d9/raster/spans.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "d3d9/raster/color_math.h"
+#include "d3d9/raster/interpolate.h"
+#include "d3d9/raster/pixel_blocks.h"
+
+namespace tw::d3d::raster {
+namespace {
+
+uint32_t* TargetRow(const PixelPipeline& p, int y) { return p.target.pixels + size_t(y) * p.target.pitchPixels; }
+
+}  // namespace
+
+void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  for (int x = x0; x < x1; x += kChunk) {
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    std::fill(f.live, f.live + f.n, uint8_t(1));
+    if (p.useDepth) {
+      InterpolateDepth(prim, f, p.depthScale);
+      if (p.depthTest) {
+        p.depthTest(p.depth, f);
+        if (std::find(f.live, f.live + f.n, uint8_t(1)) == f.live + f.n) continue;
+      }
+    }
+    p.Shade(prim, f);
+    if (p.depthWrite) p.depthWrite(p.depth, f);
+    p.written += p.merge(p.blend, f, row + x);
+  }
+}
+
+void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  // What white modulated by the diffuse colour, or selected, gives; then the stored alpha.
+  const uint32_t mask = (p.diffuseAlpha ? 0xFF000000u : 0) | (p.diffuseColor ? 0x00FFFFFFu : 0);
+  const uint32_t fill = ~mask | p.blend.forceAlpha;
+  for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    InterpolateDiffuse(prim, f);
+    int k = 0;
+    for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
+    for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
+  }
+  p.written += x1 - x0;
+}
+
+void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  uint32_t* row = TargetRow(p, y);
+  const uint32_t c = prim.constantColor | p.blend.forceAlpha;
+  const Block block = GatherBlock(c, c, c, c);
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) StoreBlock(row + x, block);
+  for (; x < x1; ++x) row[x] = c;
+  p.written += x1 - x0;
+}
+
+void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  uint32_t* row = TargetRow(p, y);
+  const uint32_t c = prim.constantColor, fill = p.blend.destAlphaFill, force = p.blend.forceAlpha;
+  const Block block = GatherBlock(c, c, c, c);
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) StoreBlock(row + x, Or(BlendSrcAlphaBlock(block, Or(LoadBlock(row + x), fill)), force));
+  for (; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
+  p.written += x1 - x0;
+}
+
+void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  std::fill(f.color, f.color + kChunk, prim.constantColor);
+  std::fill(f.live, f.live + kChunk, uint8_t(1));
+  uint32_t* row = TargetRow(p, y);
+  for (int x = x0; x < x1; x += kChunk) {
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    p.written += p.merge(p.blend, f, row + x);
+  }
+}
+
+template <bool Modulate, bool Blend>
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
+  const TextureLevel& t = *p.state.textures[0];
+  constexpr double kOne = 4294967296.0;  // 32.32 fixed point texel coordinates
+  const int n = x1 - x0;
+  const double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
+  if (!(std::fabs(du) < 4096 && std::fabs(dv) < 4096 && n < 32768)) {
+    for (int y = top; y < bottom; ++y) GeneralSpan(p, prim, y, x0, x1);
+    return;
+  }
+  auto fixedFloor = [](double d) {
+    int64_t i = int64_t(d);
+    return i > d ? i - 1 : i;
+  };
+  // Both ends in [0, size) texels: 0 <= a < size << 32, one unsigned comparison each.
+  auto inside = [](int64_t a, int64_t b, uint64_t limit) { return uint64_t(a) < limit && uint64_t(b) < limit; };
+  const uint64_t uLimit = uint64_t(t.width) << 32, vLimit = uint64_t(t.height) << 32;
+  const int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
+  RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  shade.alphaLo = p.fastAlphaLo;
+  shade.alphaHi = p.fastAlphaHi;
+  const ShadeRowFn row = p.shadeRow[Modulate][Blend];
+  const bool oneToOne = dV == 0 && dU == (int64_t(1) << 32);
+  const bool inPlace = p.fastRows32 && oneToOne;
+  const bool inPlace16 = p.fastRows16 && oneToOne && t.pitchBytes % 2 == 0;
+  const ShadeRow16Fn rows16 = p.shadeRow16[Modulate][Blend];
+  int written = 0;
+  // In-place A4R4G4B4 rows that read one texel column from texel rows one after another, shaded
+  // in one call: the first of them, its texels, and how many.
+  int runTop = 0, runRows = 0;
+  int64_t runU = 0, runV = 0;
+  auto flush = [&] {
+    if (runRows == 0) return;
+    const uint8_t* texelRow = t.texels + size_t(runV >> 32) * size_t(t.pitchBytes);
+    written += rows16(reinterpret_cast<const uint16_t*>(texelRow) + (runU >> 32), size_t(t.pitchBytes) / 2,
+                      TargetRow(p, runTop) + x0, size_t(p.target.pitchPixels), n, runRows, shade);
+    runRows = 0;
+  };
+  for (int y = top; y < bottom; ++y) {
+    const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
+    if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
+      flush();
+      GeneralSpan(p, prim, y, x0, x1);
+      continue;
+    }
+    int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
+    if (!inside(U, U + dU * (n - 1), uLimit) || !inside(V, V + dV * (n - 1), vLimit)) {
+      flush();
+      GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+      continue;
+    }
+    if (inPlace) {
+      // One texel a pixel along a texture row: the texels are read in place.
+      const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
+      written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), TargetRow(p, y) + x0, n, shade);
+    } else if (inPlace16) {
+      if (runRows > 0 && (U >> 32) == (runU >> 32) && (V >> 32) == (runV >> 32) + runRows) {
+        ++runRows;
+        continue;
+      }
+      flush();
+      runTop = y, runRows = 1, runU = U, runV = V;
+    } else {
+      uint32_t* out = TargetRow(p, y) + x0;
+      uint32_t gathered[256];
+      for (int k = 0; k < n; k += 256) {
+        int m = std::min(256, n - k);
+        p.gather(t, U, V, dU, dV, m, gathered);
+        U += dU * m;
+        V += dV * m;
+        written += row(gathered, out + k, m, shade);
+      }
+    }
+  }
+  flush();
+  p.written += written;
+}
+
+template <bool Modulate, bool Blend>
+void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  TexturedRows<Modulate, Blend>(p, prim, y, y + 1, x0, x1);
+}
+
+template void TexturedSpan<false, false>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<true, false>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<false, true>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedSpan<true, true>(const PixelPipeline&, const Primitive&, int, int, int);
+template void TexturedRows<false, false>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<true, false>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<false, true>(const PixelPipeline&, const Primitive&, int, int, int, int);
+template void TexturedRows<true, true>(const PixelPipeline&, const Primitive&, int, int, int, int);
+
+}  // namespace tw::d3d::raster

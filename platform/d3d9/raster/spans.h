@@ -1,0 +1,24 @@
+// The span routines Prepare chooses between. Each shades x0 <= x < x1 of row y.
+#pragma once
+
+#include "d3d9/raster/pixel_pipeline.h"
+
+namespace tw::d3d::raster {
+
+// Every state: interpolation, sampling, stages, tests, blend, in runs of kChunk pixels.
+void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// prim.constantColor over the span: stored, blended SrcAlpha/InvSrcAlpha, or merged generally.
+void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// The interpolated diffuse colour as the stage passes it (PixelPipeline::fastDiffuse), stored.
+void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to GeneralSpan for spans
+// that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
+template <bool Modulate, bool Blend>
+void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// TexturedSpan for the rows top <= y < bottom of a rectangle.
+template <bool Modulate, bool Blend>
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
+
+}  // namespace tw::d3d::raster

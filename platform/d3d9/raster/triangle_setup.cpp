@@ -1,0 +1,230 @@
+// Triangle setup; see TriangleSetup.h.
+#include "d3d9/raster/triangle_setup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "d3d9/raster/interpolate.h"
+#include "d3d9/raster/line_setup.h"
+
+namespace tw::d3d::raster {
+namespace {
+
+constexpr int kSubpixelBits = 8;
+constexpr int64_t kOne = int64_t(1) << kSubpixelBits;
+constexpr double kLimit = 1 << 20;  // positions beyond a million pixels are clamped
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+bool ToFixed(float v, int64_t& out) {
+  if (!std::isfinite(v)) return false;
+  // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
+  // truncation and the remainder r - t are exact.
+  const double r = std::clamp(double(v), -kLimit, kLimit) * kOne;
+  int64_t t = int64_t(r);
+  const double rest = r - double(t);
+  if (rest >= 0.5) ++t;
+  else if (rest <= -0.5) --t;
+  out = t;
+  return true;
+}
+
+// E(p) = dx * (p.y - ay) - dy * (p.x - ax) for the edge from a to b; positive inside a triangle
+// whose corners run clockwise on screen. bias is -1 on edges that do not own their pixels.
+// Row by row, the edge's column bound is an exact quotient stepped without dividing.
+struct Edge {
+  int64_t dx, dy, bias;
+  int64_t k0;       // E(0, 0) + bias
+  int64_t s = 0;    // |dy| * kOne: the change of E per pixel column
+  int64_t q = 0, r = 0, qStep = 0, rStep = 0;  // bound numerator = q * s + r, 0 <= r < s
+  Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : dx(x1 - x0), dy(y1 - y0) {
+    bool top = dy == 0 && dx > 0;  // horizontal, the triangle below it
+    bool left = dy < 0;            // runs upwards, the triangle to its right
+    bias = (top || left) ? 0 : -1;
+    k0 = -dx * y0 + dy * x0 + bias;  // E(x, y) + bias = k0 + dx * kOne * y - dy * kOne * x
+  }
+  // The numerator whose quotient by s bounds row y: -K for a left-type edge, K otherwise.
+  int64_t Numerator(int64_t y) const {
+    int64_t k = k0 + dx * kOne * y;
+    return dy < 0 ? -k : k;
+  }
+  void Start(int64_t y) {
+    if (dy == 0) return;
+    s = (dy < 0 ? -dy : dy) * kOne;
+    int64_t n = Numerator(y);
+    q = FloorDiv(n, s);
+    r = n - q * s;
+    int64_t step = (dy < 0 ? -dx : dx) * kOne;
+    qStep = FloorDiv(step, s);
+    rStep = step - qStep * s;
+  }
+  void Next() {
+    q += qStep;
+    r += rStep;
+    if (r >= s) r -= s, ++q;
+  }
+  // Narrows [lo, hi] to the pixel columns of the current row inside this edge.
+  void Clip(int64_t y, int64_t& lo, int64_t& hi) const {
+    if (dy == 0) {
+      if (k0 + dx * kOne * y < 0) hi = lo - 1;
+    } else if (dy < 0) {
+      lo = std::max(lo, q + (r != 0));  // x >= ceil(-K / s)
+    } else {
+      hi = std::min(hi, q);  // x <= floor(K / s)
+    }
+  }
+};
+
+void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const v[3], const int64_t X[3],
+                  const int64_t Y[3], int64_t area) {
+  int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  int64_t left = std::max<int64_t>(clip.left, CeilDiv(minX, kOne));
+  int64_t right = std::min<int64_t>(clip.right - 1, FloorDiv(maxX, kOne));
+  int64_t top = std::max<int64_t>(clip.top, CeilDiv(minY, kOne));
+  int64_t bottom = std::min<int64_t>(clip.bottom - 1, FloorDiv(maxY, kOne));
+  if (left > right || top > bottom) return;
+
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
+  double det = double(area) / double(kOne * kOne);
+  Primitive prim;
+  SetPlanes(prim, v, 3, *v[0], p.state.shade, [&](const double* a) {
+    Plane plane;
+    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
+    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
+    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
+    return plane;
+  });
+  prim.refX = (x[0] + x[1] + x[2]) / 3;
+  prim.refY = (y[0] + y[1] + y[2]) / 3;
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right), prim.minY = int(top), prim.maxY = int(bottom);
+  if (!p.Prepare(prim)) return;
+
+  // Corners clockwise on screen so that inside is positive for every edge.
+  int b = 1, c = 2;
+  if (area < 0) std::swap(b, c);
+  Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
+  for (Edge& e : edges) e.Start(top);
+  for (int64_t row = top; row <= bottom; ++row) {
+    int64_t lo = left, hi = right;
+    for (Edge& e : edges) {
+      e.Clip(row, lo, hi);
+      e.Next();
+    }
+    if (lo <= hi) prim.span(p, prim, int(row), int(lo), int(hi + 1));
+  }
+}
+
+bool Culled(CullMode cull, int64_t area) {
+  return area == 0 || (cull == CullMode::CW && area > 0) || (cull == CullMode::CCW && area < 0);
+}
+
+bool SameAttributes(const Vertex& a, const Vertex& b) {
+  return a.z == b.z && a.rhw == b.rhw && a.diffuse == b.diffuse && a.specular == b.specular && a.u == b.u && a.v == b.v;
+}
+
+}  // namespace
+
+bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]) {
+  if (p.state.fill != FillMode::Solid) return false;
+  const Vertex* const* tris[2] = {first, second};
+  int64_t X[2][3], Y[2][3];
+  for (int t = 0; t < 2; ++t) {
+    for (int i = 0; i < 3; ++i)
+      if (!ToFixed(tris[t][i]->x, X[t][i]) || !ToFixed(tris[t][i]->y, Y[t][i])) return false;
+    int64_t area = (X[t][1] - X[t][0]) * (Y[t][2] - Y[t][0]) - (X[t][2] - X[t][0]) * (Y[t][1] - Y[t][0]);
+    if (Culled(p.state.cull, area)) return false;
+  }
+  int64_t x0 = std::min({X[0][0], X[0][1], X[0][2]}), x1 = std::max({X[0][0], X[0][1], X[0][2]});
+  int64_t y0 = std::min({Y[0][0], Y[0][1], Y[0][2]}), y1 = std::max({Y[0][0], Y[0][1], Y[0][2]});
+  // Each triangle holds three corners of the rectangle; the corner each lacks is opposite the other's.
+  int missing[2];
+  const Vertex* corner[2][2] = {};  // [x is x1][y is y1]
+  for (int t = 0; t < 2; ++t) {
+    bool seen[2][2] = {};
+    for (int i = 0; i < 3; ++i) {
+      if ((X[t][i] != x0 && X[t][i] != x1) || (Y[t][i] != y0 && Y[t][i] != y1)) return false;
+      int cx = X[t][i] == x1, cy = Y[t][i] == y1;
+      if (seen[cx][cy]) return false;
+      seen[cx][cy] = true;
+      const Vertex*& known = corner[cx][cy];
+      if (known && !SameAttributes(*known, *tris[t][i])) return false;
+      known = tris[t][i];
+    }
+    missing[t] = !seen[0][0] ? 0 : !seen[0][1] ? 1 : !seen[1][0] ? 2 : 3;
+  }
+  if (missing[0] + missing[1] != 3) return false;  // 0 with 3 or 1 with 2: opposite corners
+  for (const Vertex* c : {corner[0][0], corner[0][1], corner[1][0], corner[1][1]})
+    if (c->rhw != first[0]->rhw) return false;
+  if (p.state.shade == ShadeMode::Flat &&
+      (first[0]->diffuse != second[0]->diffuse || first[0]->specular != second[0]->specular)) {
+    return false;
+  }
+
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = double(X[0][i]) / kOne, y[i] = double(Y[0][i]) / kOne;
+  double det = ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+  Primitive prim;
+  SetPlanes(prim, first, 3, *first[0], p.state.shade, [&](const double* a) {
+    Plane plane;
+    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
+    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
+    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
+    return plane;
+  });
+  // The plane of the first triangle must give the second's own corner its attributes.
+  const int m = missing[0];
+  const Vertex& far = *corner[m >> 1][m & 1];
+  const double fx = double((m >> 1) ? x1 : x0) / kOne, fy = double((m & 1) ? y1 : y0) / kOne;
+  const AttributeValues want = ValuesOf(far, false);
+  const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
+                                      &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+                                      &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+  for (int k = 0; k < kAttributes; ++k)
+    if (std::fabs(planes[k]->At(fx, fy) - want.a[k]) > 1e-9 * (1 + std::fabs(want.a[k]))) return false;
+  if (p.state.shade != ShadeMode::Flat && (far.diffuse != first[0]->diffuse)) prim.diffuseConstant = false;
+  if (p.state.shade != ShadeMode::Flat && (far.specular != first[0]->specular)) prim.specularConstant = false;
+
+  int64_t left = std::max<int64_t>(clip.left, CeilDiv(x0, kOne));
+  int64_t right = std::min<int64_t>(clip.right, CeilDiv(x1, kOne));
+  int64_t top = std::max<int64_t>(clip.top, CeilDiv(y0, kOne));
+  int64_t bottom = std::min<int64_t>(clip.bottom, CeilDiv(y1, kOne));
+  if (left >= right || top >= bottom) return true;
+  prim.refX = (double(x0) + double(x1)) / (2 * kOne);
+  prim.refY = (double(y0) + double(y1)) / (2 * kOne);
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
+  if (!p.Prepare(prim)) return true;
+  if (prim.rows) prim.rows(p, prim, int(top), int(bottom), int(left), int(right));
+  else for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
+  return true;
+}
+
+void DrawTriangle(const PixelPipeline& p, const Rect& clip, const Vertex& a, const Vertex& b, const Vertex& c) {
+  const Vertex* v[3] = {&a, &b, &c};
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i)
+    if (!ToFixed(v[i]->x, X[i]) || !ToFixed(v[i]->y, Y[i])) return;
+  // Positive: clockwise on screen (y grows downwards).
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (Culled(p.state.cull, area)) return;
+
+  switch (p.state.fill) {
+    case FillMode::Point:
+      for (const Vertex* vertex : v) DrawPoint(p, clip, *vertex, a);
+      break;
+    case FillMode::Wireframe:
+      DrawLine(p, clip, a, b, a, false);
+      DrawLine(p, clip, b, c, a, false);
+      DrawLine(p, clip, c, a, a, false);
+      break;
+    default:
+      FillTriangle(p, clip, v, X, Y, area);
+      break;
+  }
+}
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,22 @@
+// Triangle setup: culling, fill mode, exact fixed-point edges and the top-left rule.
+//
+// Vertex positions snap to 1/256 pixel. A pixel is inside when its centre (x, y) gives every edge
+// function a positive value, or zero on a top or left edge (see Rasterizer.h); the test is exact
+// integer arithmetic, so two triangles sharing an edge never both draw, nor both miss, a pixel on it.
+#pragma once
+
+#include "d3d9/raster/pixel_pipeline.h"
+#include "d3d9/raster/raster_types.h"
+
+namespace tw::d3d::raster {
+
+// Draws the triangle (a, b, c) in the state's cull and fill modes; `a` gives the flat colour.
+void DrawTriangle(const PixelPipeline& p, const Rect& clip, const Vertex& a, const Vertex& b, const Vertex& c);
+
+// Draws two triangles that split an axis-aligned rectangle along a diagonal as one rectangle
+// when that gives the same pixels: solid fill, neither culled, corners shared with the same
+// attributes, one attribute plane for both, equal rhw. Returns false (drawing nothing) otherwise.
+// By the top-left rule the pair owns exactly the centres in [x0, x1) x [y0, y1).
+bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]);
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,130 @@
+#include "d3d9/vertex_format.h"
+
+#include <cstring>
+
+#include "d3d9/device_state.h"
+#include "d3d9/raster/color_math.h"
+
+namespace tw::d3d {
+namespace {
+
+float ReadFloat(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+
+uint32_t ReadWord(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// a x b for row-vector matrices.
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = s;
+    }
+  return r;
+}
+
+uint32_t SaturatedAdd(uint32_t a, uint32_t b) {
+  return raster::PerChannel(a, b, [](uint32_t x, uint32_t y) { return x + y > 255 ? 255u : x + y; });
+}
+
+}  // namespace
+
+bool VertexFormat::Decode(DWORD fvf, VertexFormat* out) {
+  VertexFormat f;
+  UINT offset = 0;
+  switch (fvf & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZ: offset = 12; break;
+    case D3DFVF_XYZRHW: offset = 16; f.rhw_ = true; break;
+    case D3DFVF_XYZW: offset = 16; break;
+    case D3DFVF_XYZB1: offset = 16; break;
+    case D3DFVF_XYZB2: offset = 20; break;
+    case D3DFVF_XYZB3: offset = 24; break;
+    case D3DFVF_XYZB4: offset = 28; break;
+    case D3DFVF_XYZB5: offset = 32; break;
+    default: return false;
+  }
+  constexpr DWORD kKnown = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                           D3DFVF_TEXCOUNT_MASK | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR | 0xFFFF0000u;
+  if (fvf & ~kKnown) return false;
+  if (fvf & D3DFVF_NORMAL) offset += 12;
+  if (fvf & D3DFVF_PSIZE) offset += 4;
+  if (fvf & D3DFVF_DIFFUSE) { f.diffuse_ = int(offset); offset += 4; }
+  if (fvf & D3DFVF_SPECULAR) { f.specular_ = int(offset); offset += 4; }
+  UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  if (sets > D3DDP_MAXTEXCOORD) return false;
+  for (UINT i = 0; i < sets; ++i) {
+    static const UINT kFloats[4] = {2, 3, 4, 1};  // D3DFVF_TEXTUREFORMAT2, 3, 4, 1
+    UINT floats = kFloats[(fvf >> (16 + 2 * i)) & 3];
+    if (i == 0) f.texcoord_ = int(offset);
+    offset += 4 * floats;
+  }
+  f.size_ = offset;
+  *out = f;
+  return true;
+}
+
+void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const DeviceState& state,
+                           raster::Vertex* out) const {
+  D3DMATRIX m{};
+  float halfW = 0, halfH = 0, left = 0, top = 0, minZ = 0, rangeZ = 1;
+  bool lit = false;
+  if (!rhw_) {
+    // transforms: 0 view, 1 projection, 2 world
+    m = Multiply(Multiply(state.transforms[2], state.transforms[0]), state.transforms[1]);
+    const D3DVIEWPORT9& vp = state.viewport;
+    halfW = vp.Width * 0.5f;
+    halfH = vp.Height * 0.5f;
+    left = float(vp.X);
+    top = float(vp.Y);
+    minZ = vp.MinZ;
+    rangeZ = vp.MaxZ - vp.MinZ;
+    lit = state.render[D3DRS_LIGHTING] != FALSE;
+  }
+  for (UINT i = 0; i < count; ++i, data += stride) {
+    raster::Vertex& v = out[i];
+    float x = ReadFloat(data), y = ReadFloat(data + 4), z = ReadFloat(data + 8);
+    v.diffuse = diffuse_ >= 0 ? ReadWord(data + diffuse_) : 0xFFFFFFFFu;
+    v.specular = specular_ >= 0 ? ReadWord(data + specular_) : 0u;
+    v.u = texcoord_ >= 0 ? ReadFloat(data + texcoord_) : 0.f;
+    v.v = texcoord_ >= 0 ? ReadFloat(data + texcoord_ + 4) : 0.f;
+    if (rhw_) {
+      v.x = x, v.y = y, v.z = z, v.rhw = ReadFloat(data + 12);
+      continue;
+    }
+    float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
+    float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
+    float cz = x * m._13 + y * m._23 + z * m._33 + m._43;
+    float cw = x * m._14 + y * m._24 + z * m._34 + m._44;
+    if (cw <= 1e-6f) cw = 1e-6f;
+    float rhw = 1.f / cw;
+    v.x = left + (1.f + cx * rhw) * halfW;
+    v.y = top + (1.f - cy * rhw) * halfH;
+    v.z = minZ + cz * rhw * rangeZ;
+    v.rhw = rhw;
+    if (lit) {
+      bool vertexColor = state.render[D3DRS_COLORVERTEX] != FALSE;
+      auto source = [&](DWORD which) -> uint32_t {
+        if (!vertexColor) return 0;
+        if (which == D3DMCS_COLOR1 && diffuse_ >= 0) return v.diffuse;
+        if (which == D3DMCS_COLOR2 && specular_ >= 0) return v.specular;
+        return 0;
+      };
+      uint32_t ambient = raster::Modulate(state.render[D3DRS_AMBIENT] | 0xFF000000u,
+                                          source(state.render[D3DRS_AMBIENTMATERIALSOURCE]));
+      uint32_t color = SaturatedAdd(ambient, source(state.render[D3DRS_EMISSIVEMATERIALSOURCE])) & 0x00FFFFFFu;
+      v.diffuse = color | (source(state.render[D3DRS_DIFFUSEMATERIALSOURCE]) & 0xFF000000u);
+      v.specular = 0;
+    }
+  }
+}
+
+}  // namespace tw::d3d

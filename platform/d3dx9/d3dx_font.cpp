@@ -1,0 +1,382 @@
+#include "d3dx9/d3dx_font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "d3dx9/sprite.h"
+#include "d3dx9/text_layout.h"
+#include "d3dx9/trace_format.h"
+#include "text/text_metrics.h"
+#include "runtime/codepage.h"
+#include "runtime/faults.h"
+#include "runtime/trace.h"
+
+const IID IID_ID3DXFont = {0xd79dbb70, 0x5f21, 0x4d36, {0xbb, 0xc2, 0xff, 0x52, 0x5c, 0x21, 0x3c, 0xdc}};
+
+namespace tw::d3dx {
+namespace {
+
+// Line feeds, carriage returns and other C0 controls take no room and draw nothing.
+bool IsControl(char32_t c) { return c < 0x20 && c != u'\t'; }
+
+std::u16string_view Counted(LPCWSTR text, INT count) {
+  if (!text) return {};
+  size_t length = 0;
+  if (count < 0)
+    while (text[length]) ++length;
+  else
+    length = static_cast<size_t>(count);
+  return {text, length};
+}
+
+template <typename Desc>
+void FillDesc(const text::FontRequest& r, UINT mipLevels, Desc* out) {
+  out->Height = r.height;
+  out->Width = static_cast<UINT>(r.width);
+  out->Weight = static_cast<UINT>(r.weight);
+  out->MipLevels = mipLevels;
+  out->Italic = r.italic ? TRUE : FALSE;
+  out->CharSet = static_cast<BYTE>(r.charSet);
+  out->OutputPrecision = static_cast<BYTE>(r.outPrecision);
+  out->Quality = static_cast<BYTE>(r.quality);
+  out->PitchAndFamily = static_cast<BYTE>(r.pitchAndFamily);
+}
+
+}  // namespace
+
+D3dxFont::D3dxFont(IDirect3DDevice9* device, const text::FontRequest& request, UINT mipLevels)
+    : device_(device),
+      request_(request),
+      mipLevels_(mipLevels),
+      font_(text::FontSource::Instance().Realize(request)),
+      cache_(device, font_, mipLevels) {
+  device_->AddRef();
+  trace::Register(this, "ID3DXFont");
+  trace::AddLiveCom(+1);
+}
+
+D3dxFont::~D3dxFont() {
+  if (dc_) {
+    SelectObject(dc_, previousFont_);
+    DeleteObject(gdiFont_);
+    DeleteDC(dc_);
+  }
+  if (ownSprite_) static_cast<ID3DXSprite*>(ownSprite_)->Release();
+  trace::Unregister(this);
+  trace::AddLiveCom(-1);
+  // The cache's textures go before the device reference.
+}
+
+HRESULT D3dxFont::QueryInterface(REFIID riid, void** object) {
+  trace::Call call("ID3DXFont::QueryInterface");
+  if (!object) return call.Result(E_POINTER);
+  if (riid == IID_IUnknown || riid == IID_ID3DXFont) {
+    *object = static_cast<ID3DXFont*>(this);
+    ++refs_;
+    return call.Result(S_OK);
+  }
+  *object = nullptr;
+  return call.Result(E_NOINTERFACE);
+}
+
+ULONG D3dxFont::AddRef() {
+  trace::Call call("ID3DXFont::AddRef");
+  return call.Result(++refs_);
+}
+
+ULONG D3dxFont::Release() {
+  trace::Call call("ID3DXFont::Release");
+  ULONG left = --refs_;
+  if (left == 0) {
+    IDirect3DDevice9* device = device_;
+    delete this;
+    device->Release();
+  }
+  return call.Result(left);
+}
+
+HRESULT D3dxFont::GetDevice(IDirect3DDevice9** device) {
+  trace::Call call("ID3DXFont::GetDevice");
+  if (!device) return call.Result(D3DERR_INVALIDCALL);
+  device_->AddRef();
+  *device = device_;
+  return call.Result(S_OK);
+}
+
+HRESULT D3dxFont::GetDescA(D3DXFONT_DESCA* desc) {
+  trace::Call call("ID3DXFont::GetDescA");
+  if (!desc) return call.Result(D3DERR_INVALIDCALL);
+  FillDesc(request_, mipLevels_, desc);
+  std::string face = codepage::FromUtf16(request_.face);
+  std::memset(desc->FaceName, 0, sizeof desc->FaceName);
+  std::memcpy(desc->FaceName, face.data(), std::min(face.size(), sizeof desc->FaceName - 1));
+  return call.Result(S_OK);
+}
+
+HRESULT D3dxFont::GetDescW(D3DXFONT_DESCW* desc) {
+  trace::Call call("ID3DXFont::GetDescW");
+  if (!desc) return call.Result(D3DERR_INVALIDCALL);
+  FillDesc(request_, mipLevels_, desc);
+  std::memset(desc->FaceName, 0, sizeof desc->FaceName);
+  std::copy_n(request_.face.data(), std::min<size_t>(request_.face.size(), LF_FACESIZE - 1), desc->FaceName);
+  return call.Result(S_OK);
+}
+
+BOOL D3dxFont::GetTextMetricsA(TEXTMETRICA* metrics) {
+  trace::Call call("ID3DXFont::GetTextMetricsA");
+  if (!metrics) return call.Result(FALSE);
+  text::FillTextMetrics(font_->Metrics(), metrics);
+  // The ANSI record holds single bytes: the range of a single-byte code page.
+  metrics->tmFirstChar = 0x20;
+  metrics->tmLastChar = 0xFF;
+  metrics->tmDefaultChar = '?';
+  metrics->tmBreakChar = ' ';
+  return call.Result(TRUE);
+}
+
+BOOL D3dxFont::GetTextMetricsW(TEXTMETRICW* metrics) {
+  trace::Call call("ID3DXFont::GetTextMetricsW");
+  if (!metrics) return call.Result(FALSE);
+  text::FillTextMetrics(font_->Metrics(), metrics);
+  return call.Result(TRUE);
+}
+
+HDC D3dxFont::GetDC() {
+  trace::Call call("ID3DXFont::GetDC");
+  // A memory DC with the same GDI font selected, owned by the font object.
+  if (!dc_) {
+    const text::FontRequest& r = request_;
+    dc_ = CreateCompatibleDC(nullptr);
+    if (dc_) {
+      std::u16string face = r.face;
+      gdiFont_ = CreateFontW(r.height, r.width, 0, 0, r.weight, r.italic, 0, 0, r.charSet, r.outPrecision, 0,
+                             r.quality, r.pitchAndFamily, face.c_str());
+      if (gdiFont_) previousFont_ = SelectObject(dc_, gdiFont_);
+    }
+  }
+  return call.Result(dc_);
+}
+
+HRESULT D3dxFont::PreloadCharacters(UINT first, UINT last) {
+  trace::Call call("ID3DXFont::PreloadCharacters");
+  call.Arg(static_cast<int64_t>(first)).Arg(static_cast<int64_t>(last));
+  if (last < first) return call.Result(S_OK);
+  // Only valid code points; a range past the last one stops there.
+  for (UINT c = first; c <= last && c <= 0x10FFFF; ++c) {
+    if (!IsControl(c)) cache_.Get(c);
+    if (c == 0x10FFFF) break;
+  }
+  cache_.Commit();
+  return call.Result(S_OK);
+}
+
+HRESULT D3dxFont::PreloadTextA(LPCSTR text, INT count) {
+  trace::Call call("ID3DXFont::PreloadTextA");
+  call.Arg(trace::Ansi(text ? text : "", text ? count : 0)).Arg(static_cast<int64_t>(count));
+  if (!text) return call.Result(D3DERR_INVALIDCALL);
+  std::u16string wide = codepage::ToUtf16(text, count);
+  for (size_t i = 0; i < wide.size();) {
+    char32_t c = NextCodePoint(wide, &i);
+    if (!IsControl(c)) cache_.Get(c);
+  }
+  cache_.Commit();
+  return call.Result(S_OK);
+}
+
+HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
+  trace::Call call("ID3DXFont::PreloadTextW");
+  call.Arg(trace::Wide(text ? text : u"", text ? count : 0)).Arg(static_cast<int64_t>(count));
+  if (!text) return call.Result(D3DERR_INVALIDCALL);
+  std::u16string_view wide = Counted(text, count);
+  for (size_t i = 0; i < wide.size();) {
+    char32_t c = NextCodePoint(wide, &i);
+    if (!IsControl(c)) cache_.Get(c);
+  }
+  cache_.Commit();
+  return call.Result(S_OK);
+}
+
+INT D3dxFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
+  trace::Call call("ID3DXFont::DrawTextA");
+  if (call.Writes())
+    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Ansi(text, count) : std::string("NULL"))
+        .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
+  if (!text) return call.Result(0);
+  std::u16string wide = codepage::ToUtf16(text, count);
+  INT height = Draw(sprite, wide, rect, format, color);
+  if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
+  return call.Result(height);
+}
+
+INT D3dxFont::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
+  trace::Call call("ID3DXFont::DrawTextW");
+  if (call.Writes())
+    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Wide(text, count) : std::string("NULL"))
+        .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
+  if (!text) return call.Result(0);
+  INT height = Draw(sprite, Counted(text, count), rect, format, color);
+  if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
+  return call.Result(height);
+}
+
+int D3dxFont::Advance(char32_t codePoint) {
+  if (IsControl(codePoint)) return 0;
+  return cache_.Get(codePoint).advance;
+}
+
+INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, DWORD format, D3DCOLOR color) {
+  // A missing rectangle places the text at the origin, unclipped.
+  RECT box = rect ? *rect : RECT{0, 0, 0, 0};
+  if (!rect) format = (format | DT_NOCLIP) & ~static_cast<DWORD>(DT_CALCRECT);
+  const int lineHeight = font_->Metrics().height;
+  Layout layout = LayOutText(text, format, {box.left, box.top, box.right, box.bottom}, lineHeight,
+                             [this](char32_t c) { return Advance(c); });
+  if (layout.lines.empty()) {
+    if ((format & DT_CALCRECT) && rect) {
+      rect->right = rect->left;
+      rect->bottom = rect->top;
+    }
+    return 0;
+  }
+  // As GDI's DrawText: the height, or with DT_VCENTER or DT_BOTTOM the offset from the rectangle's
+  // top to the bottom of the text.
+  const INT height = (format & (DT_VCENTER | DT_BOTTOM)) ? layout.top + layout.height - box.top : layout.height;
+
+  if (format & DT_CALCRECT) {
+    int left = layout.lines.front().x, right = left + layout.lines.front().width;
+    for (const LayoutLine& line : layout.lines) {
+      left = std::min(left, line.x);
+      right = std::max(right, line.x + line.width);
+    }
+    if (format & (DT_CENTER | DT_RIGHT)) {
+      rect->left = left;
+      rect->right = right;
+    } else {
+      rect->right = rect->left + layout.width;
+    }
+    rect->top = layout.top;
+    rect->bottom = layout.top + layout.height;
+    return height;
+  }
+
+  ID3DXSprite* target = sprite;
+  if (!target) {
+    if (!ownSprite_) ownSprite_ = new Sprite(device_);
+    if (FAILED(ownSprite_->BeginBatch(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE))) return 0;
+    target = ownSprite_;
+  }
+  const bool clip = !(format & DT_NOCLIP);
+  for (const LayoutLine& line : layout.lines) {
+    int pen = line.x;
+    if (clip && (line.y >= box.bottom || line.y + lineHeight <= box.top)) continue;
+    for (size_t i = line.begin; i < line.end;) {
+      char32_t c = NextCodePoint(text, &i);
+      if (IsControl(c)) continue;
+      const CachedGlyph& glyph = cache_.Get(c);
+      if (glyph.page >= 0) {
+        RECT source = glyph.source;
+        int x = pen + glyph.left, y = line.y + glyph.top;
+        if (clip) {
+          // Cut the quad to the rectangle, texel for pixel.
+          int l = std::max<int>(x, box.left), t = std::max<int>(y, box.top);
+          int r = std::min<int>(x + (source.right - source.left), box.right);
+          int b = std::min<int>(y + (source.bottom - source.top), box.bottom);
+          if (l >= r || t >= b) {
+            pen += glyph.advance;
+            continue;
+          }
+          source = {source.left + (l - x), source.top + (t - y), source.left + (r - x), source.top + (b - y)};
+          x = l;
+          y = t;
+        }
+        D3DXVECTOR3 position(static_cast<float>(x), static_cast<float>(y), 0.0f);
+        if (target == ownSprite_)
+          ownSprite_->Queue(cache_.Page(glyph.page), &source, nullptr, &position, color);
+        else
+          target->Draw(cache_.Page(glyph.page), &source, nullptr, &position, color);
+      }
+      pen += glyph.advance;
+    }
+  }
+  cache_.Commit();
+  if (target == ownSprite_) ownSprite_->EndBatch();
+  return height;
+}
+
+HRESULT D3dxFont::OnLostDevice() {
+  trace::Call call("ID3DXFont::OnLostDevice");
+  if (ownSprite_) ownSprite_->OnLostDevice();
+  return call.Result(S_OK);
+}
+
+HRESULT D3dxFont::OnResetDevice() {
+  trace::Call call("ID3DXFont::OnResetDevice");
+  if (ownSprite_) ownSprite_->OnResetDevice();
+  return call.Result(S_OK);
+}
+
+HRESULT CreateFont(IDirect3DDevice9* device, const text::FontRequest& request, UINT mipLevels, ID3DXFont** font) {
+  *font = new D3dxFont(device, request, mipLevels);
+  return S_OK;
+}
+
+}  // namespace tw::d3dx
+
+namespace {
+
+tw::text::FontRequest Request(INT height, UINT width, UINT weight, BOOL italic, DWORD charSet, DWORD outputPrecision,
+                             DWORD quality, DWORD pitchAndFamily, std::u16string face) {
+  tw::text::FontRequest r;
+  r.height = height;
+  r.width = static_cast<int>(width);
+  r.weight = static_cast<int>(weight);
+  r.italic = italic != FALSE;
+  r.charSet = static_cast<int>(charSet);
+  r.outPrecision = static_cast<int>(outputPrecision);
+  r.quality = static_cast<int>(quality);
+  r.pitchAndFamily = static_cast<int>(pitchAndFamily);
+  r.face = std::move(face);
+  return r;
+}
+
+template <typename Face>
+HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
+                     UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                     DWORD pitchAndFamily, const Face& faceArg, std::u16string face, ID3DXFont** font,
+                     bool mayFail) {
+  call.Arg(static_cast<const void*>(device)).Arg(static_cast<int64_t>(height)).Arg(static_cast<int64_t>(width))
+      .Arg(static_cast<int64_t>(weight)).Arg(static_cast<int64_t>(mipLevels)).Arg(static_cast<int64_t>(italic))
+      .Arg(static_cast<int64_t>(charSet)).Arg(static_cast<int64_t>(outputPrecision))
+      .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(faceArg);
+  if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
+  *font = nullptr;
+  if (mayFail && tw::faults::ShouldFail("D3DXCreateFontA")) return call.Result(E_OUTOFMEMORY);
+  HRESULT hr = tw::d3dx::CreateFont(
+      device, Request(height, width, weight, italic, charSet, outputPrecision, quality, pitchAndFamily, std::move(face)),
+      mipLevels, font);
+  call.Result(hr);
+  call.Out(tw::trace::Name(*font));
+  return hr;
+}
+
+}  // namespace
+
+HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
+                               BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                               DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
+  tw::trace::Call call("D3DXCreateFontA");
+  std::string faceArg = faceName ? tw::trace::Ansi(faceName) : std::string("NULL");
+  std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
+  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
+                      pitchAndFamily, faceArg, std::move(face), font, true);
+}
+
+HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
+                               BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                               DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
+  tw::trace::Call call("D3DXCreateFontW");
+  std::string faceArg = faceName ? tw::trace::Wide(faceName) : std::string("NULL");
+  std::u16string face = faceName ? std::u16string(faceName) : std::u16string();
+  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
+                      pitchAndFamily, faceArg, std::move(face), font, false);
+}

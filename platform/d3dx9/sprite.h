@@ -1,0 +1,75 @@
+// Sprite: ID3DXSprite on the device's public COM methods. Draw queues one textured quad; Flush and
+// End draw the queue as pre-transformed (XYZRHW | DIFFUSE | TEX1) triangles at pixel positions,
+// shifted by half a pixel so that texel centres land on pixel centres (one texel to one pixel).
+//
+// Begin sets the states a sprite batch needs (below) and, unless D3DXSPRITE_DONOTSAVESTATE, End puts
+// back every state it set. D3DXSPRITE_DONOTMODIFY_RENDERSTATE leaves render states alone (the
+// texture, vertex format, stage and sampler states are still set). Without D3DXSPRITE_ALPHABLEND
+// blending and the alpha test are off, so texture alpha does not show.
+#pragma once
+
+#include <d3dx9.h>
+
+#include <vector>
+
+#include "d3dx9/device_state_saver.h"
+
+namespace tw::d3dx {
+
+class Sprite final : public ID3DXSprite {
+ public:
+  explicit Sprite(IDirect3DDevice9* device);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override;
+  HRESULT STDMETHODCALLTYPE GetTransform(D3DXMATRIX* transform) override;
+  HRESULT STDMETHODCALLTYPE SetTransform(const D3DXMATRIX* transform) override;
+  HRESULT STDMETHODCALLTYPE Begin(DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                                 const D3DXVECTOR3* position, D3DCOLOR color) override;
+  HRESULT STDMETHODCALLTYPE Flush() override;
+  HRESULT STDMETHODCALLTYPE End() override;
+  HRESULT STDMETHODCALLTYPE OnLostDevice() override;
+  HRESULT STDMETHODCALLTYPE OnResetDevice() override;
+
+  // The untraced work behind the methods, for the font object's own batches.
+  HRESULT BeginBatch(DWORD flags);
+  HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                const D3DXVECTOR3* position, D3DCOLOR color);
+  HRESULT FlushBatch();
+  HRESULT EndBatch();
+  bool InBatch() const { return begun_; }
+
+  // Quads drawn so far (for tests and benchmarks).
+  uint64_t QuadsDrawn() const { return quadsDrawn_; }
+
+ private:
+  ~Sprite() override;
+
+  struct Quad {
+    IDirect3DTexture9* texture;
+    float x[4], y[4], z;       // corners top-left, top-right, bottom-left, bottom-right, transformed,
+                               // before the half-pixel shift
+    float u0, v0, u1, v1;
+    D3DCOLOR color;
+    int textureRank;  // with D3DXSPRITE_SORT_TEXTURE: the texture's place among the batch's textures
+  };
+
+  void SetBatchStates();
+  void ReleaseQueued();
+
+  ULONG refs_ = 1;
+  IDirect3DDevice9* device_;
+  D3DXMATRIX transform_;
+  DWORD flags_ = 0;
+  bool begun_ = false;
+  std::vector<Quad> quads_;
+  std::vector<uint8_t> vertices_;
+  DeviceStateSaver saver_;
+  uint64_t quadsDrawn_ = 0;
+};
+
+}  // namespace tw::d3dx

@@ -1,0 +1,48 @@
+#include "gdi/handle_table.h"
+
+#include <algorithm>
+
+#include "gdi/dc.h"
+#include "runtime/trace.h"
+
+namespace tw::gdi {
+
+HandleTable& HandleTable::Instance() {
+  static HandleTable* table = new HandleTable;  // outlives static destructors that may still ask
+  return *table;
+}
+
+HGDIOBJ HandleTable::Add(std::unique_ptr<GdiObject> object, std::string_view traceKind,
+                         Ownership ownership) {
+  // Handle values look like the platform's: small, even, never null, never reused.
+  uintptr_t value = 0x10000 + (next_++ << 4);
+  auto* handle = reinterpret_cast<HGDIOBJ>(value);
+  object->handle_ = handle;
+  object->stock_ = ownership == Ownership::Stock;
+  if (object->Kind() == ObjectKind::Dc) dcs_.push_back(static_cast<Dc*>(object.get()));
+  objects_[value] = Entry{std::move(object), ownership};
+  trace::Register(handle, traceKind);
+  if (ownership == Ownership::Program) trace::AddLiveGdi(+1);
+  return handle;
+}
+
+GdiObject* HandleTable::Find(const void* handle) const {
+  auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));
+  return it == objects_.end() ? nullptr : it->second.object.get();
+}
+
+void HandleTable::Remove(const void* handle) {
+  auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == objects_.end()) return;
+  GdiObject* object = it->second.object.get();
+  if (object->Kind() == ObjectKind::Dc) dcs_.erase(std::find(dcs_.begin(), dcs_.end(), object));
+  if (it->second.ownership == Ownership::Program) trace::AddLiveGdi(-1);
+  trace::Unregister(handle);
+  objects_.erase(it);
+}
+
+bool HandleTable::IsHeld(const GdiObject* object) const {
+  return std::any_of(dcs_.begin(), dcs_.end(), [object](const Dc* dc) { return dc->Holds(object); });
+}
+
+}  // namespace tw::gdi

@@ -1,0 +1,46 @@
+// FontMatcher: the fontconfig side of the mapper. It keeps its own FcConfig, made of the system's
+// configuration (without the user's and the site's local files) and the project's substitution
+// file, so a face name maps the same way for every user.
+//
+// A name is "known" when the match is the name itself or the first family the substitution
+// file puts before it ("궁서" -> UnGungseo); otherwise fontconfig's best guess is discarded and the
+// mapper's default for the request's pitch and family is used (TextwaysDefault, ...Serif, ...Mono).
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/face_choice.h"
+
+namespace tw::text {
+
+class FontMatcher {
+ public:
+  explicit FontMatcher(const std::string& substitutionFile);
+  ~FontMatcher();
+  FontMatcher(const FontMatcher&) = delete;
+  FontMatcher& operator=(const FontMatcher&) = delete;
+
+  // The face for a name (UTF-8), weight (100..1000) and slant; a default face for an unknown or
+  // empty name. Empty only when fontconfig knows no font at all.
+  std::optional<FaceChoice> Match(const std::string& family, int weight, bool italic, int pitchAndFamily);
+  // Faces that cover what others lack, best first (cached per style).
+  const std::vector<FaceChoice>& Fallbacks(bool bold, bool italic);
+
+ private:
+  // The best match for a family, and whether it is that family (or its first substitute).
+  std::optional<FaceChoice> MatchFamily(const std::string& family, int weight, bool italic, bool* known);
+
+  FcConfig* config_ = nullptr;
+  std::map<std::pair<bool, bool>, std::vector<FaceChoice>> fallbacks_;
+};
+
+// The face a fontconfig pattern describes (file, index, first family, weight, slant, charset).
+std::optional<FaceChoice> ChoiceFromPattern(FcPattern* pattern);
+
+}  // namespace tw::text
