@@ -120,6 +120,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
     vertices_.resize(size_t(count));
     format.Convert(vertexData + size_t(firstVertex) * stride, stride, UINT(count), state_, vertices_.data());
     UpdatePipeline();
+    MaterializeForDraw(topology, vertices_.data(), vertices_.size());
     raster_.Draw(topology, vertices_.data(), int(count));
     return D3D_OK;
   }
@@ -141,6 +142,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
   vertices_.resize(used);
   format.Convert(vertexData + size_t(firstVertex + lo) * stride, stride, used, state_, vertices_.data());
   UpdatePipeline();
+  MaterializeForDraw(topology, vertices_.data(), vertices_.size());
   raster_.DrawIndexed(topology, vertices_.data(), int(used), indices_.data(), true, int(count));
   return D3D_OK;
 }

@@ -34,7 +34,7 @@ __attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t*
 }  // namespace
 
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
-                const std::vector<RECT>& clips, display::Screen& screen) {
+                const std::vector<RECT>& clips, display::Screen& screen, PendingRows rows) {
   const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
   const int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -71,6 +71,8 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       previous = sy;
       if (repeat) {  // a row scaled up repeats the one above, which holds the same words
         CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
+      } else if (rows.pending && rows.pending[sy]) {
+        FillRow(out, right - left, rows.color[sy] & 0x00FFFFFFu);
       } else if (sameWidth) {
         CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
       } else if (longRuns) {

@@ -81,6 +81,71 @@ TEST_F(DrawTest, ClearFillsTheViewportOrTheRectanglesInIt) {
   EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
 }
 
+// A clear of whole rows is only recorded until something needs the pixels. The same frame drawn
+// after a clear split into two column rectangles (written at once) must give the same back buffer
+// and the same screen: blending reads the cleared colour, lines and points land on waiting rows,
+// a clear of part of a row and a second whole-row clear of some rows mix with the first.
+TEST_F(DrawTest, AClearThatWaitsGivesThePixelsOfAClearWrittenAtOnce) {
+  struct Colored { float x, y, z, rhw; DWORD color; };
+  auto frame = [&](bool split) {
+    const UINT w = 624, h = 441;
+    D3DVIEWPORT9 whole = {0, 0, w, h, 0.f, 1.f};
+    device_->SetViewport(&whole);
+    if (split) {
+      const D3DRECT halves[] = {{0, 0, 300, LONG(h)}, {300, 0, LONG(w), LONG(h)}};
+      device_->Clear(2, halves, D3DCLEAR_TARGET, 0x00336699, 1.f, 0);
+    } else {
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00336699, 1.f, 0);
+    }
+    D3DVIEWPORT9 band = {0, 100, w, 50, 0.f, 1.f};  // whole rows 100 to 149 again, in another colour
+    device_->SetViewport(&band);
+    if (split) {
+      const D3DRECT halves[] = {{0, 100, 10, 150}, {10, 100, LONG(w), 150}};
+      device_->Clear(2, halves, D3DCLEAR_TARGET, 0x00FFEE00, 1.f, 0);
+    } else {
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFEE00, 1.f, 0);
+    }
+    device_->SetViewport(&whole);
+    const D3DRECT part = {40, 200, 90, 230};
+    device_->Clear(1, &part, D3DCLEAR_TARGET, 0x0000FF00, 1.f, 0);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->BeginScene();
+    const Colored quad[4] = {{20, 90, 0, 1, 0x80FF0000}, {200, 90, 0, 1, 0x80FF0000},
+                             {20, 220, 0, 1, 0x80FF0000}, {200, 220, 0, 1, 0x80FF0000}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    const Colored line[2] = {{300, 10, 0, 1, 0x8000FFFF}, {310, 400, 0, 1, 0x8000FFFF}};
+    device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof line[0]);
+    const Colored points[3] = {{5, 5, 0, 1, 0xC0FFFFFF}, {600, 430, 0, 1, 0xC0FFFFFF}, {400, 300, 0, 1, 0xC0FFFFFF}};
+    device_->DrawPrimitiveUP(D3DPT_POINTLIST, 3, points, sizeof points[0]);
+    device_->EndScene();
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<uint32_t> pixels;
+    const display::Screen& screen = display::Screen::Instance();
+    for (UINT y = 0; y < h; ++y)
+      for (UINT x = 0; x < w; ++x) {
+        pixels.push_back(Dev()->BackBufferPixel(x, y));
+        pixels.push_back(screen.Row(131 + int(y))[108 + x]);
+      }
+    return pixels;
+  };
+  ASSERT_NE(MakeDevice(Standard()), nullptr);
+  const std::vector<uint32_t> atOnce = frame(true);
+  const std::vector<uint32_t> waiting = frame(false);
+  ASSERT_EQ(atOnce.size(), waiting.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < atOnce.size(); ++i) differing += atOnce[i] != waiting[i];
+  EXPECT_EQ(differing, 0u);
+  // The frame drew what it was asked to: the blend, the band, the part clear and a cleared corner.
+  EXPECT_NE(waiting[2 * (120 * 624 + 100)], 0xFF336699u);
+  EXPECT_EQ(waiting[2 * (140 * 624 + 400)], 0xFFFFEE00u);
+  EXPECT_EQ(waiting[2 * (229 * 624 + 89)], 0xFF00FF00u);
+  EXPECT_EQ(waiting[2 * (440 * 624 + 0) + 1], 0x00336699u);
+}
+
 TEST_F(DrawTest, DepthAndStencilNeedTheirBuffer) {
   ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
   EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.f, 0), D3DERR_INVALIDCALL);
