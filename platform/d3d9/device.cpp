@@ -39,9 +39,7 @@ Device::~Device() = default;
 
 void Device::AllocateBuffers() {
   color_.assign(size_t(config_.width) * config_.height, 0);
-  clearPending_.assign(config_.height, 0);
-  clearColor_.assign(config_.height, 0);
-  pendingRows_ = 0;
+  pendingClear_.Reset(int(config_.width), int(config_.height));
   depthPitch_ = config_.depthFormat == D3DFMT_D16 ? config_.width * 2 : config_.width * 4;
   depth_.assign(HasDepthBuffer() ? (size_t(depthPitch_) * config_.height + 3) / 4 : 0, 0);
   raster::RenderTarget target;
@@ -215,15 +213,16 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     r.bottom = std::min(r.bottom, area.bottom);
     if (r.left >= r.right || r.top >= r.bottom) return;
     const bool wholeRows = r.left == 0 && r.right == int(config_.width);
-    if ((flags & D3DCLEAR_TARGET) && !wholeRows) MaterializeRows(r.top, r.bottom);
-    for (int y = r.top; y < r.bottom; ++y) {
-      if ((flags & D3DCLEAR_TARGET) && wholeRows) {
-        pendingRows_ += !clearPending_[size_t(y)];
-        clearPending_[size_t(y)] = 1;
-        clearColor_[size_t(y)] = pixel;
-      } else if (flags & D3DCLEAR_TARGET) {
-        FillRow(color_.data() + size_t(y) * config_.width + r.left, r.right - r.left, pixel);
+    if (flags & D3DCLEAR_TARGET) {
+      if (wholeRows) {
+        pendingClear_.ClearRows(r.top, r.bottom, pixel);
+      } else {
+        pendingClear_.Materialize(color_.data(), int(config_.width), r.left, r.top, r.right, r.bottom);
+        for (int y = r.top; y < r.bottom; ++y)
+          FillRow(color_.data() + size_t(y) * config_.width + r.left, r.right - r.left, pixel);
       }
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
       if (!(flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) continue;
       uint8_t* row = reinterpret_cast<uint8_t*>(depth_.data()) + size_t(y) * depthPitch_;
       if (d16) {
@@ -283,40 +282,32 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
     r.right = std::min(r.right, geometry.client.right);
     r.bottom = std::min(r.bottom, geometry.client.bottom);
   }
-  const PendingRows pending{pendingRows_ ? clearPending_.data() : nullptr, clearColor_.data()};
-  BlitScaled(color_.data(), int(config_.width), source, dest, visible, screen, pending);
+  BlitScaled(color_.data(), int(config_.width), source, dest, visible, screen,
+             pendingClear_.Any() ? &pendingClear_ : nullptr);
   screen.Touch();
   return D3D_OK;
-}
-
-void Device::MaterializeRows(int top, int bottom) {
-  if (pendingRows_ == 0) return;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, int(config_.height));
-  for (int y = top; y < bottom && pendingRows_ > 0; ++y) {
-    if (!clearPending_[size_t(y)]) continue;
-    FillRow(color_.data() + size_t(y) * config_.width, int(config_.width), clearColor_[size_t(y)]);
-    clearPending_[size_t(y)] = 0;
-    --pendingRows_;
-  }
 }
 
 // Every pixel a triangle or line writes has its centre inside the vertices' bounding box; a point
 // reaches its size around the vertex, so points (and a point fill mode) write all rows first.
 void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count) {
-  if (pendingRows_ == 0) return;
+  if (!pendingClear_.Any()) return;
+  const int w = int(config_.width), h = int(config_.height);
   const bool points = topology == raster::Topology::PointList || state_.render[D3DRS_FILLMODE] == D3DFILL_POINT;
-  float top = HUGE_VALF, bottom = -HUGE_VALF;
+  float top = HUGE_VALF, bottom = -HUGE_VALF, left = HUGE_VALF, right = -HUGE_VALF;
   for (size_t i = 0; i < count && !points; ++i) {
     top = std::min(top, vertices[i].y);
     bottom = std::max(bottom, vertices[i].y);
+    left = std::min(left, vertices[i].x);
+    right = std::max(right, vertices[i].x);
   }
-  if (points || !(top <= bottom) || !std::isfinite(top) || !std::isfinite(bottom)) {
-    MaterializeRows(0, int(config_.height));
+  if (points || !(top <= bottom && left <= right) || !std::isfinite(top + bottom + left + right)) {
+    pendingClear_.Materialize(color_.data(), w, 0, 0, w, h);
     return;
   }
-  const float height = float(config_.height);
-  MaterializeRows(int(std::floor(std::max(top, -1.f))) - 1, int(std::ceil(std::min(bottom, height + 1))) + 1);
+  auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 1; };
+  auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 1; };
+  pendingClear_.Materialize(color_.data(), w, low(left, w), low(top, h), high(right, w), high(bottom, h));
 }
 
 }  // namespace tw::d3d

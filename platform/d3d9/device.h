@@ -17,6 +17,7 @@
 
 #include "d3d9/com_object.h"
 #include "d3d9/device_state.h"
+#include "d3d9/pending_clear.h"
 #include "d3d9/raster/rasterizer.h"
 
 namespace tw::d3d {
@@ -49,7 +50,7 @@ class Device final : public ComObject<IDirect3DDevice9> {
   UINT BackBufferHeight() const { return config_.height; }
   // Back buffer word (x, y), 0xAARRGGBB (tests).
   uint32_t BackBufferPixel(UINT x, UINT y) const {
-    return clearPending_[y] ? clearColor_[y] : color_[size_t(y) * config_.width + x];
+    return pendingClear_.Waits(int(x), int(y)) ? pendingClear_.RowColor(int(y)) : color_[size_t(y) * config_.width + x];
   }
   // Depth word (x, y): the 32-bit word of D24S8 or the 16-bit value of D16 (tests).
   uint32_t DepthValue(UINT x, UINT y) const;
@@ -142,9 +143,8 @@ class Device final : public ComObject<IDirect3DDevice9> {
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertexData, UINT stride, int64_t available,
                int64_t firstVertex, const void* indexData, bool indices32, UINT minIndex, UINT numVertices);
   HRESULT PresentTo(HWND window, const RECT* sourceRect, const RECT* destRect);
-  // Writes the pending clear colour into the back-buffer rows [top, bottom) that still wait for it.
-  void MaterializeRows(int top, int bottom);
-  // Before a draw: the rows its vertices can reach are written (all rows when that is unknown).
+  // Before a draw: the waiting clear is written where its vertices can reach (everywhere when
+  // that is unknown).
   void MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count);
 
   Direct3D* d3d_;
@@ -155,12 +155,7 @@ class Device final : public ComObject<IDirect3DDevice9> {
   SwapChainConfig config_;
 
   std::vector<uint32_t> color_;
-  // A clear of whole rows is applied lazily: the row only records its colour, a draw writes the
-  // rows it may touch (MaterializeForDraw) and Present shows a waiting row as its colour, so a
-  // frame that is cleared and presented writes each pixel once, into the screen.
-  std::vector<uint8_t> clearPending_;   // one flag a back-buffer row
-  std::vector<uint32_t> clearColor_;    // that row's colour while its flag is set
-  int pendingRows_ = 0;
+  PendingClear pendingClear_;  // the parts of color_ that still wait for a Clear's colour
   std::vector<uint32_t> depth_;  // rows of depthPitch_ bytes (D16 uses 16-bit values)
   UINT depthPitch_ = 0;
 

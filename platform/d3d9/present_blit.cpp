@@ -34,7 +34,7 @@ __attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t*
 }  // namespace
 
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
-                const std::vector<RECT>& clips, display::Screen& screen, PendingRows rows) {
+                const std::vector<RECT>& clips, display::Screen& screen, const PendingClear* pending) {
   const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
   const int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -71,8 +71,26 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       previous = sy;
       if (repeat) {  // a row scaled up repeats the one above, which holds the same words
         CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
-      } else if (rows.pending && rows.pending[sy]) {
-        FillRow(out, right - left, rows.color[sy] & 0x00FFFFFFu);
+      } else if (const uint64_t waiting = pending ? pending->RowMask(sy) : 0) {
+        const uint32_t color = pending->RowColor(sy) & 0x00FFFFFFu;
+        if (waiting == pending->FullMask()) {
+          FillRow(out, right - left, color);
+        } else if (sameWidth) {
+          // Runs of columns in one tile: filled when the tile waits, copied when it does not.
+          const int tile = pending->TileWidth();
+          for (int i = 0; i < right - left;) {
+            const int column = columns[0] + i;
+            const int n = std::min(right - left - i, tile - column % tile);
+            if ((waiting >> (column / tile)) & 1) FillRow(out + i, n, color);
+            else CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
+            i += n;
+          }
+        } else {
+          for (int i = 0; i < right - left; ++i) {
+            const int column = columns[size_t(i)];
+            out[i] = pending->Waits(column, sy) ? color : src[column] & 0x00FFFFFFu;
+          }
+        }
       } else if (sameWidth) {
         CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
       } else if (longRuns) {

@@ -7,19 +7,15 @@
 
 #include <windows.h>
 
+#include "d3d9/pending_clear.h"
 #include "display/screen.h"
 
 namespace tw::d3d {
 
 // Screen pixel (x, y) of `dest` takes the source pixel whose centre is nearest to the position
 // of its own centre mapped into `source`: source.left + floor((x - dest.left + 0.5) * sw / dw).
-// Source rows whose flag is set in `pending` show as their `color` (a clear not yet written).
-struct PendingRows {
-  const uint8_t* pending = nullptr;  // null: every row is in `pixels`
-  const uint32_t* color = nullptr;
-};
-
+// Where `pending` says a source pixel waits for a clear, the screen takes that clear's colour.
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
-                const std::vector<RECT>& clips, display::Screen& screen, PendingRows rows = {});
+                const std::vector<RECT>& clips, display::Screen& screen, const PendingClear* pending = nullptr);
 
 }  // namespace tw::d3d

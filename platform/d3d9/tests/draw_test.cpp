@@ -84,7 +84,8 @@ TEST_F(DrawTest, ClearFillsTheViewportOrTheRectanglesInIt) {
 // A clear of whole rows is only recorded until something needs the pixels. The same frame drawn
 // after a clear split into two column rectangles (written at once) must give the same back buffer
 // and the same screen: blending reads the cleared colour, lines and points land on waiting rows,
-// a clear of part of a row and a second whole-row clear of some rows mix with the first.
+// a clear of part of a row and a second whole-row clear of some rows mix with the first, and
+// Present shows it one to one and scaled.
 TEST_F(DrawTest, AClearThatWaitsGivesThePixelsOfAClearWrittenAtOnce) {
   struct Colored { float x, y, z, rhw; DWORD color; };
   auto frame = [&](bool split) {
@@ -130,6 +131,10 @@ TEST_F(DrawTest, AClearThatWaitsGivesThePixelsOfAClearWrittenAtOnce) {
         pixels.push_back(Dev()->BackBufferPixel(x, y));
         pixels.push_back(screen.Row(131 + int(y))[108 + x]);
       }
+    const RECT half = {0, 0, 312, 220};  // scaled down: waiting and written tiles in one row
+    EXPECT_EQ(device_->Present(nullptr, &half, nullptr, nullptr), D3D_OK);
+    for (int y = 0; y < half.bottom; ++y)
+      for (int x = 0; x < half.right; ++x) pixels.push_back(screen.Row(131 + y)[108 + x]);
     return pixels;
   };
   ASSERT_NE(MakeDevice(Standard()), nullptr);

@@ -1,0 +1,58 @@
+#include "d3d9/pending_clear.h"
+
+#include <algorithm>
+
+#include "d3d9/pixel_rows.h"
+
+namespace tw::d3d {
+
+void PendingClear::Reset(int width, int height) {
+  width_ = width;
+  height_ = height;
+  // Tiles of at least 16 columns (a cache line of pixels), at most 64 a row.
+  tileWidth_ = std::max(16, (width + 63) / 64);
+  const int tiles = (width + tileWidth_ - 1) / tileWidth_;
+  full_ = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
+  masks_.assign(size_t(height), 0);
+  colors_.assign(size_t(height), 0);
+  waitingRows_ = 0;
+}
+
+void PendingClear::ClearRows(int top, int bottom, uint32_t color) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height_);
+  for (int y = top; y < bottom; ++y) {
+    waitingRows_ += masks_[size_t(y)] == 0;
+    masks_[size_t(y)] = full_;
+    colors_[size_t(y)] = color;
+  }
+}
+
+void PendingClear::Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom) {
+  if (waitingRows_ == 0) return;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const int first = left / tileWidth_, last = (right - 1) / tileWidth_;
+  const uint64_t span = (last >= 63 ? ~uint64_t(0) : (uint64_t(2) << last) - 1) & ~((uint64_t(1) << first) - 1);
+  for (int y = top; y < bottom && waitingRows_ > 0; ++y) {
+    uint64_t take = masks_[size_t(y)] & span;
+    if (!take) continue;
+    uint32_t* row = pixels + size_t(y) * pitchPixels;
+    while (take) {  // runs of waiting tiles, each written with one fill
+      const int start = __builtin_ctzll(take);
+      const uint64_t rest = ~(take >> start);
+      const int run = rest ? __builtin_ctzll(rest) : 64 - start;
+      const int x0 = start * tileWidth_, x1 = std::min((start + run) * tileWidth_, width_);
+      FillRow(row + x0, x1 - x0, colors_[size_t(y)]);
+      const uint64_t bits = (run >= 64 ? ~uint64_t(0) : (uint64_t(1) << run) - 1) << start;
+      take &= ~bits;
+      masks_[size_t(y)] &= ~bits;
+    }
+    waitingRows_ -= masks_[size_t(y)] == 0;
+  }
+}
+
+}  // namespace tw::d3d
