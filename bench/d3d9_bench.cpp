@@ -1,5 +1,7 @@
 // The bare frame of the Direct3D programs against copying its bytes, in one run:
 //   Frame/ClearPresent   Clear (target) and Present of a 624 x 441 back buffer into the client area
+//   Frame/ClearPresent3840x2160   the same frame at 3840 x 2160: its cost per pixel against the
+//                        small frame's says whether a frame's cost grows with its pixels alone
 //   Memcpy/BackBuffer    memcpy of the same 624 x 441 x 4 bytes
 //   Quad/Opaque256       one 256 x 256 point-sampled textured quad through DrawIndexedPrimitive
 //   Quad/Blended256      the same with source-alpha blending
@@ -33,16 +35,17 @@ struct Scene {
   IDirect3DVertexBuffer9* vertices = nullptr;
   IDirect3DIndexBuffer9* indices = nullptr;
 
-  Scene() {
-    tw::display::Screen::Instance().Reset(1280, 1024);  // as the process entry does
+  explicit Scene(int width = kWidth, int height = kHeight) {
+    static bool screen = (tw::display::Screen::Instance().Reset(3900, 2250), true);  // room for both windows
+    (void)screen;
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = u"d3d9 bench";
     RegisterClassExW(&windowClass);
-    window = CreateWindowExW(0, windowClass.lpszClassName, u"d3d9 bench", WS_OVERLAPPEDWINDOW, 100, 100,
-                             kWidth + 16, kHeight + 39, nullptr, nullptr, windowClass.hInstance, nullptr);
+    window = CreateWindowExW(0, windowClass.lpszClassName, u"d3d9 bench", WS_OVERLAPPEDWINDOW, 10, 10,
+                             width + 16, height + 39, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters = {};
@@ -84,8 +87,8 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_ClearPresent(benchmark::State& state) {
-  IDirect3DDevice9* device = TheScene().device;
+void ClearPresent(benchmark::State& state, Scene& scene, int width, int height) {
+  IDirect3DDevice9* device = scene.device;
   if (!device) {
     state.SkipWithError("no device");
     return;
@@ -96,9 +99,18 @@ void BM_ClearPresent(benchmark::State& state) {
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(double(state.iterations()) * width * height * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_ClearPresent(benchmark::State& state) { ClearPresent(state, TheScene(), kWidth, kHeight); }
 BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->Unit(benchmark::kMicrosecond);
+void BM_ClearPresentLarge(benchmark::State& state) {
+  static Scene scene(3840, 2160);
+  ClearPresent(state, scene, 3840, 2160);
+}
+BENCHMARK(BM_ClearPresentLarge)->Name("Frame/ClearPresent3840x2160")->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x000000FF), to(from.size());
