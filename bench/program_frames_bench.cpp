@@ -1,4 +1,4 @@
-// A frame of each quad and glyph program, run headless as its own process without a trace,
+// A frame of each gated program (the quad and glyph programs), run headless as its own process without a trace,
 // against a bare frame (Clear, BeginScene, EndScene, Present) of the same 624 x 441 client area in
 // this process.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "programs/program_list.h"
 #include "tools/gallery/runner.h"
 #include "tools/gallery/trace_stats.h"
 
@@ -92,17 +93,21 @@ void BareFrame(benchmark::State& state) {
   DestroyWindow(window);
 }
 
-BENCHMARK(BareFrame)->Name("Frame/Bare624x441")->Unit(benchmark::kMicrosecond);
-#define TW_PROGRAM_FRAME(name)                                                                      \
-  BENCHMARK_CAPTURE(ProgramFrame, name, #name)->Name("Frame/" #name)->UseManualTime()->Iterations(1) \
-      ->Unit(benchmark::kMicrosecond)
-TW_PROGRAM_FRAME(quad_indexed_basic);
-TW_PROGRAM_FRAME(quad_text_textout);
-TW_PROGRAM_FRAME(quad_text_fitted);
-TW_PROGRAM_FRAME(glyph_quads_row);
-TW_PROGRAM_FRAME(glyph_quads_two_lines);
-TW_PROGRAM_FRAME(glyph_quads_grid);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// The programs whose frames the pacer's gate lets through (programs/programs.def).
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("Frame/Bare624x441", BareFrame)->Unit(benchmark::kMicrosecond);
+  for (const ProgramListing& p : ProgramList()) {
+    if (!p.gated) continue;
+    benchmark::RegisterBenchmark(("Frame/" + p.name).c_str(), ProgramFrame, p.name.c_str())
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
