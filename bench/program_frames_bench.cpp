@@ -13,8 +13,8 @@
 
 #include "display/screen.h"
 #include "programs/program_list.h"
-#include "tools/gallery/runner.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string Script(int pairs) {
 
 // Frames made by a run: counted in a traced run, since pacing in virtual time is the same without.
 long Frames(const char* program, int pairs, const std::string& trace) {
-  gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), trace, 120);
+  tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, Script(pairs), trace, {.timeLimitSeconds = 120});
   if (!run.exited || run.exitCode != 0) return -1;
   return static_cast<long>(gallery::ReadTrace(gallery::ReadLines(trace)).frames.size());
 }
@@ -34,7 +34,7 @@ long Frames(const char* program, int pairs, const std::string& trace) {
 double CpuSeconds(const char* program, int pairs) {
   double best = -1;
   for (int i = 0; i < 3; ++i) {
-    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), "", 120);
+    tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, Script(pairs), "", {.timeLimitSeconds = 120});
     if (!run.exited || run.exitCode != 0) return -1;
     if (best < 0 || run.cpuSeconds < best) best = run.cpuSeconds;
   }

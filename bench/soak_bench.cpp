@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "programs/program_list.h"
-#include "tools/gallery/runner.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void SoakHour(benchmark::State& state, const char* program) {
   const std::string script = "wait 100; repeat 18000; move 100 100; wait 100; move 102 101; wait 100; end";
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, script, trace, 3600);
+    tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, script, trace, {.timeLimitSeconds = 3600});
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!run.exited || run.exitCode != 0) {
       state.SkipWithError("the program did not run to the end");
