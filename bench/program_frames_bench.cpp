@@ -1,4 +1,4 @@
-// A frame of each quad and glyph program, run headless as its own process without a trace,
+// A frame of each gated program (the quad and glyph programs), run headless as its own process without a trace,
 // against a bare frame (Clear, BeginScene, EndScene, Present) of the same 624 x 441 client area in
 // this process.
 #include <benchmark/benchmark.h>
@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "tools/gallery/runner.h"
+#include "programs/program_list.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string Script(int pairs) {
 
 // Frames made by a run: counted in a traced run, since pacing in virtual time is the same without.
 long Frames(const char* program, int pairs, const std::string& trace) {
-  gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), trace, 120);
+  tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, Script(pairs), trace, {.timeLimitSeconds = 120});
   if (!run.exited || run.exitCode != 0) return -1;
   return static_cast<long>(gallery::ReadTrace(gallery::ReadLines(trace)).frames.size());
 }
@@ -33,7 +34,7 @@ long Frames(const char* program, int pairs, const std::string& trace) {
 double CpuSeconds(const char* program, int pairs) {
   double best = -1;
   for (int i = 0; i < 3; ++i) {
-    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, Script(pairs), "", 120);
+    tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, Script(pairs), "", {.timeLimitSeconds = 120});
     if (!run.exited || run.exitCode != 0) return -1;
     if (best < 0 || run.cpuSeconds < best) best = run.cpuSeconds;
   }
@@ -92,17 +93,21 @@ void BareFrame(benchmark::State& state) {
   DestroyWindow(window);
 }
 
-BENCHMARK(BareFrame)->Name("Frame/Bare624x441")->Unit(benchmark::kMicrosecond);
-#define TW_PROGRAM_FRAME(name)                                                                      \
-  BENCHMARK_CAPTURE(ProgramFrame, name, #name)->Name("Frame/" #name)->UseManualTime()->Iterations(1) \
-      ->Unit(benchmark::kMicrosecond)
-TW_PROGRAM_FRAME(quad_indexed_basic);
-TW_PROGRAM_FRAME(quad_text_textout);
-TW_PROGRAM_FRAME(quad_text_fitted);
-TW_PROGRAM_FRAME(glyph_quads_row);
-TW_PROGRAM_FRAME(glyph_quads_two_lines);
-TW_PROGRAM_FRAME(glyph_quads_grid);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// The programs whose frames the pacer's gate lets through (programs/programs.def).
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("Frame/Bare624x441", BareFrame)->Unit(benchmark::kMicrosecond);
+  for (const ProgramListing& p : ProgramList()) {
+    if (!p.gated) continue;
+    benchmark::RegisterBenchmark(("Frame/" + p.name).c_str(), ProgramFrame, p.name.c_str())
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

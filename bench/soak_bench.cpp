@@ -1,4 +1,4 @@
-// The long soak: each paced program through an hour of virtual time (36,000 mouse moves 100 ms
+// The long soak: each paced program (programs/programs.def) through an hour of virtual time (36,000 mouse moves 100 ms
 // apart), run headless as its own process. Reports the wall time, the frames made and whether the
 // live GDI and COM counts after the last move equal those after the first.
 #include <benchmark/benchmark.h>
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/gallery/runner.h"
+#include "programs/program_list.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void SoakHour(benchmark::State& state, const char* program) {
   const std::string script = "wait 100; repeat 18000; move 100 100; wait 100; move 102 101; wait 100; end";
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    gallery::RunOutcome run = gallery::RunHeadless(TW_BIN_DIR, program, script, trace, 3600);
+    tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, program, script, trace, {.timeLimitSeconds = 3600});
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!run.exited || run.exitCode != 0) {
       state.SkipWithError("the program did not run to the end");
@@ -53,19 +54,19 @@ void SoakHour(benchmark::State& state, const char* program) {
   unlink(trace.c_str());
 }
 
-#define TW_SOAK(name) \
-  BENCHMARK_CAPTURE(SoakHour, name, #name)->Name("SoakHour/" #name)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond)
-TW_SOAK(dib_text_sprite);
-TW_SOAK(dib_text_sprite_sized);
-TW_SOAK(quad_indexed_basic);
-TW_SOAK(quad_text_textout);
-TW_SOAK(quad_text_fitted);
-TW_SOAK(glyph_quads_row);
-TW_SOAK(glyph_quads_two_lines);
-TW_SOAK(glyph_quads_grid);
-TW_SOAK(gdi_text_backbuffer);
-TW_SOAK(gdi_text_colorkey);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const ProgramListing& p : ProgramList()) {
+    if (!p.paced) continue;
+    benchmark::RegisterBenchmark(("SoakHour/" + p.name).c_str(), SoakHour, p.name.c_str())
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

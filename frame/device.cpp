@@ -4,7 +4,7 @@
 
 #include "frame/frame.h"
 #include "frame/pacer.h"
-#include "frame/program_table.h"
+#include "frame/program_row.h"
 
 IDirect3D9* d3d = nullptr;
 IDirect3DDevice9* d3dDevice = nullptr;
@@ -70,22 +70,22 @@ HRESULT InitAtlasFontDevice(HWND window) {
 }  // namespace
 
 HRESULT InitDevice(HWND window) {
-  if constexpr (kProgram.device == DeviceForm::AtlasFont)
+  if constexpr (kSettings.device == DeviceForm::AtlasFont)
     return InitAtlasFontDevice(window);
   else
     return InitStandardDevice(window);
 }
 
 void Render() {
-  if constexpr (kProgram.render == RenderForm::None) {
+  if constexpr (kSettings.render == RenderForm::None) {
     return;
   } else {
     if (!d3dDevice) return;
-    if constexpr (kProgram.render == RenderForm::Gated) {
+    if constexpr (kSettings.render == RenderForm::Gated) {
       if (framePacer.Gate() == 1) return;
     }
     PrepareFrame();
-    d3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kProgram.clearColor, 1.0f, 0);
+    d3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kSettings.clearColor, 1.0f, 0);
     if (SUCCEEDED(d3dDevice->BeginScene())) {
       DrawFrame();
       d3dDevice->EndScene();

@@ -1,5 +1,5 @@
 // The entry point, the window procedure and the backdrop, configured by the program's row
-// (program_table.h). Set-W programs use the wide entry points, set-A programs the ANSI ones.
+// (program_row.h). Set-W programs use the wide entry points, set-A programs the ANSI ones.
 #include <windows.h>
 
 #include <type_traits>
@@ -7,7 +7,7 @@
 #include "frame/device.h"
 #include "frame/frame.h"
 #include "frame/pacer.h"
-#include "frame/program_table.h"
+#include "frame/program_row.h"
 
 namespace {
 
@@ -51,31 +51,31 @@ struct WindowApi<char> {
   }
 };
 
-using Api = WindowApi<std::remove_cv_t<std::remove_pointer_t<decltype(kProgram.title)>>>;
+using Api = WindowApi<std::remove_cv_t<std::remove_pointer_t<decltype(kSettings.title)>>>;
 
 int PaintBackdrop(HWND window) {
   RECT rect;
   GetWindowRect(window, &rect);
   HDC screen = GetDC(nullptr);
-  HBRUSH brush = CreateSolidBrush(kProgram.backdrop);
+  HBRUSH brush = CreateSolidBrush(*kSettings.backdrop);
   FillRect(screen, &rect, brush);
   DeleteObject(brush);
   ReleaseDC(nullptr, screen);
   return 0;
 }
 
-void Tick(HWND window) { framePacer.Tick(window, kProgram.tickFrame); }
+void Tick(HWND window) { framePacer.Tick(window, kHooks.tickFrame); }
 
 // The table's action for every message the procedure does not handle itself.
 void OtherMessage(HWND window) {
-  if constexpr (kProgram.other == OtherAction::Render)
+  if constexpr (kSettings.other == OtherAction::Render)
     Render();
-  else if constexpr (kProgram.other == OtherAction::Tick)
+  else if constexpr (kSettings.other == OtherAction::Tick)
     Tick(window);
 }
 
 void Paint(HWND window) {
-  switch (kProgram.paint) {
+  switch (kSettings.paint) {
     case PaintAction::RenderThenValidate:
       Render();
       ValidateRect(window, nullptr);
@@ -84,36 +84,36 @@ void Paint(HWND window) {
       ValidateRect(window, nullptr);
       break;
     case PaintAction::HookThenRender:
-      kProgram.paintHook(window);
+      kHooks.paintHook(window);
       Render();
       ValidateRect(window, nullptr);
       break;
     case PaintAction::HookInsidePaint: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
-      kProgram.paintHook(window);
+      kHooks.paintHook(window);
       EndPaint(window, &paint);
       break;
     }
     case PaintAction::Hook:
-      kProgram.paintHook(window);
+      kHooks.paintHook(window);
       break;
   }
 }
 
 void KeyDown(HWND window, WPARAM key) {
-  if (kProgram.escape && key == VK_ESCAPE) {
+  if (kSettings.escape && key == VK_ESCAPE) {
     DestroyWindow(window);
     return;
   }
-  if (kProgram.BindsF1() && key == VK_F1) kProgram.f1();
-  if (kProgram.BindsSpace() && key == VK_SPACE) kProgram.space(window);
+  if (kHooks.BindsF1() && key == VK_F1) kHooks.f1();
+  if (kHooks.BindsSpace() && key == VK_SPACE) kHooks.space(window);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      if (kProgram.hasBackdrop) PaintBackdrop(window);
+      if (kSettings.backdrop) PaintBackdrop(window);
       return 0;
     case WM_DESTROY:
       Cleanup();
@@ -121,12 +121,12 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_PAINT:
       Paint(window);
-      if (kProgram.paintToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
+      if (kSettings.paintToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
-      if (!kProgram.HandlesKeys()) break;  // no keys: the default procedure has it
+      if (!kSettings.escape && !kHooks.BindsF1() && !kHooks.BindsSpace()) break;  // no keys: the default procedure has it
       KeyDown(window, wParam);
-      if (kProgram.keysToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
+      if (kSettings.keysToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
       return 0;
     default:
       break;
@@ -163,7 +163,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   windowClass.hIconSm = nullptr;
   Api::RegisterClass(&windowClass);
 
-  HWND window = Api::CreateWindow(kProgram.title, kProgram.width, kProgram.height, instance);
+  HWND window = Api::CreateWindow(kSettings.title, kSettings.width, kSettings.height, instance);
 
   if (SUCCEEDED(InitDevice(window))) {
     ShowWindow(window, SW_SHOWDEFAULT);

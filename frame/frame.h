@@ -1,6 +1,6 @@
 // frame: the application frame every program is built on (entry point, window procedure, backdrop,
 // Direct3D object and device lifetime, frame pacing). It calls the program's demo through the hooks
-// below; the program's row of the frame's settings table chooses which of them are bound.
+// below, and the functions its row in programs/programs.def binds.
 #pragma once
 
 #include <windows.h>
@@ -16,10 +16,3 @@ HRESULT SetUpDemo(HWND window);  // the demo's set-up, run by InitDevice after t
 void ReleaseDemo();              // the demo's objects, released by Cleanup before the device
 void PrepareFrame();             // Render: the demo's preparation before the Clear
 void DrawFrame();                // Render: the drawing between BeginScene and EndScene
-
-// Only where the program's row binds them (declared here, defined by the program or its module):
-void ToggleFillMode();                 // F1, quad and glyph programs (defined in quads/)
-void PaintEllipseAndText(HWND window); // gdi_text_basic
-void PaintTextBox(HWND window);        // Space: gdi_text_font, gdi_text_backbuffer
-void ComposeFrame(HWND window);        // gdi_text_backbuffer
-void PaintKeyedSurface(HWND window);   // gdi_text_colorkey

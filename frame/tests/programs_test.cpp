@@ -3,8 +3,6 @@
 // Cleanup and the messages that arrive after it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -16,14 +14,6 @@ using tw::testing::CountLines;
 using tw::testing::Image;
 using tw::testing::RunProgram;
 using tw::testing::RunResult;
-
-bool Built(const std::string& program) {
-  struct stat st;
-  return stat((tw::testing::BinDir() + "/" + program).c_str(), &st) == 0;
-}
-
-#define REQUIRE_PROGRAM(p) \
-  if (!Built(p)) GTEST_SKIP() << p << " is not built"
 
 // The call names ("IDirect3DTexture9::Release", "DeleteDC") that the program made while its window
 // procedure handled the first `message`: a message's WndProc line follows the lines of its calls,
@@ -62,7 +52,6 @@ TEST(Frame, WithoutADeviceNoProgramShowsItsWindow) {
       {"quad_indexed_basic", "Direct3DCreate9"}, {"gdi_text_backbuffer", "CreateDevice"},
   };
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(std::string(c.program) + " " + c.fault);
     RunResult run = RunProgram(c.program, "wait 100; move 50 50; wait 100", {std::string("TEXTWAYS_FAIL=") + c.fault});
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
@@ -74,7 +63,6 @@ TEST(Frame, WithoutADeviceNoProgramShowsItsWindow) {
 }
 
 TEST(Frame, AtlasFontFallsBackToASixteenBitDepthBuffer) {
-  REQUIRE_PROGRAM("atlas_font");
   RunResult run = RunProgram("atlas_font", "wait 100", {"TEXTWAYS_FAIL=CreateDevice:D24S8"});
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_EQ(CountLines(run.trace, "CreateDevice("), 2);
@@ -99,7 +87,6 @@ TEST(Frame, EscClosesOnlyWhereBound) {
       {"gdi_text_basic", false},
   };
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(c.program);
     RunResult run = RunProgram(c.program, "wait 100; key Esc; wait 100");
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
@@ -122,7 +109,6 @@ TEST(Frame, PaintDrawsAFrameWhereTheRowSaysSo) {
       {"dib_text_sprite", false},     // validate only
   };
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(c.program);
     // No time passes and no input arrives: only the paint of UpdateWindow can draw.
     RunResult run = RunProgram(c.program, "");
@@ -165,7 +151,6 @@ TEST(Frame, CleanupReleasesTheDemoThenTheDeviceThenTheObject) {
       {"gdi_text_colorkey", device},
   };
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(c.program);
     // Frames have run (and the glyph programs have replaced their placeholder texture) before the close.
     RunResult run = RunProgram(c.program, "wait 100; move 60 60; wait 100; move 61 60; wait 100; move 62 60; close");
@@ -183,7 +168,6 @@ TEST(Frame, MessagesAfterCleanupTouchNoDeviceObject) {
   } cases[] = {{"quad_text_fitted", false}, {"glyph_quads_grid", false}, {"dib_text_sprite", true},
                {"gdi_text_backbuffer", true}, {"gdi_text_colorkey", true}};
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(c.program);
     RunResult run = RunProgram(c.program, "wait 100; move 60 60; wait 100; move 61 60; wait 100; key Esc");
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
@@ -204,7 +188,6 @@ TEST(Frame, KeysARowDoesNotBindDoNothing) {
                {"atlas_font", "Space"},         {"gdi_text_basic", "F1"},   {"gdi_text_basic", "Space"},
                {"gdi_text_colorkey", "F1"},     {"gdi_text_colorkey", "Space"}, {"dib_text_sprite", "Space"}};
   for (const Case& c : cases) {
-    if (!Built(c.program)) continue;
     SCOPED_TRACE(std::string(c.program) + " " + c.key);
     RunResult run = RunProgram(c.program, std::string("wait 100; move 60 60; wait 100; key ") + c.key + "; wait 100");
     EXPECT_EQ(run.exitCode, 0) << run.errorText;
@@ -217,7 +200,6 @@ TEST(Frame, KeysARowDoesNotBindDoNothing) {
 }
 
 TEST(Frame, BackBufferKeepsItsSizeAndIsScaledToTheResizedClient) {
-  REQUIRE_PROGRAM("quad_indexed_basic");
   const std::string png = tw::testing::TempPath("resized.png");
   RunResult run = RunProgram("quad_indexed_basic", "wait 100; move 60 60; wait 100; resize 328 259; wait 100; "
                                                    "move 61 60; wait 100; move 62 60; wait 100; capture " + png);

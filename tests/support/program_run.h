@@ -2,20 +2,15 @@
 // behind: the exit code, stderr, the trace and the PNG captures its script asked for.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "display/png.h"
+
 namespace tw::testing {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows top-down
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// Reads an 8-bit RGB or RGBA PNG. Returns false when the file is missing or not a PNG.
-bool ReadPng(const std::string& path, Image* out);
+using tw::display::Image;
+using tw::display::ReadPng;
 
 struct RunResult {
   int exitCode = -1;              // -1 when the process did not exit normally

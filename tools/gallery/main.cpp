@@ -14,9 +14,9 @@
 #include "tools/gallery/picture.h"
 #include "tools/gallery/program_table.h"
 #include "tools/gallery/report.h"
-#include "tools/gallery/runner.h"
 #include "tools/gallery/sheet.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   return s;
 }
 
-std::string Describe(const RunOutcome& run) {
+std::string Describe(const tw::runner::RunOutcome& run) {
   if (!run.started) return run.errorText;
   if (run.timedOut) return "still running after " + std::to_string(kTimeLimitSeconds) + " s";
   if (run.signal) return "crashed (signal " + std::to_string(run.signal) + ")";
@@ -55,7 +55,7 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   ProgramResult r;
   r.entry = &p;
   const std::string tracePath = workDir + "/" + p.name + ".trace";
-  r.run = RunHeadless(binDir, p.name, Script(p, workDir), tracePath, kTimeLimitSeconds);
+  r.run = tw::runner::RunHeadless(binDir, p.name, Script(p, workDir), tracePath, {.timeLimitSeconds = kTimeLimitSeconds});
   r.failure = Describe(r.run);
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);

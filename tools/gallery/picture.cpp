@@ -1,9 +1,8 @@
 #include "tools/gallery/picture.h"
 
-#include <png.h>
-
 #include <algorithm>
 
+#include "display/png.h"
 #include "text/font_source.h"
 #include "runtime/codepage.h"
 
@@ -13,33 +12,17 @@ Picture::Picture(int width, int height, uint32_t fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
 
 bool Picture::Load(const std::string& path, Picture* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_BGRA;
-  Picture picture(static_cast<int>(image.width), static_cast<int>(image.height), 0);
-  if (!png_image_finish_read(&image, nullptr, picture.pixels_.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  for (uint32_t& p : picture.pixels_) p &= 0x00FFFFFF;
-  *out = std::move(picture);
+  tw::display::Image image;
+  if (!tw::display::ReadPng(path, &image)) return false;
+  out->width_ = image.width;
+  out->height_ = image.height;
+  out->pixels_ = std::move(image.pixels);
   return true;
 }
 
 bool Picture::Save(const std::string& path) const {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width_);
-  image.height = static_cast<png_uint_32>(height_);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3);
-  for (size_t i = 0; i < pixels_.size(); ++i) {
-    rgb[i * 3] = static_cast<uint8_t>(pixels_[i] >> 16);
-    rgb[i * 3 + 1] = static_cast<uint8_t>(pixels_[i] >> 8);
-    rgb[i * 3 + 2] = static_cast<uint8_t>(pixels_[i]);
-  }
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  const tw::display::PixelRows rows{pixels_.data(), width_, height_, static_cast<size_t>(width_)};
+  return tw::display::WritePng(path, rows, tw::display::PngColorSpace::Srgb, nullptr);
 }
 
 void Picture::Set(int x, int y, uint32_t color) {

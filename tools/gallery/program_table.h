@@ -1,26 +1,22 @@
-// The sixteen programs as the gallery shows them: grouped by technique, with what to do to each.
+// The programs as the gallery shows them (programs/programs.def): grouped by technique, with what
+// to do to each.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "programs/program_settings.h"
+
 namespace gallery {
 
-struct CropRect {
-  int x = 0, y = 0, width = 0, height = 0;  // in the window picture (frame included)
-};
+using ::CropRect;
 
-struct ProgramEntry {
+struct ProgramEntry : GalleryDescription {
   std::string name;
-  std::string group;      // the technique family the sheet groups by
-  std::string technique;  // one sentence
-  std::string showKey;    // the key that shows more (Space), or empty
-  bool wireframe = false; // F1 gives a second picture in wireframe
-  CropRect crop;          // where its text is, for the enlarged crop
 };
 
 const std::vector<ProgramEntry>& Programs();
-// The groups in sheet order.
+// The groups in sheet order: as they first appear in the list.
 const std::vector<std::string>& Groups();
 
 }  // namespace gallery

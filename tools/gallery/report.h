@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/gallery/program_table.h"
-#include "tools/gallery/runner.h"
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 namespace gallery {
 
@@ -15,7 +15,7 @@ struct ProgramResult {
   const ProgramEntry* entry = nullptr;
   bool ok = false;
   std::string failure;         // why it did not run, when !ok
-  RunOutcome run;
+  tw::runner::RunOutcome run;
   TraceStats trace;
   long costMicroseconds = -1;  // median CPU time per settled frame
   std::map<std::string, double> callsPerFrame;

@@ -1,4 +1,4 @@
-#include "tools/gallery/runner.h"
+#include "tools/runner/runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,15 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 extern char** environ;
 
-namespace gallery {
+namespace tw::runner {
 namespace {
 
 std::string NameLine(const std::string& statusPath) {
@@ -44,7 +46,7 @@ long HighWaterKb(const std::string& statusPath) {
 }  // namespace
 
 RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
-                       const std::string& tracePath, int timeLimitSeconds) {
+                       const std::string& tracePath, const RunOptions& options) {
   RunOutcome outcome;
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
@@ -57,29 +59,41 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   entries.push_back("TEXTWAYS_HOST=headless");
   entries.push_back("TEXTWAYS_SCRIPT=" + script);
   if (!tracePath.empty()) entries.push_back("TEXTWAYS_TRACE=" + tracePath);
+  for (const std::string& extra : options.env) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(entries, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    entries.push_back(extra);
+  }
   std::vector<char*> envp;
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  std::string errPath = (std::filesystem::temp_directory_path() / "textways-run-XXXXXX").string();
+  const int errFile = mkostemp(errPath.data(), O_CLOEXEC);
+  if (errFile < 0) {
+    outcome.errorText = "cannot make a file for the stderr of " + program;
+    return outcome;
+  }
   const std::string exe = binDir + "/" + program;
-  const std::string errPath =
-      (tracePath.empty() ? "/tmp/textways-run-" + std::to_string(getpid()) : tracePath) + ".stderr";
+  const std::string& dir = options.workDir.empty() ? binDir : options.workDir;
   std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, binDir.c_str());
+  posix_spawn_file_actions_adddup2(&actions, errFile, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  close(errFile);
   if (rc != 0) {
+    unlink(errPath.c_str());
     outcome.errorText = "cannot start " + exe;
     return outcome;
   }
   outcome.started = true;
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeLimitSeconds);
   int status = 0;
   rusage usage{};
   // The peak is the program's own high-water mark, read while it runs: the resource usage that
@@ -89,8 +103,8 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   for (;;) {
     peakKb = std::max(peakKb, HighWaterKb(statusPath));
     pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (options.timeLimitSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
       outcome.timedOut = true;
@@ -112,4 +126,4 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   return outcome;
 }
 
-}  // namespace gallery
+}  // namespace tw::runner

@@ -1,9 +1,4 @@
-// The text box drawn on Space (gdi_text_font, gdi_text_backbuffer): a dark red 128 x 128 box at the
-// top left of the client area with cyan text in a 20-pixel non-antialiased font, drawn into the
-// window's class DC (which keeps the transparent mode and the text colour afterwards).
-#include <windows.h>
-
-#include "frame/frame.h"
+#include "frame/text_box.h"
 
 namespace {
 constexpr COLORREF kBoxColor = 0x00181840;   // RGB(64, 24, 24)

@@ -1,0 +1,79 @@
+#include "display/png.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace tw::display {
+namespace {
+
+struct PngWriter {
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngWriter() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace space, std::string* error) {
+  PngWriter out;
+  out.file = std::fopen(path.c_str(), "wb");
+  if (!out.file) {
+    if (error) *error = "cannot open " + path + " for writing";
+    return false;
+  }
+  out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (out.png) out.info = png_create_info_struct(out.png);
+  if (!out.png || !out.info) {
+    if (error) *error = path + ": libpng could not start";
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(rows.width) * 3);
+  if (setjmp(png_jmpbuf(out.png))) {
+    if (error) *error = path + ": libpng failed while writing";
+    return false;
+  }
+  png_init_io(out.png, out.file);
+  png_set_IHDR(out.png, out.info, rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (space == PngColorSpace::Srgb) png_set_sRGB(out.png, out.info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(out.png, out.info);
+  for (int y = 0; y < rows.height; ++y) {
+    const uint32_t* src = rows.first + static_cast<size_t>(y) * rows.stride;
+    for (int x = 0; x < rows.width; ++x) {
+      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+    png_write_row(out.png, row.data());
+  }
+  png_write_end(out.png, nullptr);
+  if (std::fflush(out.file) != 0) {
+    if (error) *error = path + ": write failed";
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, Image* out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_BGRA;  // little-endian words read 0xAARRGGBB
+  std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+  out->width = static_cast<int>(image.width);
+  out->height = static_cast<int>(image.height);
+  out->pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace tw::display
