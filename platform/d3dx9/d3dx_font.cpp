@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "d3dx9/sprite.h"
-#include "d3dx9/text_layout.h"
 #include "d3dx9/trace_format.h"
+#include "text/text_layout.h"
 #include "text/text_metrics.h"
+#include "text/utf.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
@@ -18,6 +19,19 @@ namespace {
 
 // Line feeds, carriage returns and other C0 controls take no room and draw nothing.
 bool IsControl(char32_t c) { return c < 0x20 && c != u'\t'; }
+
+// The D3DX font object's DrawText conventions (see text::LayoutConventions).
+constexpr text::LayoutConventions kDrawTextConventions{
+    .mnemonicPrefixes = false,
+    .expandTabs = false,
+    .externalLeading = false,
+    .lineAfterFinalLineFeed = false,
+    .splitLongWords = true,
+    .trimUnbrokenLines = true,
+    .verticalAlignNeedsSingleLine = false,
+    .rightBeforeCenter = true,
+    .calcRectAtText = true,
+};
 
 std::u16string_view Counted(LPCWSTR text, INT count) {
   if (!text) return {};
@@ -176,7 +190,7 @@ HRESULT D3dxFont::PreloadTextA(LPCSTR text, INT count) {
   if (!text) return call.Result(D3DERR_INVALIDCALL);
   std::u16string wide = codepage::ToUtf16(text, count);
   for (size_t i = 0; i < wide.size();) {
-    char32_t c = NextCodePoint(wide, &i);
+    char32_t c = tw::text::NextCodePoint(wide, i);
     if (!IsControl(c)) cache_.Get(c);
   }
   cache_.Commit();
@@ -189,7 +203,7 @@ HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
   if (!text) return call.Result(D3DERR_INVALIDCALL);
   std::u16string_view wide = Counted(text, count);
   for (size_t i = 0; i < wide.size();) {
-    char32_t c = NextCodePoint(wide, &i);
+    char32_t c = tw::text::NextCodePoint(wide, i);
     if (!IsControl(c)) cache_.Get(c);
   }
   cache_.Commit();
@@ -228,36 +242,16 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   // A missing rectangle places the text at the origin, unclipped.
   RECT box = rect ? *rect : RECT{0, 0, 0, 0};
   if (!rect) format = (format | DT_NOCLIP) & ~static_cast<DWORD>(DT_CALCRECT);
-  const int lineHeight = font_->Metrics().height;
-  Layout layout = LayOutText(text, format, {box.left, box.top, box.right, box.bottom}, lineHeight,
-                             [this](char32_t c) { return Advance(c); });
-  if (layout.lines.empty()) {
-    if ((format & DT_CALCRECT) && rect) {
-      rect->right = rect->left;
-      rect->bottom = rect->top;
-    }
-    return 0;
-  }
-  // As GDI's DrawText: the height, or with DT_VCENTER or DT_BOTTOM the offset from the rectangle's
-  // top to the bottom of the text.
-  const INT height = (format & (DT_VCENTER | DT_BOTTOM)) ? layout.top + layout.height - box.top : layout.height;
-
+  const tw::text::FontMetrics& metrics = font_->Metrics();
+  const tw::text::TextLayout layout(text, format, box,
+                                {metrics.height, metrics.externalLeading, metrics.aveCharWidth,
+                                 [this](char32_t c) { return Advance(c); }},
+                                kDrawTextConventions);
   if (format & DT_CALCRECT) {
-    int left = layout.lines.front().x, right = left + layout.lines.front().width;
-    for (const LayoutLine& line : layout.lines) {
-      left = std::min(left, line.x);
-      right = std::max(right, line.x + line.width);
-    }
-    if (format & (DT_CENTER | DT_RIGHT)) {
-      rect->left = left;
-      rect->right = right;
-    } else {
-      rect->right = rect->left + layout.width;
-    }
-    rect->top = layout.top;
-    rect->bottom = layout.top + layout.height;
-    return height;
+    *rect = layout.Measured();
+    return layout.DrawnHeight();
   }
+  if (layout.Lines().empty()) return 0;
 
   ID3DXSprite* target = sprite;
   if (!target) {
@@ -266,11 +260,11 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
     target = ownSprite_;
   }
   const bool clip = !(format & DT_NOCLIP);
-  for (const LayoutLine& line : layout.lines) {
+  for (const tw::text::TextLayout::Line& line : layout.Lines()) {
+    if (!layout.Shows(line)) continue;
     int pen = line.x;
-    if (clip && (line.y >= box.bottom || line.y + lineHeight <= box.top)) continue;
-    for (size_t i = line.begin; i < line.end;) {
-      char32_t c = NextCodePoint(text, &i);
+    for (size_t i = 0; i < line.text.size();) {
+      char32_t c = tw::text::NextCodePoint(line.text, i);
       if (IsControl(c)) continue;
       const CachedGlyph& glyph = cache_.Get(c);
       if (glyph.page >= 0) {
@@ -300,7 +294,7 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   }
   cache_.Commit();
   if (target == ownSprite_) ownSprite_->EndBatch();
-  return height;
+  return layout.DrawnHeight();
 }
 
 HRESULT D3dxFont::OnLostDevice() {
