@@ -20,6 +20,8 @@ namespace {
 // Line feeds, carriage returns and other C0 controls take no room and draw nothing.
 bool IsControl(char32_t c) { return c < 0x20 && c != u'\t'; }
 
+const d3d::ComClass kFontClass("ID3DXFont", {&IID_ID3DXFont});
+
 // The D3DX font object's DrawText conventions (see text::LayoutConventions).
 constexpr text::LayoutConventions kDrawTextConventions{
     .mnemonicPrefixes = false,
@@ -59,15 +61,12 @@ void FillDesc(const text::FontRequest& r, UINT mipLevels, Desc* out) {
 }  // namespace
 
 D3dxFont::D3dxFont(IDirect3DDevice9* device, const text::FontRequest& request, UINT mipLevels)
-    : device_(device),
+    : ComObject(kFontClass, device),
+      device_(device),
       request_(request),
       mipLevels_(mipLevels),
       font_(text::FontSource::Instance().Realize(request)),
-      cache_(device, font_, mipLevels) {
-  device_->AddRef();
-  trace::Register(this, "ID3DXFont");
-  trace::AddLiveCom(+1);
-}
+      cache_(device, font_, mipLevels) {}
 
 D3dxFont::~D3dxFont() {
   if (dc_) {
@@ -76,37 +75,7 @@ D3dxFont::~D3dxFont() {
     DeleteDC(dc_);
   }
   if (ownSprite_) static_cast<ID3DXSprite*>(ownSprite_)->Release();
-  trace::Unregister(this);
-  trace::AddLiveCom(-1);
-  // The cache's textures go before the device reference.
-}
-
-HRESULT D3dxFont::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("ID3DXFont::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_ID3DXFont) {
-    *object = static_cast<ID3DXFont*>(this);
-    ++refs_;
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG D3dxFont::AddRef() {
-  trace::Call call("ID3DXFont::AddRef");
-  return call.Result(++refs_);
-}
-
-ULONG D3dxFont::Release() {
-  trace::Call call("ID3DXFont::Release");
-  ULONG left = --refs_;
-  if (left == 0) {
-    IDirect3DDevice9* device = device_;
-    delete this;
-    device->Release();
-  }
-  return call.Result(left);
+  // The cache's textures go before the device reference, which the COM base lets go last.
 }
 
 HRESULT D3dxFont::GetDevice(IDirect3DDevice9** device) {
