@@ -35,6 +35,11 @@ constexpr text::LayoutConventions kDrawTextConventions{
     .calcRectAtText = true,
 };
 
+// Text as the trace quotes it (UTF-8), the same for the A and W forms.
+std::string Quoted(std::u16string_view text) {
+  return trace::Wide(text.empty() ? u"" : text.data(), static_cast<int>(text.size()));
+}
+
 std::u16string_view Counted(LPCWSTR text, INT count) {
   if (!text) return {};
   size_t length = 0;
@@ -154,25 +159,20 @@ HRESULT D3dxFont::PreloadCharacters(UINT first, UINT last) {
 }
 
 HRESULT D3dxFont::PreloadTextA(LPCSTR text, INT count) {
-  trace::Call call("ID3DXFont::PreloadTextA");
-  call.Arg(trace::Ansi(text ? text : "", text ? count : 0)).Arg(static_cast<int64_t>(count));
-  if (!text) return call.Result(D3DERR_INVALIDCALL);
-  std::u16string wide = codepage::ToUtf16(text, count);
-  for (size_t i = 0; i < wide.size();) {
-    char32_t c = tw::text::NextCodePoint(wide, i);
-    if (!IsControl(c)) cache_.Get(c);
-  }
-  cache_.Commit();
-  return call.Result(S_OK);
+  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+  return Preload("ID3DXFont::PreloadTextA", !text, wide, count);
 }
 
 HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
-  trace::Call call("ID3DXFont::PreloadTextW");
-  call.Arg(trace::Wide(text ? text : u"", text ? count : 0)).Arg(static_cast<int64_t>(count));
-  if (!text) return call.Result(D3DERR_INVALIDCALL);
-  std::u16string_view wide = Counted(text, count);
-  for (size_t i = 0; i < wide.size();) {
-    char32_t c = tw::text::NextCodePoint(wide, i);
+  return Preload("ID3DXFont::PreloadTextW", !text, Counted(text, count), count);
+}
+
+HRESULT D3dxFont::Preload(const char* name, bool null, std::u16string_view text, INT count) {
+  trace::Call call(name);
+  call.Arg(Quoted(text)).Arg(static_cast<int64_t>(count));
+  if (null) return call.Result(D3DERR_INVALIDCALL);
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = tw::text::NextCodePoint(text, i);
     if (!IsControl(c)) cache_.Get(c);
   }
   cache_.Commit();
@@ -180,24 +180,22 @@ HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
 }
 
 INT D3dxFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
-  trace::Call call("ID3DXFont::DrawTextA");
-  if (call.Writes())
-    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Ansi(text, count) : std::string("NULL"))
-        .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
-  if (!text) return call.Result(0);
-  std::u16string wide = codepage::ToUtf16(text, count);
-  INT height = Draw(sprite, wide, rect, format, color);
-  if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
-  return call.Result(height);
+  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+  return DrawTextBody("ID3DXFont::DrawTextA", sprite, !text, wide, count, rect, format, color);
 }
 
 INT D3dxFont::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
-  trace::Call call("ID3DXFont::DrawTextW");
+  return DrawTextBody("ID3DXFont::DrawTextW", sprite, !text, Counted(text, count), count, rect, format, color);
+}
+
+INT D3dxFont::DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std::u16string_view text, INT count,
+                           LPRECT rect, DWORD format, D3DCOLOR color) {
+  trace::Call call(name);
   if (call.Writes())
-    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Wide(text, count) : std::string("NULL"))
+    call.Arg(static_cast<const void*>(sprite)).Arg(null ? std::string("NULL") : Quoted(text))
         .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
-  if (!text) return call.Result(0);
-  INT height = Draw(sprite, Counted(text, count), rect, format, color);
+  if (null) return call.Result(0);
+  INT height = Draw(sprite, text, rect, format, color);
   if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
   return call.Result(height);
 }
@@ -302,21 +300,23 @@ tw::text::FontRequest Request(INT height, UINT width, UINT weight, BOOL italic, 
   return r;
 }
 
-template <typename Face>
-HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
-                     UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
-                     DWORD pitchAndFamily, const Face& faceArg, std::u16string face, ID3DXFont** font,
-                     bool mayFail) {
+// The body behind D3DXCreateFontW and D3DXCreateFontA (whose face name is decoded first); only the
+// A form's fault is injected.
+HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
+                       UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                       DWORD pitchAndFamily, const char16_t* face, ID3DXFont** font, bool mayFail) {
+  tw::trace::Call call(name);
   call.Arg(static_cast<const void*>(device)).Arg(static_cast<int64_t>(height)).Arg(static_cast<int64_t>(width))
       .Arg(static_cast<int64_t>(weight)).Arg(static_cast<int64_t>(mipLevels)).Arg(static_cast<int64_t>(italic))
       .Arg(static_cast<int64_t>(charSet)).Arg(static_cast<int64_t>(outputPrecision))
-      .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(faceArg);
+      .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(tw::trace::Wide(face));
   if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
   *font = nullptr;
   if (mayFail && tw::faults::ShouldFail("D3DXCreateFontA")) return call.Result(E_OUTOFMEMORY);
-  HRESULT hr = tw::d3dx::CreateFont(
-      device, Request(height, width, weight, italic, charSet, outputPrecision, quality, pitchAndFamily, std::move(face)),
-      mipLevels, font);
+  HRESULT hr = tw::d3dx::CreateFont(device,
+                                    Request(height, width, weight, italic, charSet, outputPrecision, quality,
+                                            pitchAndFamily, face ? std::u16string(face) : std::u16string()),
+                                    mipLevels, font);
   call.Result(hr);
   call.Out(tw::trace::Name(*font));
   return hr;
@@ -327,19 +327,14 @@ HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height
 HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
-  tw::trace::Call call("D3DXCreateFontA");
-  std::string faceArg = faceName ? tw::trace::Ansi(faceName) : std::string("NULL");
-  std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
-  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, true);
+  const std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
+  return CreateFontBody("D3DXCreateFontA", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                        quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font, true);
 }
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
-  tw::trace::Call call("D3DXCreateFontW");
-  std::string faceArg = faceName ? tw::trace::Wide(faceName) : std::string("NULL");
-  std::u16string face = faceName ? std::u16string(faceName) : std::u16string();
-  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, false);
+  return CreateFontBody("D3DXCreateFontW", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                        quality, pitchAndFamily, faceName, font, false);
 }

@@ -45,6 +45,10 @@ class D3dxFont final : public d3d::ComObject<ID3DXFont> {
 
  private:
   ~D3dxFont() override;
+  // The bodies behind the W and A methods; the A forms decode their text from the ANSI code page.
+  HRESULT Preload(const char* name, bool null, std::u16string_view text, INT count);
+  INT DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std::u16string_view text, INT count, LPRECT rect,
+                   DWORD format, D3DCOLOR color);
   int Advance(char32_t codePoint);
 
   IDirect3DDevice9* device_;

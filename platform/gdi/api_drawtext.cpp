@@ -59,28 +59,27 @@ std::string RectArg(const RECT* r) {
   return r ? trace::RectText(r->left, r->top, r->right, r->bottom) : "NULL";
 }
 
+// The body behind DrawTextW and DrawTextA (whose text is decoded from the ANSI code page first).
+int DrawTextBody(const char* name, HDC dc, const TextArg& text, LPRECT rect, UINT format) {
+  trace::Call call(name);
+  call.Arg(dc).Arg(text.null ? "NULL" : text.Traced()).Arg(int64_t{text.count}).Arg(RectArg(rect))
+      .Arg(trace::Hex(format));
+  if (text.null && text.count != 0) {
+    call.Out("null text");
+    return call.Result(0);
+  }
+  return call.Result(DrawBlock(dc, std::u16string(text.text), rect, format, call));
+}
+
 }  // namespace
 
 int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-  trace::Call call("DrawTextW");
-  call.Arg(dc).Arg(text ? trace::Wide(text, count) : "NULL").Arg(int64_t{count}).Arg(RectArg(rect))
-      .Arg(trace::Hex(format));
-  if (!text && count != 0) {
-    call.Out("null text");
-    return call.Result(0);
-  }
-  std::u16string s = !text ? std::u16string() : count < 0 ? std::u16string(text) : std::u16string(text, count);
-  return call.Result(DrawBlock(dc, s, rect, format, call));
+  const std::u16string_view units =
+      !text ? std::u16string_view() : count < 0 ? std::u16string_view(text) : std::u16string_view(text, count);
+  return DrawTextBody("DrawTextW", dc, {!text, count, units}, rect, format);
 }
 
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-  trace::Call call("DrawTextA");
-  call.Arg(dc).Arg(text ? trace::Ansi(text, count) : "NULL").Arg(int64_t{count}).Arg(RectArg(rect))
-      .Arg(trace::Hex(format));
-  if (!text && count != 0) {
-    call.Out("null text");
-    return call.Result(0);
-  }
-  std::u16string s = text && count != 0 ? codepage::ToUtf16(text, count) : std::u16string();
-  return call.Result(DrawBlock(dc, s, rect, format, call));
+  const std::u16string wide = text && count != 0 ? codepage::ToUtf16(text, count) : std::u16string();
+  return DrawTextBody("DrawTextA", dc, {!text, count, wide}, rect, format);
 }
