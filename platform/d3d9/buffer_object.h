@@ -14,12 +14,8 @@ namespace tw::d3d {
 class Device;
 void AddRefDevice(Device* device, IDirect3DDevice9** out);
 
-// Trace names of one buffer interface.
+// Trace names of one buffer interface's resource methods.
 struct BufferNames {
-  const char* kind;
-  const char* queryInterface;
-  const char* addRef;
-  const char* release;
   const char* getDevice;
   const char* setPriority;
   const char* getPriority;
@@ -36,25 +32,6 @@ class BufferObject : public ComObject<Interface> {
   const uint8_t* Data() const { return storage_.Data(); }
   UINT Size() const { return storage_.Size(); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    trace::Call call(names_.queryInterface);
-    if (!object) return call.Result(E_POINTER);
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == iid_) {
-      this->AddRefProgram();
-      *object = static_cast<Interface*>(this);
-      return call.Result(S_OK);
-    }
-    *object = nullptr;
-    return call.Result(E_NOINTERFACE);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    trace::Call call(names_.addRef);
-    return call.Result(this->AddRefProgram());
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    trace::Call call(names_.release);
-    return call.Result(this->ReleaseProgram());
-  }
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override {
     trace::Call call(names_.getDevice);
     if (!device) return call.Result(D3DERR_INVALIDCALL);
@@ -93,13 +70,12 @@ class BufferObject : public ComObject<Interface> {
   }
 
  protected:
-  BufferObject(const BufferNames& names, const IID& iid, D3DRESOURCETYPE type, Device* device, IUnknown* deviceUnknown,
-               UINT size, DWORD usage, D3DPOOL pool)
-      : ComObject<Interface>(names.kind, deviceUnknown), names_(names), iid_(iid), type_(type), device_(device),
+  BufferObject(const ComClass& cls, const BufferNames& names, D3DRESOURCETYPE type, Device* device,
+               IUnknown* deviceUnknown, UINT size, DWORD usage, D3DPOOL pool)
+      : ComObject<Interface>(cls, deviceUnknown), names_(names), type_(type), device_(device),
         storage_(size), usage_(usage), pool_(pool) {}
 
   const BufferNames& names_;
-  const IID& iid_;
   D3DRESOURCETYPE type_;
   Device* device_;
   BufferStorage storage_;

@@ -1,4 +1,6 @@
-// ComObject: reference counting shared by every COM object of the software device.
+// ComObject: IUnknown for every COM object of the platform (the software device's and D3DX's):
+// QueryInterface by the class's interface identifiers, AddRef and Release, each traced under the
+// class's name ("IDirect3DTexture9::AddRef"), and the live-COM count of the trace's exit line.
 //
 // Two kinds of reference keep an object alive:
 // - program references, counted by AddRef/Release and reported by them;
@@ -12,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -21,14 +25,58 @@
 
 namespace tw::d3d {
 
+// A COM class: its interface's name (the trace's symbolic names and method prefix) and the interfaces
+// QueryInterface gives besides IUnknown. One static instance per class, alive as long as its objects.
+class ComClass {
+ public:
+  ComClass(const char* kind, std::initializer_list<const IID*> interfaces)
+      : kind_(kind), queryInterface_(kind_ + "::QueryInterface"), addRef_(kind_ + "::AddRef"),
+        release_(kind_ + "::Release"), interfaces_(interfaces) {}
+
+  const std::string& Kind() const { return kind_; }
+  const char* QueryInterfaceName() const { return queryInterface_.c_str(); }
+  const char* AddRefName() const { return addRef_.c_str(); }
+  const char* ReleaseName() const { return release_.c_str(); }
+  bool Implements(REFIID riid) const {
+    if (riid == IID_IUnknown) return true;
+    for (const IID* iid : interfaces_)
+      if (riid == *iid) return true;
+    return false;
+  }
+
+ private:
+  std::string kind_, queryInterface_, addRef_, release_;
+  std::vector<const IID*> interfaces_;
+};
+
 template <class Interface>
 class ComObject : public Interface {
  public:
   // The first program reference is the creator's.
-  ComObject(std::string_view kind, IUnknown* parent) : parent_(parent) {
+  ComObject(const ComClass& cls, IUnknown* parent) : class_(cls), parent_(parent) {
     if (parent_) parent_->AddRef();
-    trace::Register(static_cast<Interface*>(this), kind);
+    trace::Register(static_cast<Interface*>(this), cls.Kind());
     trace::AddLiveCom(+1);
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    trace::Call call(class_.QueryInterfaceName());
+    if (!object) return call.Result(E_POINTER);
+    if (!class_.Implements(riid)) {
+      *object = nullptr;
+      return call.Result(E_NOINTERFACE);
+    }
+    AddRefProgram();
+    *object = static_cast<Interface*>(this);
+    return call.Result(S_OK);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    trace::Call call(class_.AddRefName());
+    return call.Result(AddRefProgram());
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    trace::Call call(class_.ReleaseName());
+    return call.Result(ReleaseProgram());
   }
 
   ULONG Refs() const { return refs_; }
@@ -71,6 +119,7 @@ class ComObject : public Interface {
   IUnknown* Parent() const { return parent_; }
 
  private:
+  const ComClass& class_;
   ULONG refs_ = 1;
   ULONG holds_ = 0;
   IUnknown* parent_;

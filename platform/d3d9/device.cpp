@@ -20,6 +20,9 @@
 #include "display/window_layout.h"
 
 namespace tw::d3d {
+namespace {
+const ComClass kDeviceClass("IDirect3DDevice9", {&IID_IDirect3DDevice9});
+}  // namespace
 
 void AddRefDevice(Device* device, IDirect3DDevice9** out) {
   device->AddRefProgram();
@@ -28,7 +31,7 @@ void AddRefDevice(Device* device, IDirect3DDevice9** out) {
 
 Device::Device(Direct3D* d3d, D3DDEVTYPE type, HWND focusWindow, DWORD behavior,
                const D3DPRESENT_PARAMETERS& parameters, const SwapChainConfig& config)
-    : ComObject("IDirect3DDevice9", d3d), d3d_(d3d), type_(type), focus_(focusWindow), behavior_(behavior),
+    : ComObject(kDeviceClass, d3d), d3d_(d3d), type_(type), focus_(focusWindow), behavior_(behavior),
       parameters_(parameters), config_(config) {
   AllocateBuffers();
   state_ = DeviceState::Defaults(HasDepthBuffer(), config_.width, config_.height);
@@ -83,28 +86,6 @@ uint32_t Device::DepthValue(UINT x, UINT y) const {
   uint32_t v;
   std::memcpy(&v, p + size_t(x) * 4, 4);
   return v;
-}
-
-HRESULT Device::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("IDirect3DDevice9::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_IDirect3DDevice9) {
-    AddRefProgram();
-    *object = static_cast<IDirect3DDevice9*>(this);
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG Device::AddRef() {
-  trace::Call call("IDirect3DDevice9::AddRef");
-  return call.Result(AddRefProgram());
-}
-
-ULONG Device::Release() {
-  trace::Call call("IDirect3DDevice9::Release");
-  return call.Result(ReleaseProgram());
 }
 
 HRESULT Device::TestCooperativeLevel() {

@@ -68,9 +68,6 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void ApplyTransform(int slot, const D3DMATRIX& matrix);
 
   // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IDirect3DDevice9
   HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
   UINT STDMETHODCALLTYPE GetAvailableTextureMem() override;

@@ -12,11 +12,13 @@
 namespace tw::d3d {
 namespace {
 
+const ComClass kDirect3DClass("IDirect3D9", {&IID_IDirect3D9});
+
 bool IsDepthFormat(D3DFORMAT f) { return f == D3DFMT_D16 || (f == D3DFMT_D24S8 && settings::Get().caps.d24s8); }
 
 }  // namespace
 
-Direct3D::Direct3D() : ComObject("IDirect3D9", nullptr) {}
+Direct3D::Direct3D() : ComObject(kDirect3DClass, nullptr) {}
 
 HRESULT Direct3D::CheckAdapter(UINT adapter, D3DDEVTYPE type) {
   if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
@@ -33,28 +35,6 @@ HRESULT Direct3D::CheckAdapter(UINT adapter, D3DDEVTYPE type) {
 void Direct3D::DisplayMode(D3DDISPLAYMODE* mode) {
   const settings::Settings& s = settings::Get();
   *mode = {UINT(s.screenWidth), UINT(s.screenHeight), 60, D3DFMT_X8R8G8B8};
-}
-
-HRESULT Direct3D::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("IDirect3D9::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_IDirect3D9) {
-    AddRefProgram();
-    *object = static_cast<IDirect3D9*>(this);
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG Direct3D::AddRef() {
-  trace::Call call("IDirect3D9::AddRef");
-  return call.Result(AddRefProgram());
-}
-
-ULONG Direct3D::Release() {
-  trace::Call call("IDirect3D9::Release");
-  return call.Result(ReleaseProgram());
 }
 
 UINT Direct3D::GetAdapterCount() {

@@ -24,9 +24,6 @@ class Direct3D final : public ComObject<IDirect3D9> {
   Direct3D();
 
   // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IDirect3D9
   UINT STDMETHODCALLTYPE GetAdapterCount() override;
   HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;

@@ -4,15 +4,15 @@
 
 namespace tw::d3d {
 namespace {
+const ComClass kClass("IDirect3DIndexBuffer9", {&IID_IDirect3DResource9, &IID_IDirect3DIndexBuffer9});
 const BufferNames kNames = {
-    "IDirect3DIndexBuffer9", "IDirect3DIndexBuffer9::QueryInterface", "IDirect3DIndexBuffer9::AddRef",
-    "IDirect3DIndexBuffer9::Release", "IDirect3DIndexBuffer9::GetDevice", "IDirect3DIndexBuffer9::SetPriority",
+    "IDirect3DIndexBuffer9::GetDevice", "IDirect3DIndexBuffer9::SetPriority",
     "IDirect3DIndexBuffer9::GetPriority", "IDirect3DIndexBuffer9::PreLoad", "IDirect3DIndexBuffer9::GetType",
     "IDirect3DIndexBuffer9::Lock", "IDirect3DIndexBuffer9::Unlock"};
 }  // namespace
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : BufferObject(kNames, IID_IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER, device, device, length, usage, pool),
+    : BufferObject(kClass, kNames, D3DRTYPE_INDEXBUFFER, device, device, length, usage, pool),
       format_(format) {}
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {

@@ -7,9 +7,12 @@
 #include "runtime/trace.h"
 
 namespace tw::d3d {
+namespace {
+const ComClass kStateBlockClass("IDirect3DStateBlock9", {&IID_IDirect3DStateBlock9});
+}  // namespace
 
 StateBlock::StateBlock(Device* device)
-    : ComObject("IDirect3DStateBlock9", device), device_(device), values_(device->State()) {
+    : ComObject(kStateBlockClass, device), device_(device), values_(device->State()) {
   // values_ starts as a copy of plain values only: it holds no pointers until they are recorded.
   for (auto& t : values_.textures) t = nullptr;
   for (auto& s : values_.streams) s = {};
@@ -146,28 +149,6 @@ void StateBlock::ApplyToDevice() {
   if (mask_.fvf) d.ApplyFvf(values_.fvf);
   if (mask_.viewport) d.ApplyViewport(values_.viewport);
   if (mask_.scissor) d.ApplyScissor(values_.scissor);
-}
-
-HRESULT StateBlock::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("IDirect3DStateBlock9::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_IDirect3DStateBlock9) {
-    AddRefProgram();
-    *object = static_cast<IDirect3DStateBlock9*>(this);
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG StateBlock::AddRef() {
-  trace::Call call("IDirect3DStateBlock9::AddRef");
-  return call.Result(AddRefProgram());
-}
-
-ULONG StateBlock::Release() {
-  trace::Call call("IDirect3DStateBlock9::Release");
-  return call.Result(ReleaseProgram());
 }
 
 HRESULT StateBlock::GetDevice(IDirect3DDevice9** device) {

@@ -41,9 +41,6 @@ class StateBlock final : public ComObject<IDirect3DStateBlock9> {
   void ApplyToDevice();
 
   // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IDirect3DStateBlock9
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override;
   HRESULT STDMETHODCALLTYPE Capture() override;

@@ -4,6 +4,10 @@
 #include "runtime/faults.h"
 
 namespace tw::d3d {
+namespace {
+const ComClass kTextureClass("IDirect3DTexture9",
+                              {&IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9, &IID_IDirect3DTexture9});
+}  // namespace
 
 UINT Texture::TexelSize(D3DFORMAT format) {
   switch (format) {
@@ -19,7 +23,7 @@ UINT Texture::TexelSize(D3DFORMAT format) {
 }
 
 Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : ComObject("IDirect3DTexture9", device), device_(device), usage_(usage), format_(format), pool_(pool),
+    : ComObject(kTextureClass, device), device_(device), usage_(usage), format_(format), pool_(pool),
       texelSize_(TexelSize(format)) {
   levels_.resize(levels);
   for (UINT i = 0; i < levels; ++i) {
@@ -33,29 +37,6 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
   level0_.height = int(levels_[0].height);
   level0_.pitchBytes = int(levels_[0].width * texelSize_);
   level0_.format = static_cast<raster::TexelFormat>(format);
-}
-
-HRESULT Texture::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("IDirect3DTexture9::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DBaseTexture9 ||
-      riid == IID_IDirect3DTexture9) {
-    AddRefProgram();
-    *object = static_cast<IDirect3DTexture9*>(this);
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG Texture::AddRef() {
-  trace::Call call("IDirect3DTexture9::AddRef");
-  return call.Result(AddRefProgram());
-}
-
-ULONG Texture::Release() {
-  trace::Call call("IDirect3DTexture9::Release");
-  return call.Result(ReleaseProgram());
 }
 
 HRESULT Texture::GetDevice(IDirect3DDevice9** device) {

@@ -27,9 +27,6 @@ class Texture final : public ComObject<IDirect3DTexture9> {
   const raster::TextureLevel& Level0() const { return level0_; }
 
   // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IDirect3DResource9
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override;
   DWORD STDMETHODCALLTYPE SetPriority(DWORD priority) override;

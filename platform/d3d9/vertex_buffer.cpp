@@ -4,15 +4,15 @@
 
 namespace tw::d3d {
 namespace {
+const ComClass kClass("IDirect3DVertexBuffer9", {&IID_IDirect3DResource9, &IID_IDirect3DVertexBuffer9});
 const BufferNames kNames = {
-    "IDirect3DVertexBuffer9", "IDirect3DVertexBuffer9::QueryInterface", "IDirect3DVertexBuffer9::AddRef",
-    "IDirect3DVertexBuffer9::Release", "IDirect3DVertexBuffer9::GetDevice", "IDirect3DVertexBuffer9::SetPriority",
+    "IDirect3DVertexBuffer9::GetDevice", "IDirect3DVertexBuffer9::SetPriority",
     "IDirect3DVertexBuffer9::GetPriority", "IDirect3DVertexBuffer9::PreLoad", "IDirect3DVertexBuffer9::GetType",
     "IDirect3DVertexBuffer9::Lock", "IDirect3DVertexBuffer9::Unlock"};
 }  // namespace
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : BufferObject(kNames, IID_IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER, device, device, length, usage, pool),
+    : BufferObject(kClass, kNames, D3DRTYPE_VERTEXBUFFER, device, device, length, usage, pool),
       fvf_(fvf) {}
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {

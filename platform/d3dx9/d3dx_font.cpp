@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "d3dx9/sprite.h"
-#include "d3dx9/text_layout.h"
 #include "d3dx9/trace_format.h"
+#include "text/text_layout.h"
 #include "text/text_metrics.h"
+#include "text/utf.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
@@ -18,6 +19,26 @@ namespace {
 
 // Line feeds, carriage returns and other C0 controls take no room and draw nothing.
 bool IsControl(char32_t c) { return c < 0x20 && c != u'\t'; }
+
+const d3d::ComClass kFontClass("ID3DXFont", {&IID_ID3DXFont});
+
+// The D3DX font object's DrawText conventions (see text::LayoutConventions).
+constexpr text::LayoutConventions kDrawTextConventions{
+    .mnemonicPrefixes = false,
+    .expandTabs = false,
+    .externalLeading = false,
+    .lineAfterFinalLineFeed = false,
+    .splitLongWords = true,
+    .trimUnbrokenLines = true,
+    .verticalAlignNeedsSingleLine = false,
+    .rightBeforeCenter = true,
+    .calcRectAtText = true,
+};
+
+// Text as the trace quotes it (UTF-8), the same for the A and W forms.
+std::string Quoted(std::u16string_view text) {
+  return trace::Wide(text.empty() ? u"" : text.data(), static_cast<int>(text.size()));
+}
 
 std::u16string_view Counted(LPCWSTR text, INT count) {
   if (!text) return {};
@@ -45,15 +66,12 @@ void FillDesc(const text::FontRequest& r, UINT mipLevels, Desc* out) {
 }  // namespace
 
 D3dxFont::D3dxFont(IDirect3DDevice9* device, const text::FontRequest& request, UINT mipLevels)
-    : device_(device),
+    : ComObject(kFontClass, device),
+      device_(device),
       request_(request),
       mipLevels_(mipLevels),
       font_(text::FontSource::Instance().Realize(request)),
-      cache_(device, font_, mipLevels) {
-  device_->AddRef();
-  trace::Register(this, "ID3DXFont");
-  trace::AddLiveCom(+1);
-}
+      cache_(device, font_, mipLevels) {}
 
 D3dxFont::~D3dxFont() {
   if (dc_) {
@@ -62,37 +80,7 @@ D3dxFont::~D3dxFont() {
     DeleteDC(dc_);
   }
   if (ownSprite_) static_cast<ID3DXSprite*>(ownSprite_)->Release();
-  trace::Unregister(this);
-  trace::AddLiveCom(-1);
-  // The cache's textures go before the device reference.
-}
-
-HRESULT D3dxFont::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("ID3DXFont::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_ID3DXFont) {
-    *object = static_cast<ID3DXFont*>(this);
-    ++refs_;
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG D3dxFont::AddRef() {
-  trace::Call call("ID3DXFont::AddRef");
-  return call.Result(++refs_);
-}
-
-ULONG D3dxFont::Release() {
-  trace::Call call("ID3DXFont::Release");
-  ULONG left = --refs_;
-  if (left == 0) {
-    IDirect3DDevice9* device = device_;
-    delete this;
-    device->Release();
-  }
-  return call.Result(left);
+  // The cache's textures go before the device reference, which the COM base lets go last.
 }
 
 HRESULT D3dxFont::GetDevice(IDirect3DDevice9** device) {
@@ -171,25 +159,20 @@ HRESULT D3dxFont::PreloadCharacters(UINT first, UINT last) {
 }
 
 HRESULT D3dxFont::PreloadTextA(LPCSTR text, INT count) {
-  trace::Call call("ID3DXFont::PreloadTextA");
-  call.Arg(trace::Ansi(text ? text : "", text ? count : 0)).Arg(static_cast<int64_t>(count));
-  if (!text) return call.Result(D3DERR_INVALIDCALL);
-  std::u16string wide = codepage::ToUtf16(text, count);
-  for (size_t i = 0; i < wide.size();) {
-    char32_t c = NextCodePoint(wide, &i);
-    if (!IsControl(c)) cache_.Get(c);
-  }
-  cache_.Commit();
-  return call.Result(S_OK);
+  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+  return Preload("ID3DXFont::PreloadTextA", !text, wide, count);
 }
 
 HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
-  trace::Call call("ID3DXFont::PreloadTextW");
-  call.Arg(trace::Wide(text ? text : u"", text ? count : 0)).Arg(static_cast<int64_t>(count));
-  if (!text) return call.Result(D3DERR_INVALIDCALL);
-  std::u16string_view wide = Counted(text, count);
-  for (size_t i = 0; i < wide.size();) {
-    char32_t c = NextCodePoint(wide, &i);
+  return Preload("ID3DXFont::PreloadTextW", !text, Counted(text, count), count);
+}
+
+HRESULT D3dxFont::Preload(const char* name, bool null, std::u16string_view text, INT count) {
+  trace::Call call(name);
+  call.Arg(Quoted(text)).Arg(static_cast<int64_t>(count));
+  if (null) return call.Result(D3DERR_INVALIDCALL);
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = tw::text::NextCodePoint(text, i);
     if (!IsControl(c)) cache_.Get(c);
   }
   cache_.Commit();
@@ -197,24 +180,22 @@ HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
 }
 
 INT D3dxFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
-  trace::Call call("ID3DXFont::DrawTextA");
-  if (call.Writes())
-    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Ansi(text, count) : std::string("NULL"))
-        .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
-  if (!text) return call.Result(0);
-  std::u16string wide = codepage::ToUtf16(text, count);
-  INT height = Draw(sprite, wide, rect, format, color);
-  if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
-  return call.Result(height);
+  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+  return DrawTextBody("ID3DXFont::DrawTextA", sprite, !text, wide, count, rect, format, color);
 }
 
 INT D3dxFont::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
-  trace::Call call("ID3DXFont::DrawTextW");
+  return DrawTextBody("ID3DXFont::DrawTextW", sprite, !text, Counted(text, count), count, rect, format, color);
+}
+
+INT D3dxFont::DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std::u16string_view text, INT count,
+                           LPRECT rect, DWORD format, D3DCOLOR color) {
+  trace::Call call(name);
   if (call.Writes())
-    call.Arg(static_cast<const void*>(sprite)).Arg(text ? trace::Wide(text, count) : std::string("NULL"))
+    call.Arg(static_cast<const void*>(sprite)).Arg(null ? std::string("NULL") : Quoted(text))
         .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
-  if (!text) return call.Result(0);
-  INT height = Draw(sprite, Counted(text, count), rect, format, color);
+  if (null) return call.Result(0);
+  INT height = Draw(sprite, text, rect, format, color);
   if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
   return call.Result(height);
 }
@@ -228,36 +209,16 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   // A missing rectangle places the text at the origin, unclipped.
   RECT box = rect ? *rect : RECT{0, 0, 0, 0};
   if (!rect) format = (format | DT_NOCLIP) & ~static_cast<DWORD>(DT_CALCRECT);
-  const int lineHeight = font_->Metrics().height;
-  Layout layout = LayOutText(text, format, {box.left, box.top, box.right, box.bottom}, lineHeight,
-                             [this](char32_t c) { return Advance(c); });
-  if (layout.lines.empty()) {
-    if ((format & DT_CALCRECT) && rect) {
-      rect->right = rect->left;
-      rect->bottom = rect->top;
-    }
-    return 0;
-  }
-  // As GDI's DrawText: the height, or with DT_VCENTER or DT_BOTTOM the offset from the rectangle's
-  // top to the bottom of the text.
-  const INT height = (format & (DT_VCENTER | DT_BOTTOM)) ? layout.top + layout.height - box.top : layout.height;
-
+  const tw::text::FontMetrics& metrics = font_->Metrics();
+  const tw::text::TextLayout layout(text, format, box,
+                                {metrics.height, metrics.externalLeading, metrics.aveCharWidth,
+                                 [this](char32_t c) { return Advance(c); }},
+                                kDrawTextConventions);
   if (format & DT_CALCRECT) {
-    int left = layout.lines.front().x, right = left + layout.lines.front().width;
-    for (const LayoutLine& line : layout.lines) {
-      left = std::min(left, line.x);
-      right = std::max(right, line.x + line.width);
-    }
-    if (format & (DT_CENTER | DT_RIGHT)) {
-      rect->left = left;
-      rect->right = right;
-    } else {
-      rect->right = rect->left + layout.width;
-    }
-    rect->top = layout.top;
-    rect->bottom = layout.top + layout.height;
-    return height;
+    *rect = layout.Measured();
+    return layout.DrawnHeight();
   }
+  if (layout.Lines().empty()) return 0;
 
   ID3DXSprite* target = sprite;
   if (!target) {
@@ -266,11 +227,11 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
     target = ownSprite_;
   }
   const bool clip = !(format & DT_NOCLIP);
-  for (const LayoutLine& line : layout.lines) {
+  for (const tw::text::TextLayout::Line& line : layout.Lines()) {
+    if (!layout.Shows(line)) continue;
     int pen = line.x;
-    if (clip && (line.y >= box.bottom || line.y + lineHeight <= box.top)) continue;
-    for (size_t i = line.begin; i < line.end;) {
-      char32_t c = NextCodePoint(text, &i);
+    for (size_t i = 0; i < line.text.size();) {
+      char32_t c = tw::text::NextCodePoint(line.text, i);
       if (IsControl(c)) continue;
       const CachedGlyph& glyph = cache_.Get(c);
       if (glyph.page >= 0) {
@@ -300,7 +261,7 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   }
   cache_.Commit();
   if (target == ownSprite_) ownSprite_->EndBatch();
-  return height;
+  return layout.DrawnHeight();
 }
 
 HRESULT D3dxFont::OnLostDevice() {
@@ -339,21 +300,23 @@ tw::text::FontRequest Request(INT height, UINT width, UINT weight, BOOL italic, 
   return r;
 }
 
-template <typename Face>
-HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
-                     UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
-                     DWORD pitchAndFamily, const Face& faceArg, std::u16string face, ID3DXFont** font,
-                     bool mayFail) {
+// The body behind D3DXCreateFontW and D3DXCreateFontA (whose face name is decoded first); only the
+// A form's fault is injected.
+HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
+                       UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                       DWORD pitchAndFamily, const char16_t* face, ID3DXFont** font, bool mayFail) {
+  tw::trace::Call call(name);
   call.Arg(static_cast<const void*>(device)).Arg(static_cast<int64_t>(height)).Arg(static_cast<int64_t>(width))
       .Arg(static_cast<int64_t>(weight)).Arg(static_cast<int64_t>(mipLevels)).Arg(static_cast<int64_t>(italic))
       .Arg(static_cast<int64_t>(charSet)).Arg(static_cast<int64_t>(outputPrecision))
-      .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(faceArg);
+      .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(tw::trace::Wide(face));
   if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
   *font = nullptr;
   if (mayFail && tw::faults::ShouldFail("D3DXCreateFontA")) return call.Result(E_OUTOFMEMORY);
-  HRESULT hr = tw::d3dx::CreateFont(
-      device, Request(height, width, weight, italic, charSet, outputPrecision, quality, pitchAndFamily, std::move(face)),
-      mipLevels, font);
+  HRESULT hr = tw::d3dx::CreateFont(device,
+                                    Request(height, width, weight, italic, charSet, outputPrecision, quality,
+                                            pitchAndFamily, face ? std::u16string(face) : std::u16string()),
+                                    mipLevels, font);
   call.Result(hr);
   call.Out(tw::trace::Name(*font));
   return hr;
@@ -364,19 +327,14 @@ HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height
 HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
-  tw::trace::Call call("D3DXCreateFontA");
-  std::string faceArg = faceName ? tw::trace::Ansi(faceName) : std::string("NULL");
-  std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
-  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, true);
+  const std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
+  return CreateFontBody("D3DXCreateFontA", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                        quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font, true);
 }
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
-  tw::trace::Call call("D3DXCreateFontW");
-  std::string faceArg = faceName ? tw::trace::Wide(faceName) : std::string("NULL");
-  std::u16string face = faceName ? std::u16string(faceName) : std::u16string();
-  return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, false);
+  return CreateFontBody("D3DXCreateFontW", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                        quality, pitchAndFamily, faceName, font, false);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "d3d9/com_object.h"
 #include "d3dx9/glyph_cache.h"
 #include "text/font_request.h"
 
@@ -18,13 +19,9 @@ namespace tw::d3dx {
 
 class Sprite;
 
-class D3dxFont final : public ID3DXFont {
+class D3dxFont final : public d3d::ComObject<ID3DXFont> {
  public:
   D3dxFont(IDirect3DDevice9* device, const text::FontRequest& request, UINT mipLevels);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override;
   HRESULT STDMETHODCALLTYPE GetDescA(D3DXFONT_DESCA* desc) override;
@@ -48,9 +45,12 @@ class D3dxFont final : public ID3DXFont {
 
  private:
   ~D3dxFont() override;
+  // The bodies behind the W and A methods; the A forms decode their text from the ANSI code page.
+  HRESULT Preload(const char* name, bool null, std::u16string_view text, INT count);
+  INT DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std::u16string_view text, INT count, LPRECT rect,
+                   DWORD format, D3DCOLOR color);
   int Advance(char32_t codePoint);
 
-  ULONG refs_ = 1;
   IDirect3DDevice9* device_;
   text::FontRequest request_;
   UINT mipLevels_;

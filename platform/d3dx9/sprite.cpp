@@ -21,6 +21,8 @@ struct SpriteVertex {
 static_assert(sizeof(SpriteVertex) == 28);
 constexpr DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+const d3d::ComClass kSpriteClass("ID3DXSprite", {&IID_ID3DXSprite});
+
 void Identity(D3DXMATRIX* m) {
   *m = D3DXMATRIX();
   m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
@@ -28,43 +30,11 @@ void Identity(D3DXMATRIX* m) {
 
 }  // namespace
 
-Sprite::Sprite(IDirect3DDevice9* device) : device_(device) {
-  device_->AddRef();
-  Identity(&transform_);
-  trace::Register(this, "ID3DXSprite");
-  trace::AddLiveCom(+1);
-}
+Sprite::Sprite(IDirect3DDevice9* device) : ComObject(kSpriteClass, device), device_(device) { Identity(&transform_); }
 
 Sprite::~Sprite() {
   if (begun_ && saver_.Saved()) saver_.Restore();
   ReleaseQueued();
-  device_->Release();
-  trace::Unregister(this);
-  trace::AddLiveCom(-1);
-}
-
-HRESULT Sprite::QueryInterface(REFIID riid, void** object) {
-  trace::Call call("ID3DXSprite::QueryInterface");
-  if (!object) return call.Result(E_POINTER);
-  if (riid == IID_IUnknown || riid == IID_ID3DXSprite) {
-    *object = static_cast<ID3DXSprite*>(this);
-    ++refs_;
-    return call.Result(S_OK);
-  }
-  *object = nullptr;
-  return call.Result(E_NOINTERFACE);
-}
-
-ULONG Sprite::AddRef() {
-  trace::Call call("ID3DXSprite::AddRef");
-  return call.Result(++refs_);
-}
-
-ULONG Sprite::Release() {
-  trace::Call call("ID3DXSprite::Release");
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return call.Result(left);
 }
 
 HRESULT Sprite::GetDevice(IDirect3DDevice9** device) {

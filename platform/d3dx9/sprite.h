@@ -12,17 +12,14 @@
 
 #include <vector>
 
+#include "d3d9/com_object.h"
 #include "d3dx9/device_state_saver.h"
 
 namespace tw::d3dx {
 
-class Sprite final : public ID3DXSprite {
+class Sprite final : public d3d::ComObject<ID3DXSprite> {
  public:
   explicit Sprite(IDirect3DDevice9* device);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override;
   HRESULT STDMETHODCALLTYPE GetTransform(D3DXMATRIX* transform) override;
@@ -61,7 +58,6 @@ class Sprite final : public ID3DXSprite {
   void SetBatchStates();
   void ReleaseQueued();
 
-  ULONG refs_ = 1;
   IDirect3DDevice9* device_;
   D3DXMATRIX transform_;
   DWORD flags_ = 0;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gdi/dc.h"
 #include "gdi/handle_table.h"
+#include "runtime/codepage.h"
 #include "runtime/trace.h"
 
 namespace tw::gdi {
@@ -23,5 +25,26 @@ T* LookUp(const void* handle, ObjectKind kind, trace::Call& call, const char* wh
 }
 
 inline std::string ColorText(COLORREF c) { return trace::Hex(c); }
+
+// A counted text argument of a W entry point, or of an A one decoded from the ANSI code page: the
+// body behind both checks and traces it once. `null` and `count` are what the program passed (the
+// count in code units or bytes); `text` is the characters the call works on.
+struct TextArg {
+  bool null;
+  int count;
+  std::u16string_view text;
+
+  // The text as the trace quotes it (UTF-8), the same for both forms.
+  std::string Traced() const { return trace::Wide(text.empty() ? u"" : text.data(), static_cast<int>(text.size())); }
+};
+
+inline TextArg WideArg(const char16_t* text, int count) {
+  return {!text, count, text && count > 0 ? std::u16string_view(text, static_cast<size_t>(count)) : std::u16string_view()};
+}
+
+// Decodes an A entry point's text; the result backs the TextArg made from it.
+inline std::u16string DecodeAnsi(const char* text, int count) {
+  return text && count > 0 ? codepage::ToUtf16(text, count) : std::u16string();
+}
 
 }  // namespace tw::gdi

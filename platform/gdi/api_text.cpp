@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "gdi/api_support.h"
 #include "gdi/logical_font.h"
@@ -60,16 +61,6 @@ void FontArgs(trace::Call& call, int height, int width, int escapement, int orie
       .Arg(trace::Hex(pitchAndFamily));
 }
 
-std::u16string WideText(LPCWSTR text, int count) {
-  if (!text || count <= 0) return {};
-  return std::u16string(text, static_cast<size_t>(count));
-}
-
-std::u16string AnsiText(LPCSTR text, int count) {
-  if (!text || count <= 0) return {};
-  return codepage::ToUtf16(text, count);
-}
-
 std::string SizeOut(const SIZE& s) {
   return "size=(" + std::to_string(s.cx) + ", " + std::to_string(s.cy) + ")";
 }
@@ -111,12 +102,14 @@ std::string PrivateFontPath(const std::string& name) {
   return error ? name : path.lexically_normal().string();
 }
 
-}  // namespace
 
-HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                         DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
-  trace::Call call("CreateFontW");
+// The bodies behind the W and A entry points: an A form decodes its text from the ANSI code page and
+// calls the body with its own trace name.
+
+HFONT CreateFontBody(const char* name, int height, int width, int escapement, int orientation, int weight,
+                     DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                     DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char16_t* face) {
+  trace::Call call(name);
   FontArgs(call, height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
            outPrecision, clipPrecision, quality, pitchAndFamily);
   call.Arg(trace::Wide(face));
@@ -126,23 +119,10 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
                               call));
 }
 
-HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                         DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
-  trace::Call call("CreateFontA");
-  FontArgs(call, height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-           outPrecision, clipPrecision, quality, pitchAndFamily);
-  call.Arg(trace::Ansi(face));
-  return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
-                                      strikeOut, charSet, outPrecision, clipPrecision, quality,
-                                      pitchAndFamily, face ? codepage::ToUtf16(face, -1) : std::u16string()),
-                              call));
-}
-
-HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
-  trace::Call call("CreateFontIndirectW");
+HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char* nullOut) {
+  trace::Call call(name);
   if (!font) {
-    call.Arg("NULL").Out("null LOGFONTW");
+    call.Arg("NULL").Out(nullOut);
     return call.Result(static_cast<HFONT>(nullptr));
   }
   text::FontRequest r = LogicalFont::FromLogFont(*font);
@@ -150,69 +130,118 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
   return call.Result(MakeFont(std::move(r), call));
 }
 
-HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
-  trace::Call call("CreateFontIndirectA");
-  if (!font) {
-    call.Arg("NULL").Out("null LOGFONTA");
-    return call.Result(static_cast<HFONT>(nullptr));
+BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
+  trace::Call call(name);
+  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"")
+      .Arg(int64_t{text.count});
+  if (text.count < 0 || (text.count > 0 && text.null)) {
+    call.Out("invalid text");
+    return call.Result(FALSE);
   }
+  return call.Result(Output(dc, x, y, 0, nullptr, std::u16string(text.text), nullptr, call));
+}
+
+// `dx` has one entry per UTF-16 code unit (null when the program passed none).
+BOOL ExtTextOutBody(const char* name, HDC dc, int x, int y, UINT options, const RECT* rect, const TextArg& text,
+                    bool dxGiven, const INT* dx) {
+  trace::Call call(name);
+  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
+      .Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{static_cast<UINT>(text.count)})
+      .Arg(dxGiven ? "dx" : "NULL");
+  if (text.count < 0 || (text.count > 0 && text.null)) {
+    call.Out("invalid text");
+    return call.Result(FALSE);
+  }
+  return call.Result(Output(dc, x, y, options, rect, std::u16string(text.text), dx, call));
+}
+
+BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
+  trace::Call call(name);
+  call.Arg(dc).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{text.count});
+  if (text.count > 0 && text.null) {
+    call.Out("null text");
+    return call.Result(FALSE);
+  }
+  return call.Result(Extent(dc, std::u16string(text.text), text.count, size, call));
+}
+
+// `fileName` is null or UTF-8.
+int AddFontResourceBody(const char* name, const std::string& traced, const std::string* fileName) {
+  trace::Call call(name);
+  call.Arg(traced);
+  if (!fileName || fileName->empty()) return call.Result(0);
+  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(*fileName)));
+}
+
+BOOL RemoveFontResourceBody(const char* name, const std::string& traced, const std::string* fileName) {
+  trace::Call call(name);
+  call.Arg(traced);
+  if (!fileName || fileName->empty()) return call.Result(FALSE);
+  return call.Result(text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(*fileName)) ? TRUE : FALSE);
+}
+
+std::optional<std::string> Utf8FileName(LPCSTR fileName) {
+  if (!fileName) return std::nullopt;
+  return codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
+}
+
+std::optional<std::string> Utf8FileName(LPCWSTR fileName) {
+  if (!fileName) return std::nullopt;
+  return codepage::Utf16ToUtf8(fileName);
+}
+
+}  // namespace
+
+HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                         DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
+  return CreateFontBody("CreateFontW", height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                        charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face);
+}
+
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                         DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
+  const std::u16string wide = face ? codepage::ToUtf16(face, -1) : std::u16string();
+  return CreateFontBody("CreateFontA", height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                        charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face ? wide.c_str() : nullptr);
+}
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+  return CreateFontIndirectBody("CreateFontIndirectW", font, "null LOGFONTW");
+}
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
   LOGFONTW wide{};
-  std::copy_n(reinterpret_cast<const BYTE*>(font), offsetof(LOGFONTA, lfFaceName), reinterpret_cast<BYTE*>(&wide));
-  size_t n = 0;
-  while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
-  std::u16string face = codepage::ToUtf16(font->lfFaceName, static_cast<int>(n));
-  text::FontRequest r = LogicalFont::FromLogFont(wide);
-  r.face = face;
-  call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
-  return call.Result(MakeFont(std::move(r), call));
+  if (font) {
+    std::copy_n(reinterpret_cast<const BYTE*>(font), offsetof(LOGFONTA, lfFaceName), reinterpret_cast<BYTE*>(&wide));
+    size_t n = 0;
+    while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
+    const std::u16string face = codepage::ToUtf16(font->lfFaceName, static_cast<int>(n));
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), wide.lfFaceName);
+  }
+  return CreateFontIndirectBody("CreateFontIndirectA", font ? &wide : nullptr, "null LOGFONTA");
 }
 
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
-  trace::Call call("TextOutW");
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(text && count > 0 ? trace::Wide(text, count) : "\"\"")
-      .Arg(int64_t{count});
-  if (count < 0 || (count > 0 && !text)) {
-    call.Out("invalid text");
-    return call.Result(FALSE);
-  }
-  return call.Result(Output(dc, x, y, 0, nullptr, WideText(text, count), nullptr, call));
+  return TextOutBody("TextOutW", dc, x, y, WideArg(text, count));
 }
 
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
-  trace::Call call("TextOutA");
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(text && count > 0 ? trace::Ansi(text, count) : "\"\"")
-      .Arg(int64_t{count});
-  if (count < 0 || (count > 0 && !text)) {
-    call.Out("invalid text");
-    return call.Result(FALSE);
-  }
-  return call.Result(Output(dc, x, y, 0, nullptr, AnsiText(text, count), nullptr, call));
+  const std::u16string wide = DecodeAnsi(text, count);
+  return TextOutBody("TextOutA", dc, x, y, {!text, count, wide});
 }
 
 BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                         const INT* dx) {
-  trace::Call call("ExtTextOutW");
-  int n = static_cast<int>(count);
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
-      .Arg(text && n > 0 ? trace::Wide(text, n) : "\"\"").Arg(int64_t{count}).Arg(dx ? "dx" : "NULL");
-  if (n < 0 || (n > 0 && !text)) {
-    call.Out("invalid text");
-    return call.Result(FALSE);
-  }
-  return call.Result(Output(dc, x, y, options, rect, WideText(text, n), dx, call));
+  return ExtTextOutBody("ExtTextOutW", dc, x, y, options, rect, WideArg(text, static_cast<int>(count)), dx != nullptr,
+                        dx);
 }
 
 BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                         const INT* dx) {
-  trace::Call call("ExtTextOutA");
-  int n = static_cast<int>(count);
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
-      .Arg(text && n > 0 ? trace::Ansi(text, n) : "\"\"").Arg(int64_t{count}).Arg(dx ? "dx" : "NULL");
-  if (n < 0 || (n > 0 && !text)) {
-    call.Out("invalid text");
-    return call.Result(FALSE);
-  }
-  std::u16string wide = AnsiText(text, n);
+  const int n = static_cast<int>(count);
+  const std::u16string wide = DecodeAnsi(text, n);
   // The spacing array has one entry per byte; a double-byte character takes its first byte's entry
   // and the second's too (the advances of both bytes add up).
   std::vector<INT> units;
@@ -225,27 +254,17 @@ BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LP
     }
     units.resize(wide.size(), 0);
   }
-  return call.Result(Output(dc, x, y, options, rect, wide, dx ? units.data() : nullptr, call));
+  return ExtTextOutBody("ExtTextOutA", dc, x, y, options, rect, {!text, n, wide}, dx != nullptr,
+                        dx ? units.data() : nullptr);
 }
 
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
-  trace::Call call("GetTextExtentPoint32W");
-  call.Arg(dc).Arg(text && count > 0 ? trace::Wide(text, count) : "\"\"").Arg(int64_t{count});
-  if (count > 0 && !text) {
-    call.Out("null text");
-    return call.Result(FALSE);
-  }
-  return call.Result(Extent(dc, WideText(text, count), count, size, call));
+  return ExtentBody("GetTextExtentPoint32W", dc, WideArg(text, count), size);
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
-  trace::Call call("GetTextExtentPoint32A");
-  call.Arg(dc).Arg(text && count > 0 ? trace::Ansi(text, count) : "\"\"").Arg(int64_t{count});
-  if (count > 0 && !text) {
-    call.Out("null text");
-    return call.Result(FALSE);
-  }
-  return call.Result(Extent(dc, AnsiText(text, count), count, size, call));
+  const std::u16string wide = DecodeAnsi(text, count);
+  return ExtentBody("GetTextExtentPoint32A", dc, {!text, count, wide}, size);
 }
 
 BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths) {
@@ -275,37 +294,27 @@ std::string MetricsOut(const text::FontMetrics& m) {
          " descent=" + std::to_string(m.descent) + " external=" + std::to_string(m.externalLeading);
 }
 
+template <typename Metrics>
+BOOL TextMetricsBody(const char* name, HDC dcHandle, Metrics* metrics) {
+  trace::Call call(name);
+  call.Arg(dcHandle);
+  Dc* dc = LookUpDc(dcHandle, call);
+  if (!dc) return call.Result(FALSE);
+  if (!metrics) {
+    call.Out("null buffer");
+    return call.Result(FALSE);
+  }
+  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
+  text::FillTextMetrics(m, metrics);
+  if (call.Writes()) call.Out(MetricsOut(m));
+  return call.Result(TRUE);
+}
+
 }  // namespace
 
-BOOL WINAPI GetTextMetricsW(HDC dcHandle, LPTEXTMETRICW metrics) {
-  trace::Call call("GetTextMetricsW");
-  call.Arg(dcHandle);
-  Dc* dc = LookUpDc(dcHandle, call);
-  if (!dc) return call.Result(FALSE);
-  if (!metrics) {
-    call.Out("null buffer");
-    return call.Result(FALSE);
-  }
-  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
-  text::FillTextMetrics(m, metrics);
-  if (call.Writes()) call.Out(MetricsOut(m));
-  return call.Result(TRUE);
-}
+BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics) { return TextMetricsBody("GetTextMetricsW", dc, metrics); }
 
-BOOL WINAPI GetTextMetricsA(HDC dcHandle, LPTEXTMETRICA metrics) {
-  trace::Call call("GetTextMetricsA");
-  call.Arg(dcHandle);
-  Dc* dc = LookUpDc(dcHandle, call);
-  if (!dc) return call.Result(FALSE);
-  if (!metrics) {
-    call.Out("null buffer");
-    return call.Result(FALSE);
-  }
-  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
-  text::FillTextMetrics(m, metrics);
-  if (call.Writes()) call.Out(MetricsOut(m));
-  return call.Result(TRUE);
-}
+BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) { return TextMetricsBody("GetTextMetricsA", dc, metrics); }
 
 int WINAPI GetTextFaceW(HDC dcHandle, int count, LPWSTR face) {
   trace::Call call("GetTextFaceW");
@@ -323,32 +332,21 @@ int WINAPI GetTextFaceW(HDC dcHandle, int count, LPWSTR face) {
 }
 
 int WINAPI AddFontResourceA(LPCSTR fileName) {
-  trace::Call call("AddFontResourceA");
-  call.Arg(trace::Ansi(fileName));
-  if (!fileName || !*fileName) return call.Result(0);
-  std::string name = codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
-  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(name)));
+  const std::optional<std::string> name = Utf8FileName(fileName);
+  return AddFontResourceBody("AddFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
 }
 
 int WINAPI AddFontResourceW(LPCWSTR fileName) {
-  trace::Call call("AddFontResourceW");
-  call.Arg(trace::Wide(fileName));
-  if (!fileName || !*fileName) return call.Result(0);
-  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))));
+  const std::optional<std::string> name = Utf8FileName(fileName);
+  return AddFontResourceBody("AddFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
 }
 
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
-  trace::Call call("RemoveFontResourceA");
-  call.Arg(trace::Ansi(fileName));
-  if (!fileName || !*fileName) return call.Result(FALSE);
-  std::string name = codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
-  return call.Result(text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(name)) ? TRUE : FALSE);
+  const std::optional<std::string> name = Utf8FileName(fileName);
+  return RemoveFontResourceBody("RemoveFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
 }
 
 BOOL WINAPI RemoveFontResourceW(LPCWSTR fileName) {
-  trace::Call call("RemoveFontResourceW");
-  call.Arg(trace::Wide(fileName));
-  if (!fileName || !*fileName) return call.Result(FALSE);
-  return call.Result(
-      text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))) ? TRUE : FALSE);
+  const std::optional<std::string> name = Utf8FileName(fileName);
+  return RemoveFontResourceBody("RemoveFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
 }

@@ -11,27 +11,30 @@ namespace {
 using tw::user::ClassTable;
 using tw::user::WindowClass;
 
-template <typename Record>
-ATOM Register(const Record* record, bool unicode, tw::trace::Call& call) {
-  if (!record || record->cbSize != sizeof(Record) || !record->lpfnWndProc || !record->lpszClassName) {
+// The body behind RegisterClassExW and RegisterClassExA (whose record reaches it with the class name
+// in UTF-16); `recordType` names the record in the trace when its name is not shown.
+ATOM RegisterBody(const char* name, const WNDCLASSEXW* record, bool unicode, const char* recordType) {
+  tw::trace::Call call(name);
+  if (call.Writes()) {
+    if (record && record->lpszClassName && !tw::user::IsAtom(record->lpszClassName))
+      call.Arg(tw::trace::Wide(record->lpszClassName)).Arg(tw::trace::Hex(record->style));
+    else
+      call.Arg(record ? recordType : "NULL");
+  }
+  if (!record || record->cbSize != sizeof(WNDCLASSEXW) || !record->lpfnWndProc || !record->lpszClassName) {
     SetLastError(tw::user::kErrorInvalidParameter);
     return call.Result(ATOM(0));
   }
+  if (tw::user::IsAtom(record->lpszClassName)) return call.Result(ATOM(0));
   WindowClass cls;
-  if constexpr (sizeof(*record->lpszClassName) == 2) {
-    if (tw::user::IsAtom(record->lpszClassName)) return call.Result(ATOM(0));
-    cls.name = record->lpszClassName;
-  } else {
-    if (tw::user::IsAtom(record->lpszClassName)) return call.Result(ATOM(0));
-    cls.name = tw::codepage::ToUtf16(record->lpszClassName, -1);
-  }
+  cls.name = record->lpszClassName;
   cls.style = record->style;
   cls.proc = record->lpfnWndProc;
   cls.instance = record->hInstance;
   cls.cursor = record->hCursor;
   cls.background = record->hbrBackground;
   cls.unicode = unicode;
-  if (tw::faults::ShouldFail(unicode ? "RegisterClassExW" : "RegisterClassExA")) return call.Result(ATOM(0));
+  if (tw::faults::ShouldFail(name)) return call.Result(ATOM(0));
   WindowClass* added = ClassTable::Instance().Add(std::move(cls));
   if (!added) {
     SetLastError(tw::user::kErrorClassExists);
@@ -40,7 +43,11 @@ ATOM Register(const Record* record, bool unicode, tw::trace::Call& call) {
   return call.Result(added->atom);
 }
 
-BOOL Unregister(const char16_t* name, HINSTANCE instance, tw::trace::Call& call) {
+// The body behind UnregisterClassW and UnregisterClassA: `name` is UTF-16 or a class atom.
+BOOL UnregisterBody(const char* callName, const char16_t* name, HINSTANCE instance) {
+  tw::trace::Call call(callName);
+  if (call.Writes())
+    call.Arg(tw::user::IsAtom(name) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(name)) : tw::trace::Wide(name)).Arg(instance);
   ClassTable& table = ClassTable::Instance();
   WindowClass* cls = table.Find(name, instance);
   if (!cls) {
@@ -57,39 +64,35 @@ BOOL Unregister(const char16_t* name, HINSTANCE instance, tw::trace::Call& call)
 }  // namespace
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* record) {
-  tw::trace::Call call("RegisterClassExW");
-  if (call.Writes()) {
-    if (record && record->lpszClassName && !tw::user::IsAtom(record->lpszClassName))
-      call.Arg(tw::trace::Wide(record->lpszClassName)).Arg(tw::trace::Hex(record->style));
-    else
-      call.Arg(record ? "WNDCLASSEXW*" : "NULL");
-  }
-  return Register(record, true, call);
+  return RegisterBody("RegisterClassExW", record, true, "WNDCLASSEXW*");
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* record) {
-  tw::trace::Call call("RegisterClassExA");
-  if (call.Writes()) {
-    if (record && record->lpszClassName && !tw::user::IsAtom(record->lpszClassName))
-      call.Arg(tw::trace::Ansi(record->lpszClassName)).Arg(tw::trace::Hex(record->style));
-    else
-      call.Arg(record ? "WNDCLASSEXA*" : "NULL");
+  if (!record) return RegisterBody("RegisterClassExA", nullptr, false, "WNDCLASSEXA*");
+  WNDCLASSEXW wide{};
+  wide.cbSize = record->cbSize == sizeof(WNDCLASSEXA) ? sizeof(WNDCLASSEXW) : 0;
+  wide.style = record->style;
+  wide.lpfnWndProc = record->lpfnWndProc;
+  wide.cbClsExtra = record->cbClsExtra;
+  wide.cbWndExtra = record->cbWndExtra;
+  wide.hInstance = record->hInstance;
+  wide.hIcon = record->hIcon;
+  wide.hCursor = record->hCursor;
+  wide.hbrBackground = record->hbrBackground;
+  wide.hIconSm = record->hIconSm;
+  std::u16string name;
+  wide.lpszClassName = reinterpret_cast<LPCWSTR>(record->lpszClassName);  // null or an atom as it is
+  if (record->lpszClassName && !tw::user::IsAtom(record->lpszClassName)) {
+    name = tw::codepage::ToUtf16(record->lpszClassName, -1);
+    wide.lpszClassName = name.c_str();
   }
-  return Register(record, false, call);
+  return RegisterBody("RegisterClassExA", &wide, false, "WNDCLASSEXA*");
 }
 
-BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
-  tw::trace::Call call("UnregisterClassW");
-  if (call.Writes())
-    call.Arg(tw::user::IsAtom(name) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(name)) : tw::trace::Wide(name)).Arg(instance);
-  return Unregister(name, instance, call);
-}
+BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE instance) { return UnregisterBody("UnregisterClassW", name, instance); }
 
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
-  tw::trace::Call call("UnregisterClassA");
-  if (call.Writes())
-    call.Arg(tw::user::IsAtom(name) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(name)) : tw::trace::Ansi(name)).Arg(instance);
-  if (tw::user::IsAtom(name)) return Unregister(reinterpret_cast<const char16_t*>(name), instance, call);
+  if (tw::user::IsAtom(name)) return UnregisterBody("UnregisterClassA", reinterpret_cast<const char16_t*>(name), instance);
   std::u16string wide = tw::codepage::ToUtf16(name, -1);
-  return Unregister(wide.c_str(), instance, call);
+  return UnregisterBody("UnregisterClassA", wide.c_str(), instance);
 }

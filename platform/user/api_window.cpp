@@ -15,27 +15,48 @@ using tw::user::WindowManager;
 
 WindowManager& Wm() { return WindowManager::Instance(); }
 
-HWND Create(tw::user::CreateArgs args, const char16_t* className, bool ansi) {
-  if (tw::faults::ShouldFail(ansi ? "CreateWindowExA" : "CreateWindowExW")) return nullptr;
-  HINSTANCE instance = args.instance;
-  args.cls = tw::user::ClassTable::Instance().Find(className, instance);
+tw::user::CreateArgs Args(DWORD exStyle, const void* className, const void* windowName, DWORD style, int x, int y,
+                          int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  tw::user::CreateArgs args;
+  args.exStyle = exStyle;
+  args.style = style;
+  args.x = x;
+  args.y = y;
+  args.width = width;
+  args.height = height;
+  args.parent = parent;
+  args.menu = menu;
+  args.instance = instance;
+  args.param = param;
+  args.className = className;
+  args.windowName = windowName;
+  return args;
+}
+
+// The body behind CreateWindowExW and CreateWindowExA: `args` holds the title in UTF-16 and the names as
+// the program passed them; `className` is the class name in UTF-16, or the class atom.
+HWND CreateWindowBody(const char* name, tw::user::CreateArgs args, const char16_t* className) {
+  tw::trace::Call call(name);
+  if (call.Writes()) {
+    call.Arg(tw::trace::Hex(args.exStyle))
+        .Arg(tw::user::IsAtom(className) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(className))
+                                         : tw::trace::Wide(className))
+        .Arg(args.windowName ? tw::trace::Wide(args.title.c_str()) : std::string("NULL"))
+        .Arg(tw::trace::Hex(args.style));
+    call.Arg(int64_t(args.x)).Arg(int64_t(args.y)).Arg(int64_t(args.width)).Arg(int64_t(args.height));
+    call.Arg(args.parent).Arg(args.menu).Arg(args.instance).Arg(args.param);
+  }
+  if (tw::faults::ShouldFail(name)) return call.Result(static_cast<HWND>(nullptr));
+  args.cls = tw::user::ClassTable::Instance().Find(className, args.instance);
   if (!args.cls) {
     SetLastError(tw::user::kErrorCannotFindClass);
-    return nullptr;
+    return call.Result(static_cast<HWND>(nullptr));
   }
   if (args.parent && args.parent != Wm().Desktop() && !Wm().Find(args.parent)) {
     SetLastError(tw::user::kErrorInvalidWindowHandle);
-    return nullptr;
+    return call.Result(static_cast<HWND>(nullptr));
   }
-  return Wm().Create(args);
-}
-
-void TraceCreate(tw::trace::Call& call, DWORD exStyle, std::string className, std::string title, DWORD style, int x,
-                 int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  if (!call.Writes()) return;
-  call.Arg(tw::trace::Hex(exStyle)).Arg(className).Arg(title).Arg(tw::trace::Hex(style));
-  call.Arg(int64_t(x)).Arg(int64_t(y)).Arg(int64_t(width)).Arg(int64_t(height));
-  call.Arg(parent).Arg(menu).Arg(instance).Arg(param);
+  return call.Result(Wm().Create(args));
 }
 
 Window* Live(HWND hwnd) {
@@ -48,47 +69,17 @@ Window* Live(HWND hwnd) {
 
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  tw::trace::Call call("CreateWindowExW");
-  TraceCreate(call, exStyle,
-              tw::user::IsAtom(className) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(className)) : tw::trace::Wide(className),
-              tw::trace::Wide(windowName), style, x, y, width, height, parent, menu, instance, param);
-  tw::user::CreateArgs args;
-  args.exStyle = exStyle;
+  tw::user::CreateArgs args =
+      Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
   args.title = windowName ? std::u16string(windowName) : std::u16string();
-  args.style = style;
-  args.x = x;
-  args.y = y;
-  args.width = width;
-  args.height = height;
-  args.parent = parent;
-  args.menu = menu;
-  args.instance = instance;
-  args.param = param;
-  args.className = className;
-  args.windowName = windowName;
-  return call.Result(Create(args, className, false));
+  return CreateWindowBody("CreateWindowExW", std::move(args), className);
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  tw::trace::Call call("CreateWindowExA");
-  TraceCreate(call, exStyle,
-              tw::user::IsAtom(className) ? tw::trace::Hex(reinterpret_cast<uintptr_t>(className)) : tw::trace::Ansi(className),
-              tw::trace::Ansi(windowName), style, x, y, width, height, parent, menu, instance, param);
-  tw::user::CreateArgs args;
-  args.exStyle = exStyle;
+  tw::user::CreateArgs args =
+      Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
   args.title = windowName ? tw::codepage::ToUtf16(windowName, -1) : std::u16string();
-  args.style = style;
-  args.x = x;
-  args.y = y;
-  args.width = width;
-  args.height = height;
-  args.parent = parent;
-  args.menu = menu;
-  args.instance = instance;
-  args.param = param;
-  args.className = className;
-  args.windowName = windowName;
   args.ansi = true;
   std::u16string wideClass;
   const char16_t* name = reinterpret_cast<const char16_t*>(className);
@@ -96,7 +87,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     wideClass = tw::codepage::ToUtf16(className, -1);
     name = wideClass.c_str();
   }
-  return call.Result(Create(args, name, true));
+  return CreateWindowBody("CreateWindowExA", std::move(args), name);
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {

@@ -206,6 +206,7 @@ TEST(GdiText, DrawTextMeasuresLinesAndBreaksWords) {
       {u"one\r\nthree\n", 0, 200, three.cx, 3 * h},
       {u"one three", DT_WORDBREAK, three.cx + 1, three.cx, 2 * h},
       {u"one three", DT_WORDBREAK, 200, both.cx, h},
+      {u"three one", DT_WORDBREAK, one.cx, three.cx, 2 * h},  // a word wider than the line stays whole
       {u"&one", DT_SINGLELINE, 200, one.cx, h},
       {u"&&", DT_SINGLELINE, 200, c.Extent(u"&", 1).cx, h},
       {u"\tone", DT_EXPANDTABS, 200, 8 * tm.tmAveCharWidth + one.cx, h},
