@@ -342,15 +342,14 @@ tw::text::FontRequest Request(INT height, UINT width, UINT weight, BOOL italic, 
 template <typename Face>
 HRESULT CreateTraced(tw::trace::Call& call, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
                      UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
-                     DWORD pitchAndFamily, const Face& faceArg, std::u16string face, ID3DXFont** font,
-                     bool mayFail) {
+                     DWORD pitchAndFamily, const Face& faceArg, std::u16string face, ID3DXFont** font) {
   call.Arg(static_cast<const void*>(device)).Arg(static_cast<int64_t>(height)).Arg(static_cast<int64_t>(width))
       .Arg(static_cast<int64_t>(weight)).Arg(static_cast<int64_t>(mipLevels)).Arg(static_cast<int64_t>(italic))
       .Arg(static_cast<int64_t>(charSet)).Arg(static_cast<int64_t>(outputPrecision))
       .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(faceArg);
   if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
   *font = nullptr;
-  if (mayFail && tw::faults::ShouldFail("D3DXCreateFontA")) return call.Result(E_OUTOFMEMORY);
+  if (tw::faults::ShouldFail(call.Function())) return call.Result(E_OUTOFMEMORY);
   HRESULT hr = tw::d3dx::CreateFont(
       device, Request(height, width, weight, italic, charSet, outputPrecision, quality, pitchAndFamily, std::move(face)),
       mipLevels, font);
@@ -368,7 +367,7 @@ HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width,
   std::string faceArg = faceName ? tw::trace::Ansi(faceName) : std::string("NULL");
   std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
   return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, true);
+                      pitchAndFamily, faceArg, std::move(face), font);
 }
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
@@ -378,5 +377,5 @@ HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width,
   std::string faceArg = faceName ? tw::trace::Wide(faceName) : std::string("NULL");
   std::u16string face = faceName ? std::u16string(faceName) : std::u16string();
   return CreateTraced(call, device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                      pitchAndFamily, faceArg, std::move(face), font, false);
+                      pitchAndFamily, faceArg, std::move(face), font);
 }

@@ -36,7 +36,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     call.Out(why);
     return call.Result(static_cast<HBITMAP>(nullptr));
   };
-  if (faults::ShouldFail("CreateDIBSection")) return fail("fault injected");
+  if (faults::ShouldFail("CreateDIBSection")) return call.Result(static_cast<HBITMAP>(nullptr));
   if (!info) return fail("null header");
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER)) return fail("header too small");
@@ -64,6 +64,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dcHandle, int width, int height) {
   trace::Call call("CreateCompatibleBitmap");
   call.Arg(dcHandle).Arg(int64_t{width}).Arg(int64_t{height});
+  if (faults::ShouldFail("CreateCompatibleBitmap")) return call.Result(static_cast<HBITMAP>(nullptr));
   int bpp = 32;
   if (dcHandle) {
     Dc* dc = LookUpDc(dcHandle, call);

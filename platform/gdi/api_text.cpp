@@ -18,13 +18,9 @@ using namespace tw::gdi;
 
 namespace {
 
-// Every way of making a font asks the one "CreateFontW" fault, so a run can make fonts fail
-// whichever entry point the program uses.
-HFONT MakeFont(text::FontRequest request, trace::Call& call) {
-  if (faults::ShouldFail("CreateFontW")) {
-    call.Out("fault injected");
-    return nullptr;
-  }
+// `entry` is the exported function's name, which is also its fault's name.
+HFONT MakeFont(text::FontRequest request, const char* entry) {
+  if (faults::ShouldFail(entry)) return nullptr;
   if (request.face.size() >= LF_FACESIZE) request.face.resize(LF_FACESIZE - 1);
   auto font = std::make_unique<LogicalFont>(std::move(request));
   return static_cast<HFONT>(HandleTable::Instance().Add(std::move(font), "HFONT", HandleTable::Ownership::Program));
@@ -123,7 +119,7 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
   return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
                                       strikeOut, charSet, outPrecision, clipPrecision, quality,
                                       pitchAndFamily, face ? std::u16string(face) : std::u16string()),
-                              call));
+                              "CreateFontW"));
 }
 
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -136,7 +132,7 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
   return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
                                       strikeOut, charSet, outPrecision, clipPrecision, quality,
                                       pitchAndFamily, face ? codepage::ToUtf16(face, -1) : std::u16string()),
-                              call));
+                              "CreateFontA"));
 }
 
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
@@ -147,7 +143,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
   }
   text::FontRequest r = LogicalFont::FromLogFont(*font);
   call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
-  return call.Result(MakeFont(std::move(r), call));
+  return call.Result(MakeFont(std::move(r), "CreateFontIndirectW"));
 }
 
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
@@ -164,7 +160,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
   text::FontRequest r = LogicalFont::FromLogFont(wide);
   r.face = face;
   call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
-  return call.Result(MakeFont(std::move(r), call));
+  return call.Result(MakeFont(std::move(r), "CreateFontIndirectA"));
 }
 
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
@@ -325,7 +321,7 @@ int WINAPI GetTextFaceW(HDC dcHandle, int count, LPWSTR face) {
 int WINAPI AddFontResourceA(LPCSTR fileName) {
   trace::Call call("AddFontResourceA");
   call.Arg(trace::Ansi(fileName));
-  if (!fileName || !*fileName) return call.Result(0);
+  if (faults::ShouldFail("AddFontResourceA") || !fileName || !*fileName) return call.Result(0);
   std::string name = codepage::Utf16ToUtf8(codepage::ToUtf16(fileName, -1));
   return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(name)));
 }
@@ -333,7 +329,7 @@ int WINAPI AddFontResourceA(LPCSTR fileName) {
 int WINAPI AddFontResourceW(LPCWSTR fileName) {
   trace::Call call("AddFontResourceW");
   call.Arg(trace::Wide(fileName));
-  if (!fileName || !*fileName) return call.Result(0);
+  if (faults::ShouldFail("AddFontResourceW") || !fileName || !*fileName) return call.Result(0);
   return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(codepage::Utf16ToUtf8(fileName))));
 }
 

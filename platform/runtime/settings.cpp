@@ -1,6 +1,8 @@
 // settings: parsing of the TEXTWAYS_* variables. Unknown names and bad values are errors.
 #include "runtime/settings.h"
 
+#include "runtime/faults.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,16 +109,7 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-const std::vector<std::string>& KnownFaults() {
-  static const std::vector<std::string> names = {
-      "Direct3DCreate9", "CreateDevice", "CreateDevice:D24S8", "CreateDevice:D16",
-      "CreateTexture", "CreateVertexBuffer", "CreateIndexBuffer", "Lock", "LockRect",
-      "BeginScene", "EndStateBlock", "D3DXCreateSprite", "D3DXCreateFontA", "D3DXCreateFontW",
-      "CreateFontW", "CreateFontA", "CreateDIBSection", "CreateCompatibleDC",
-      "CreateCompatibleBitmap", "CreateSolidBrush", "AddFontResourceA",
-      "RegisterClassExW", "RegisterClassExA", "CreateWindowExW", "CreateWindowExA"};
-  return names;
-}
+const std::vector<std::string>& KnownFaults() { return faults::Names(); }
 
 bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::string* error) {
   Settings s;

@@ -11,6 +11,7 @@ namespace {
 
 FILE* g_file = nullptr;
 int g_depth = 0;
+Call* g_innermost = nullptr;
 int g_liveGdi = 0;
 int g_liveCom = 0;
 
@@ -121,10 +122,20 @@ void Line(std::string_view text) {
   std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
 }
 
-Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0) { ++g_depth; }
+bool InProgramCall() { return g_depth <= 1; }
+
+void NoteOnCall(std::string_view text) {
+  if (g_innermost) g_innermost->Out(text);
+}
+
+Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0), outer_(g_innermost) {
+  ++g_depth;
+  g_innermost = this;
+}
 
 Call::~Call() {
   --g_depth;
+  g_innermost = outer_;
   if (!writes_ || !g_file) return;
   std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
   if (!out_.empty()) line += " " + out_;

@@ -40,6 +40,12 @@ std::string RectText(long left, long top, long right, long bottom);  // (l, t, r
 // Writes one line at the current clock: "<ms> <text>" (used for WndProc lines and notes).
 void Line(std::string_view text);
 
+// True inside a call that program code made (or outside every call), false inside a call the
+// platform makes within itself.
+bool InProgramCall();
+// Adds `text` to the out-values of the innermost open call.
+void NoteOnCall(std::string_view text);
+
 class Call {
  public:
   explicit Call(const char* name);
@@ -47,6 +53,7 @@ class Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
+  const char* Function() const { return name_; }
   // True when this call will write a line: callers may skip formatting otherwise.
   bool Writes() const { return writes_; }
 
@@ -83,6 +90,7 @@ class Call {
   std::string result_ = "void";
   std::string out_;
   int argCount_ = 0;
+  Call* outer_;
 };
 
 // Around a call into program code (a window procedure): the platform calls it made are the program's.
