@@ -1,6 +1,11 @@
 // Screen: the virtual screen's framebuffer and its PNG output (libpng, 8-bit RGB, no alpha).
 #include "display/screen.h"
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+
 #include <png.h>
 
 #include <algorithm>
@@ -14,9 +19,10 @@ Screen& Screen::Instance() {
 }
 
 void Screen::Reset(int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), kDesktopColor);
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.assign(static_cast<size_t>(width_) * height_, kDesktopColor);
+  pixels_ = std::move(pixels);
   Touch();
 }
 
@@ -56,10 +62,13 @@ bool Screen::WritePng(const std::string& path, ScreenRect rect, std::string* err
   PngFile out;
   out.file = std::fopen(path.c_str(), "wb");
   if (!out.file) {
-    if (error) *error = "capture: cannot open " + path + " for writing";
+    if (error) *error = "capture " + path + ": cannot open for writing: " + std::strerror(errno);
     return false;
   }
-  out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // libpng's own handlers print to stderr; the caller reports instead.
+  auto quietError = [](png_structp png, png_const_charp) { png_longjmp(png, 1); };
+  auto quietWarning = [](png_structp, png_const_charp) {};
+  out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (out.png) out.info = png_create_info_struct(out.png);
   if (!out.png || !out.info) {
     if (error) *error = "capture " + path + ": libpng could not start";
@@ -67,7 +76,7 @@ bool Screen::WritePng(const std::string& path, ScreenRect rect, std::string* err
   }
   std::vector<png_byte> row(static_cast<size_t>(rect.Width()) * 3);
   if (setjmp(png_jmpbuf(out.png))) {
-    if (error) *error = "capture " + path + ": libpng failed while writing";
+    if (error) *error = "capture " + path + ": cannot write: " + std::strerror(errno ? errno : EIO);
     return false;
   }
   png_init_io(out.png, out.file);
@@ -84,8 +93,11 @@ bool Screen::WritePng(const std::string& path, ScreenRect rect, std::string* err
     png_write_row(out.png, row.data());
   }
   png_write_end(out.png, nullptr);
-  if (std::fflush(out.file) != 0) {
-    if (error) *error = "capture " + path + ": write failed";
+  bool written = std::fflush(out.file) == 0 && !std::ferror(out.file);
+  int why = errno;
+  written = std::fclose(std::exchange(out.file, nullptr)) == 0 && written;
+  if (!written) {
+    if (error) *error = "capture " + path + ": cannot write: " + std::strerror(why ? why : errno);
     return false;
   }
   return true;

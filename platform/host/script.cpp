@@ -1,11 +1,13 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "host/harness_report.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 
@@ -199,6 +201,7 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
         *error = Where(block.piece) + "expands to more than " + std::to_string(kMaxCommands) + " commands";
         return false;
       }
+      commands.reserve(commands.size() + body.size() * size_t(block.count));
       for (long i = 0; i < block.count; ++i) commands.insert(commands.end(), body.begin(), body.end());
       continue;
     }
@@ -252,7 +255,7 @@ bool PlayCommand(const Command& c) {
     case CommandKind::Capture:
     case CommandKind::CaptureWindow: {
       bool ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error) : input::CaptureWindow(c.file, &error);
-      if (!ok) std::fprintf(stderr, "textways: script line %d: %s\n", c.line, error.c_str());
+      if (!ok) ReportProblem("script line " + std::to_string(c.line) + ": " + error);
       return false;
     }
     case CommandKind::Close:
@@ -262,7 +265,9 @@ bool PlayCommand(const Command& c) {
   return false;
 }
 
-bool LoadScript(std::vector<Command>* out, std::string* error) {
+namespace {
+
+bool ReadScript(std::vector<Command>* out, std::string* error) {
   const settings::Settings& s = settings::Get();
   if (s.scriptPath.empty()) return ParseScript(s.script, out, error);
   std::ifstream in(s.scriptPath, std::ios::binary);
@@ -270,13 +275,31 @@ bool LoadScript(std::vector<Command>* out, std::string* error) {
     *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseScript(text.str(), out, error)) {
+  in.seekg(0, std::ios::end);
+  std::string text(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');  // throws when too large
+  in.seekg(0);
+  in.read(text.data(), std::streamsize(text.size()));
+  if (!in) {
+    *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
+    return false;
+  }
+  if (!ParseScript(text, out, error)) {
     *error = s.scriptPath + ": " + *error;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool LoadScript(std::vector<Command>* out, std::string* error) {
+  try {
+    return ReadScript(out, error);
+  } catch (const std::bad_alloc&) {
+    out->clear();
+    *error = "TEXTWAYS_SCRIPT: the script is too large for the memory there is";
+    return false;
+  }
 }
 
 }  // namespace tw::host

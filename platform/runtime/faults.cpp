@@ -21,7 +21,7 @@ const std::vector<std::string>& Names() {
       "BeginScene", "EndStateBlock", "D3DXCreateSprite", "D3DXCreateFontA", "D3DXCreateFontW",
       "CreateFontW", "CreateFontA", "CreateFontIndirectW", "CreateFontIndirectA", "CreateDIBSection",
       "CreateCompatibleDC", "CreateCompatibleBitmap", "CreateSolidBrush", "AddFontResourceA", "AddFontResourceW",
-      "RegisterClassExW", "RegisterClassExA", "CreateWindowExW", "CreateWindowExA"};
+      "RegisterClassExW", "RegisterClassExA", "CreateWindowExW", "CreateWindowExA", "Alloc"};
   return names;
 }
 
@@ -31,6 +31,18 @@ bool ShouldFail(std::string_view operation) {
   uint32_t call = ++Counts()[std::string(operation)];
   for (const auto& fault : faults)
     if (fault.name == operation && (fault.nth == 0 || fault.nth == call)) {
+      trace::NoteOnCall("fault injected");
+      return true;
+    }
+  return false;
+}
+
+bool ShouldFailAllocation() {
+  const auto& faults = settings::Get().faults;
+  if (faults.empty()) return false;
+  uint32_t count = ++Counts()["Alloc"];
+  for (const auto& fault : faults)
+    if (fault.name == "Alloc" && (fault.nth == 0 || fault.nth == count)) {
       trace::NoteOnCall("fault injected");
       return true;
     }

@@ -14,11 +14,15 @@ namespace tw::faults {
 // The operation names TEXTWAYS_FAIL accepts. Each is the name of the call it fails: the function's
 // name, or a COM method's name without its interface ("Lock" fails vertex and index buffer locks);
 // "CreateDevice:D24S8" and "CreateDevice:D16" fail CreateDevice only when it asks for that depth
-// buffer.
+// buffer; "Alloc" fails large allocations (ShouldFailAllocation).
 const std::vector<std::string>& Names();
 
 // Counts this call of `operation` and tells whether it must fail.
 bool ShouldFail(std::string_view operation);
+
+// Counts one large allocation (runtime/allocation.h) and tells whether the "Alloc" fault fails it.
+// Allocations count wherever they are made, inside the platform's own calls too.
+bool ShouldFailAllocation();
 
 // Forgets the call counts (tests).
 void Reset();

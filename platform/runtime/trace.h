@@ -16,8 +16,10 @@ namespace tw::trace {
 // Opens the trace file; an empty path turns the trace off. Returns false when it cannot be opened.
 bool Open(const std::string& path);
 bool Enabled();
-// Writes the last line, "exit live-gdi=N live-com=N", and closes the file.
-void Close();
+// Writes the last line, "exit live-gdi=N live-com=N", and closes the file. Returns false when any
+// line could not be written, the flush and the close included; Problem() then says what failed.
+bool Close();
+std::string Problem();
 
 // Objects alive, counted by whoever creates and destroys them.
 void AddLiveGdi(int delta);
@@ -43,7 +45,8 @@ void Line(std::string_view text);
 // True inside a call that program code made (or outside every call), false inside a call the
 // platform makes within itself.
 bool InProgramCall();
-// Adds `text` to the out-values of the innermost open call.
+// Adds `text` to the out-values of the innermost open call that writes a line (the program's call
+// that the platform is working inside).
 void NoteOnCall(std::string_view text);
 
 class Call {
@@ -91,6 +94,7 @@ class Call {
   std::string out_;
   int argCount_ = 0;
   Call* outer_;
+  friend void NoteOnCall(std::string_view text);
 };
 
 // Around a call into program code (a window procedure): the platform calls it made are the program's.

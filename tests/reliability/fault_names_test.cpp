@@ -241,6 +241,27 @@ const std::vector<Row>& Rows() {
          if (added) RemoveFontResourceW(file.c_str());
          return added == 0;
        }},
+      {"Alloc", "CreateCompatibleBitmap",
+       [](Platform&) {
+         HDC screen = GetDC(nullptr);
+         HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+         ReleaseDC(nullptr, screen);
+         return MissingGdi(bitmap);
+       }},
+      {"Alloc", "IDirect3DDevice9::CreateTexture",
+       [](Platform& p) {
+         IDirect3DTexture9* t = nullptr;
+         HRESULT hr = p.device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+         return Missing(t) && hr == D3DERR_OUTOFVIDEOMEMORY;
+       }},
+      {"Alloc", "IDirect3DDevice9::CreateVertexBuffer",
+       [](Platform& p) {
+         IDirect3DVertexBuffer9* b = nullptr;
+         HRESULT hr = p.device->CreateVertexBuffer(4096, 0, D3DFVF_XYZRHW, D3DPOOL_MANAGED, &b, nullptr);
+         return Missing(b) && hr == D3DERR_OUTOFVIDEOMEMORY;
+       }},
+      {"Alloc", "IDirect3D9::CreateDevice",
+       [](Platform& p) { return DeviceWithDepth(p, D3DFMT_D24S8) == D3DERR_OUTOFVIDEOMEMORY; }},
       {"RegisterClassExW", "RegisterClassExW", [](Platform&) { return WindowClass(true); }},
       {"RegisterClassExA", "RegisterClassExA", [](Platform&) { return WindowClass(false); }},
       {"CreateWindowExW", "CreateWindowExW",

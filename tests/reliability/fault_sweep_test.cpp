@@ -1,7 +1,8 @@
 // Every program under every fault that touches it. The operations come from the platform's own list
 // of fault names and from the program's trace: a plain run shows which of them it calls and how
 // often, and then each one fails on every call, and alone on each of its calls (on the first, the
-// second, the last and a spread between where there are many); then device limits. A faulted run
+// second, the last and a spread between where there are many); then the platform's large
+// allocations one by one (Alloc@K); then device limits. A faulted run
 // must reach its fault ("fault injected" on the call's line), exit 0 without a crash or a
 // sanitizer report, and keep the window hidden when no device can be made.
 #include <gtest/gtest.h>
@@ -96,6 +97,25 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
     if (count > 1)
       for (int k : CallsToFail(count)) run(name + "@" + std::to_string(k), false);
   }
+  // Large allocations do not show in the trace: Alloc@K for K from 1 until one strikes nothing,
+  // each call up to the eighth and then every doubling.
+  run("Alloc", true);
+  int allocations = 0;
+  for (int k = 1;; k = k < 8 ? k + 1 : k * 2) {
+    tw::testing::RunResult probe = RunProgram(program, kScript, {"TEXTWAYS_FAIL=Alloc@" + std::to_string(k)});
+    if (tw::testing::CountLines(probe.trace, "fault injected") == 0) {
+      EXPECT_TRUE(Clean(probe)) << "Alloc@" << k << ": exit " << probe.exitCode << "\n" << probe.errorText;
+      break;
+    }
+    SCOPED_TRACE("Alloc@" + std::to_string(k));
+    ++faulted;
+    allocations = k;
+    EXPECT_TRUE(Clean(probe)) << "exit " << probe.exitCode << "\n" << probe.errorText;
+    EXPECT_EQ(tw::testing::CountLines(probe.trace, "fault injected"), 1);
+  }
+  EXPECT_GT(allocations, 0) << "no large allocation struck";
+  calls["Alloc"] = allocations;
+
   for (const char* caps : {"MaxTextureWidth=512,MaxTextureHeight=512", "HWTnL=0", "D24S8=0", "HAL=0"}) {
     SCOPED_TRACE(caps);
     tw::testing::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
