@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/harness_report.h"
+#include "runtime/quote.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 
@@ -57,7 +58,7 @@ struct Piece {
 std::string Where(const Piece& piece) {
   std::string where = "script line " + std::to_string(piece.line);
   if (piece.commandsOnLine > 1) where += ", command " + std::to_string(piece.command);
-  return where + ": '" + piece.text + "': ";
+  return where + ": " + Quoted(piece.text) + ": ";
 }
 
 // Parses one command (not repeat/end). Returns an empty string or the problem.
@@ -68,7 +69,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
   auto numbers = [&](size_t count, const long (&min)[4], const long (&max)[4]) -> std::string {
     if (args != count) return "expected " + std::to_string(count) + " number" + (count == 1 ? "" : "s");
     for (size_t i = 0; i < count; ++i)
-      if (!ParseNumber(w[i + 1], min[i], max[i], &v[i])) return "bad number '" + w[i + 1] + "'";
+      if (!ParseNumber(w[i + 1], min[i], max[i], &v[i])) return "bad number " + Quoted(w[i + 1]);
     return "";
   };
   constexpr long kBig = 1000000;
@@ -89,7 +90,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
     c->kind = CommandKind::Key;
     if (args != 1) return "expected one key name";
     c->key = KeyFromName(w[1]);
-    return c->key ? "" : "unknown key '" + w[1] + "' (Esc, F1 to F12, Space, Enter, A to Z, 0 to 9)";
+    return c->key ? "" : "unknown key " + Quoted(w[1]) + " (Esc, F1 to F12, Space, Enter, A to Z, 0 to 9)";
   }
   if (name == "invalidate" || name == "cover") {
     c->kind = name == "cover" ? CommandKind::Cover : CommandKind::Invalidate;
@@ -121,7 +122,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
     c->file = w[1];
     return "";
   }
-  return "unknown command '" + name + "'";
+  return "unknown command " + Quoted(name);
 }
 
 struct Block {
@@ -272,7 +273,7 @@ bool ReadScript(std::vector<Command>* out, std::string* error) {
   if (s.scriptPath.empty()) return ParseScript(s.script, out, error);
   std::ifstream in(s.scriptPath, std::ios::binary);
   if (!in) {
-    *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
+    *error = "TEXTWAYS_SCRIPT: cannot read " + Quoted(s.scriptPath);
     return false;
   }
   in.seekg(0, std::ios::end);
@@ -283,6 +284,7 @@ bool ReadScript(std::vector<Command>* out, std::string* error) {
     *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
     return false;
   }
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a UTF-8 byte-order mark
   if (!ParseScript(text, out, error)) {
     *error = s.scriptPath + ": " + *error;
     return false;
