@@ -11,11 +11,14 @@
 
 #include <d3d9.h>
 
+#include "runtime/allocation.h"
+
 namespace tw::d3d {
 
 class BufferStorage {
  public:
-  explicit BufferStorage(UINT size) : bytes_(size, 0) {}
+  // Throws std::bad_alloc when the bytes cannot be had.
+  explicit BufferStorage(UINT size) : bytes_(allocation::Buffer<uint8_t>(size, 0)) {}
 
   UINT Size() const { return UINT(bytes_.size()); }
   const uint8_t* Data() const { return bytes_.data(); }

@@ -15,6 +15,7 @@
 #include "d3d9/texture.h"
 #include "d3d9/vertex_buffer.h"
 #include "display/screen.h"
+#include "runtime/allocation.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
 #include "display/window_layout.h"
@@ -41,10 +42,14 @@ Device::Device(Direct3D* d3d, D3DDEVTYPE type, HWND focusWindow, DWORD behavior,
 Device::~Device() = default;
 
 void Device::AllocateBuffers() {
-  color_.assign(size_t(config_.width) * config_.height, 0);
+  const UINT depthPitch = config_.depthFormat == D3DFMT_D16 ? config_.width * 2 : config_.width * 4;
+  std::vector<uint32_t> color = allocation::Buffer<uint32_t>(size_t(config_.width) * config_.height, 0);
+  std::vector<uint32_t> depthWords =
+      allocation::Buffer<uint32_t>(HasDepthBuffer() ? (size_t(depthPitch) * config_.height + 3) / 4 : 0, 0);
+  color_ = std::move(color);  // nothing changes when either cannot be had
+  depth_ = std::move(depthWords);
+  depthPitch_ = depthPitch;
   pendingClear_.Reset(int(config_.width), int(config_.height));
-  depthPitch_ = config_.depthFormat == D3DFMT_D16 ? config_.width * 2 : config_.width * 4;
-  depth_.assign(HasDepthBuffer() ? (size_t(depthPitch_) * config_.height + 3) / 4 : 0, 0);
   raster::RenderTarget target;
   target.pixels = color_.data();
   target.width = int(config_.width);
@@ -129,10 +134,19 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   SwapChainConfig config;
   HRESULT hr = CheckPresentParameters(focus_, parameters, &config);
   if (FAILED(hr)) return call.Result(hr);
+  ReleaseBindings();
+  const D3DPRESENT_PARAMETERS oldParameters = parameters_;
+  const SwapChainConfig oldConfig = config_;
   parameters_ = *parameters;
   config_ = config;
-  ReleaseBindings();
-  AllocateBuffers();
+  try {
+    AllocateBuffers();
+  } catch (const std::bad_alloc&) {
+    parameters_ = oldParameters;  // the old buffers stay
+    config_ = oldConfig;
+    call.Out("out of memory");
+    return call.Result(D3DERR_OUTOFVIDEOMEMORY);
+  }
   state_ = DeviceState::Defaults(HasDepthBuffer(), config_.width, config_.height);
   return call.Result(D3D_OK);
 }

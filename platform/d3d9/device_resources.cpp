@@ -49,7 +49,13 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     levels = 1;  // the platform reports one level for an automatically generated chain
   }
   if (levels == 0) levels = full;
-  Texture* created = new Texture(this, width, height, levels, usage, format, pool);
+  Texture* created = nullptr;
+  try {
+    created = new Texture(this, width, height, levels, usage, format, pool);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return call.Result(D3DERR_OUTOFVIDEOMEMORY);
+  }
   *texture = created;
   call.Out(trace::Name(static_cast<IDirect3DTexture9*>(created)));
   return call.Result(D3D_OK);
@@ -70,7 +76,13 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     VertexFormat format;
     if (!VertexFormat::Decode(fvf, &format) || length < format.Size()) return call.Result(D3DERR_INVALIDCALL);
   }
-  VertexBuffer* created = new VertexBuffer(this, length, usage, fvf, pool);
+  VertexBuffer* created = nullptr;
+  try {
+    created = new VertexBuffer(this, length, usage, fvf, pool);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return call.Result(D3DERR_OUTOFVIDEOMEMORY);
+  }
   *buffer = created;
   call.Out(trace::Name(static_cast<IDirect3DVertexBuffer9*>(created)));
   return call.Result(D3D_OK);
@@ -87,7 +99,13 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
       ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) ||
       (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return call.Result(D3DERR_INVALIDCALL);
-  IndexBuffer* created = new IndexBuffer(this, length, usage, format, pool);
+  IndexBuffer* created = nullptr;
+  try {
+    created = new IndexBuffer(this, length, usage, format, pool);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return call.Result(D3DERR_OUTOFVIDEOMEMORY);
+  }
   *buffer = created;
   call.Out(trace::Name(static_cast<IDirect3DIndexBuffer9*>(created)));
   return call.Result(D3D_OK);

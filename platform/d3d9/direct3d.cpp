@@ -145,7 +145,13 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, 
   SwapChainConfig config;
   hr = CheckPresentParameters(focusWindow, parameters, &config);
   if (FAILED(hr)) return call.Result(hr);
-  Device* created = new Device(this, type, focusWindow, behaviorFlags, *parameters, config);
+  Device* created = nullptr;
+  try {
+    created = new Device(this, type, focusWindow, behaviorFlags, *parameters, config);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return call.Result(D3DERR_OUTOFVIDEOMEMORY);
+  }
   *device = created;
   call.Out(trace::Name(static_cast<IDirect3DDevice9*>(created)));
   return call.Result(D3D_OK);

@@ -1,6 +1,7 @@
 #include "d3d9/texture.h"
 
 #include "d3d9/device.h"
+#include "runtime/allocation.h"
 #include "runtime/faults.h"
 
 namespace tw::d3d {
@@ -30,7 +31,7 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
     Level& l = levels_[i];
     l.width = width > (1u << i) ? width >> i : 1;
     l.height = height > (1u << i) ? height >> i : 1;
-    l.texels.assign(size_t(l.width) * l.height * texelSize_, 0);
+    l.texels = allocation::Buffer<uint8_t>(size_t(l.width) * l.height * texelSize_, 0);
   }
   level0_.texels = levels_[0].texels.data();
   level0_.width = int(levels_[0].width);

@@ -300,11 +300,11 @@ tw::text::FontRequest Request(INT height, UINT width, UINT weight, BOOL italic, 
   return r;
 }
 
-// The body behind D3DXCreateFontW and D3DXCreateFontA (whose face name is decoded first); only the
-// A form's fault is injected.
+// The body behind D3DXCreateFontW and D3DXCreateFontA (whose face name is decoded first); each
+// fails under its own fault name.
 HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, UINT width, UINT weight,
                        UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
-                       DWORD pitchAndFamily, const char16_t* face, ID3DXFont** font, bool mayFail) {
+                       DWORD pitchAndFamily, const char16_t* face, ID3DXFont** font) {
   tw::trace::Call call(name);
   call.Arg(static_cast<const void*>(device)).Arg(static_cast<int64_t>(height)).Arg(static_cast<int64_t>(width))
       .Arg(static_cast<int64_t>(weight)).Arg(static_cast<int64_t>(mipLevels)).Arg(static_cast<int64_t>(italic))
@@ -312,7 +312,7 @@ HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, U
       .Arg(static_cast<int64_t>(quality)).Arg(static_cast<int64_t>(pitchAndFamily)).Arg(tw::trace::Wide(face));
   if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
   *font = nullptr;
-  if (mayFail && tw::faults::ShouldFail("D3DXCreateFontA")) return call.Result(E_OUTOFMEMORY);
+  if (tw::faults::ShouldFail(name)) return call.Result(E_OUTOFMEMORY);
   HRESULT hr = tw::d3dx::CreateFont(device,
                                     Request(height, width, weight, italic, charSet, outputPrecision, quality,
                                             pitchAndFamily, face ? std::u16string(face) : std::u16string()),
@@ -329,12 +329,12 @@ HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width,
                                DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
   const std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
   return CreateFontBody("D3DXCreateFontA", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
-                        quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font, true);
+                        quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font);
 }
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
   return CreateFontBody("D3DXCreateFontW", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
-                        quality, pitchAndFamily, faceName, font, false);
+                        quality, pitchAndFamily, faceName, font);
 }

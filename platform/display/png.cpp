@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tw::display {
 namespace {
@@ -19,22 +22,27 @@ struct PngWriter {
 
 }  // namespace
 
+// Errors name what failed with the system's reason ("cannot open for writing: ...", "cannot write:
+// ..."); libpng's own handlers, which print to stderr, are replaced so the caller reports instead.
 bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace space, std::string* error) {
   PngWriter out;
+  errno = 0;
   out.file = std::fopen(path.c_str(), "wb");
   if (!out.file) {
-    if (error) *error = "cannot open " + path + " for writing";
+    if (error) *error = std::string("cannot open for writing: ") + std::strerror(errno);
     return false;
   }
-  out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  auto quietError = [](png_structp png, png_const_charp) { png_longjmp(png, 1); };
+  auto quietWarning = [](png_structp, png_const_charp) {};
+  out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (out.png) out.info = png_create_info_struct(out.png);
   if (!out.png || !out.info) {
-    if (error) *error = path + ": libpng could not start";
+    if (error) *error = "libpng could not start";
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(rows.width) * 3);
   if (setjmp(png_jmpbuf(out.png))) {
-    if (error) *error = path + ": libpng failed while writing";
+    if (error) *error = std::string("cannot write: ") + std::strerror(errno ? errno : EIO);
     return false;
   }
   png_init_io(out.png, out.file);
@@ -52,8 +60,11 @@ bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace spac
     png_write_row(out.png, row.data());
   }
   png_write_end(out.png, nullptr);
-  if (std::fflush(out.file) != 0) {
-    if (error) *error = path + ": write failed";
+  bool written = std::fflush(out.file) == 0 && !std::ferror(out.file);
+  int why = errno;
+  written = std::fclose(std::exchange(out.file, nullptr)) == 0 && written;
+  if (!written) {
+    if (error) *error = std::string("cannot write: ") + std::strerror(why ? why : errno);
     return false;
   }
   return true;

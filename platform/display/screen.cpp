@@ -13,9 +13,10 @@ Screen& Screen::Instance() {
 }
 
 void Screen::Reset(int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), kDesktopColor);
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.assign(static_cast<size_t>(width_) * height_, kDesktopColor);
+  pixels_ = std::move(pixels);
   Touch();
 }
 
@@ -40,7 +41,7 @@ bool Screen::WritePng(const std::string& path, ScreenRect rect, std::string* err
   }
   const PixelRows rows{Row(rect.top) + rect.left, rect.Width(), rect.Height(), static_cast<size_t>(width_)};
   if (tw::display::WritePng(path, rows, PngColorSpace::Unstated, error)) return true;
-  if (error) *error = "capture: " + *error;
+  if (error) *error = "capture " + path + ": " + *error;
   return false;
 }
 

@@ -20,6 +20,7 @@ class Screen {
   static Screen& Instance();
 
   // Sizes the screen (TEXTWAYS_SCREEN) and paints the desktop colour.
+  // Throws std::bad_alloc, changing nothing, when the pixels cannot be had.
   void Reset(int width, int height);
 
   int Width() const { return width_; }

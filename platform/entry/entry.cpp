@@ -1,38 +1,51 @@
 // The process's entry: reads the settings, opens the trace, sizes the screen, starts the host, runs
 // the program's WinMain, and ends the trace with the live-object counts. Bad settings or a bad
-// script stop the process here, before WinMain, with a message on stderr and exit code 2.
+// script stop the process here, before WinMain, with a message on stderr and exit code 2. When the
+// program ran but the harness could not do what it was asked (a capture or the trace could not be
+// written, script commands were left when the window closed), the exit code is 3, with one line on
+// stderr naming what failed.
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
+#include "host/harness_report.h"
 #include "host/host.h"
 #include "display/screen.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 #include "user/user_internal.h"
 
+namespace {
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "textways: %s\n", message.c_str());
+  tw::trace::Open("");
+  return 2;
+}
+
+}  // namespace
+
 int main() {
   tw::settings::Settings settings;
   std::string error;
-  if (!tw::settings::Load(&settings, &error)) {
-    std::fprintf(stderr, "textways: %s\n", error.c_str());
-    return 2;
+  if (!tw::settings::Load(&settings, &error)) return Refuse(error);
+  if (!tw::trace::Open(settings.tracePath))
+    return Refuse("TEXTWAYS_TRACE: cannot open '" + settings.tracePath + "' for writing");
+  try {
+    tw::display::Screen::Instance().Reset(settings.screenWidth, settings.screenHeight);
+  } catch (const std::bad_alloc&) {
+    return Refuse("not enough memory for the " + std::to_string(settings.screenWidth) + "x" +
+                  std::to_string(settings.screenHeight) + " screen");
   }
-  if (!tw::trace::Open(settings.tracePath)) {
-    std::fprintf(stderr, "textways: TEXTWAYS_TRACE: cannot open '%s' for writing\n", settings.tracePath.c_str());
-    return 2;
-  }
-  tw::display::Screen::Instance().Reset(settings.screenWidth, settings.screenHeight);
   tw::host::Host& host = tw::host::Current();
-  if (!host.Start(&error)) {
-    std::fprintf(stderr, "textways: %s\n", error.c_str());
-    tw::trace::Open("");
-    return 2;
-  }
+  if (!host.Start(&error)) return Refuse(error);
   static char commandLine[] = "";
   int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
   host.Finish();
-  tw::trace::Close();
-  return result;
+  if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
+  if (tw::host::Problems().empty()) return result;
+  std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
+  return 3;
 }

@@ -15,6 +15,16 @@ namespace {
 
 constexpr int64_t kMaxPixels = int64_t{1} << 26;  // 256 MiB of pixels at most
 
+// A bitmap, or null with "out of memory" on the call's line when its pixels cannot be had.
+std::unique_ptr<Bitmap> MakeBitmap(trace::Call& call, int width, int height, int bpp, Bitmap::Type type, bool topDown) {
+  try {
+    return std::make_unique<Bitmap>(width, height, bpp, type, topDown);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return nullptr;
+  }
+}
+
 HBITMAP AddBitmap(std::unique_ptr<Bitmap> bitmap) {
   return static_cast<HBITMAP>(
       HandleTable::Instance().Add(std::move(bitmap), "HBITMAP", HandleTable::Ownership::Program));
@@ -36,7 +46,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     call.Out(why);
     return call.Result(static_cast<HBITMAP>(nullptr));
   };
-  if (faults::ShouldFail("CreateDIBSection")) return fail("fault injected");
+  if (faults::ShouldFail("CreateDIBSection")) return call.Result(static_cast<HBITMAP>(nullptr));
   if (!info) return fail("null header");
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER)) return fail("header too small");
@@ -50,8 +60,9 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
   if (width * height > kMaxPixels) return fail("too large");
   if (dc && !LookUpDc(dc, call)) return call.Result(static_cast<HBITMAP>(nullptr));
 
-  auto bitmap = std::make_unique<Bitmap>(static_cast<int>(width), static_cast<int>(height), 32,
-                                         Bitmap::Type::DibSection, h.biHeight < 0);
+  auto bitmap = MakeBitmap(call, static_cast<int>(width), static_cast<int>(height), 32, Bitmap::Type::DibSection,
+                           h.biHeight < 0);
+  if (!bitmap) return call.Result(static_cast<HBITMAP>(nullptr));
   void* memory = bitmap->Bits();
   HBITMAP handle = AddBitmap(std::move(bitmap));
   if (bits) *bits = memory;
@@ -64,6 +75,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dcHandle, int width, int height) {
   trace::Call call("CreateCompatibleBitmap");
   call.Arg(dcHandle).Arg(int64_t{width}).Arg(int64_t{height});
+  if (faults::ShouldFail("CreateCompatibleBitmap")) return call.Result(static_cast<HBITMAP>(nullptr));
   int bpp = 32;
   if (dcHandle) {
     Dc* dc = LookUpDc(dcHandle, call);
@@ -76,7 +88,9 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dcHandle, int width, int height) {
     return call.Result(static_cast<HBITMAP>(nullptr));
   }
   if (width == 0 || height == 0) width = height = 1, bpp = 1;  // as documented: a 1 x 1 monochrome bitmap
-  HBITMAP handle = AddBitmap(std::make_unique<Bitmap>(width, height, bpp, Bitmap::Type::Device, true));
+  auto bitmap = MakeBitmap(call, width, height, bpp, Bitmap::Type::Device, true);
+  if (!bitmap) return call.Result(static_cast<HBITMAP>(nullptr));
+  HBITMAP handle = AddBitmap(std::move(bitmap));
   if (call.Writes()) call.Out(SizeText(width, height, bpp));
   return call.Result(handle);
 }
@@ -90,7 +104,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, c
     return call.Result(static_cast<HBITMAP>(nullptr));
   }
   if (width == 0 || height == 0) width = height = 1, bitCount = 1;
-  auto bitmap = std::make_unique<Bitmap>(width, height, static_cast<int>(bitCount), Bitmap::Type::Device, true);
+  auto bitmap = MakeBitmap(call, width, height, static_cast<int>(bitCount), Bitmap::Type::Device, true);
+  if (!bitmap) return call.Result(static_cast<HBITMAP>(nullptr));
   if (bits) {
     uint32_t* out = bitmap->Bits();
     if (bitCount == 32) {

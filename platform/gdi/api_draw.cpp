@@ -13,6 +13,7 @@
 #include "gdi/color.h"
 #include "gdi/pen.h"
 #include "gdi/shapes.h"
+#include "runtime/faults.h"
 
 using namespace tw;
 using namespace tw::gdi;
@@ -46,6 +47,7 @@ void CopyKeyedRow(const uint32_t* s, uint32_t* d, int n, uint32_t key, uint32_t 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   trace::Call call("CreateSolidBrush");
   call.Arg(ColorText(color));
+  if (faults::ShouldFail("CreateSolidBrush")) return call.Result(static_cast<HBRUSH>(nullptr));
   auto brush = std::make_unique<Brush>(Brush::Style::Solid, color & 0x00FFFFFFu);
   return call.Result(static_cast<HBRUSH>(
       HandleTable::Instance().Add(std::move(brush), "HBRUSH", HandleTable::Ownership::Program)));

@@ -12,6 +12,7 @@
 #include "gdi/pen.h"
 #include "gdi/stock_objects.h"
 #include "runtime/codepage.h"
+#include "runtime/faults.h"
 #include "runtime/settings.h"
 
 using namespace tw;
@@ -20,6 +21,7 @@ using namespace tw::gdi;
 HDC WINAPI CreateCompatibleDC(HDC dc) {
   trace::Call call("CreateCompatibleDC");
   call.Arg(dc);
+  if (faults::ShouldFail("CreateCompatibleDC")) return call.Result(static_cast<HDC>(nullptr));
   // Every DC here is compatible with the 32-bit screen, so the given DC only has to be valid.
   if (dc && !LookUpDc(dc, call)) return call.Result(static_cast<HDC>(nullptr));
   auto object = std::make_unique<Dc>(Dc::Type::Memory, nullptr);

@@ -19,13 +19,9 @@ using namespace tw::gdi;
 
 namespace {
 
-// Every way of making a font asks the one "CreateFontW" fault, so a run can make fonts fail
-// whichever entry point the program uses.
-HFONT MakeFont(text::FontRequest request, trace::Call& call) {
-  if (faults::ShouldFail("CreateFontW")) {
-    call.Out("fault injected");
-    return nullptr;
-  }
+// `entry` is the exported function's name, which is also its fault's name.
+HFONT MakeFont(text::FontRequest request, const char* entry) {
+  if (faults::ShouldFail(entry)) return nullptr;
   if (request.face.size() >= LF_FACESIZE) request.face.resize(LF_FACESIZE - 1);
   auto font = std::make_unique<LogicalFont>(std::move(request));
   return static_cast<HFONT>(HandleTable::Instance().Add(std::move(font), "HFONT", HandleTable::Ownership::Program));
@@ -116,7 +112,7 @@ HFONT CreateFontBody(const char* name, int height, int width, int escapement, in
   return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
                                       strikeOut, charSet, outPrecision, clipPrecision, quality,
                                       pitchAndFamily, face ? std::u16string(face) : std::u16string()),
-                              call));
+                              name));
 }
 
 HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char* nullOut) {
@@ -127,7 +123,7 @@ HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char*
   }
   text::FontRequest r = LogicalFont::FromLogFont(*font);
   call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
-  return call.Result(MakeFont(std::move(r), call));
+  return call.Result(MakeFont(std::move(r), name));
 }
 
 BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
@@ -169,7 +165,7 @@ BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
 int AddFontResourceBody(const char* name, const std::string& traced, const std::string* fileName) {
   trace::Call call(name);
   call.Arg(traced);
-  if (!fileName || fileName->empty()) return call.Result(0);
+  if (faults::ShouldFail(name) || !fileName || fileName->empty()) return call.Result(0);
   return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(*fileName)));
 }
 

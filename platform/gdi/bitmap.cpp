@@ -1,5 +1,7 @@
 #include "gdi/bitmap.h"
 
+#include "runtime/allocation.h"
+
 namespace tw::gdi {
 
 Bitmap::Bitmap(int width, int height, int bitsPixel, Type type, bool topDown)
@@ -9,7 +11,7 @@ Bitmap::Bitmap(int width, int height, int bitsPixel, Type type, bool topDown)
       bitsPixel_(bitsPixel),
       type_(type),
       topDown_(topDown),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
+      pixels_(allocation::Buffer<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)) {}
 
 int Bitmap::WidthBytes() const {
   if (type_ == Type::DibSection) return ((width_ * bitsPixel_ + 31) / 32) * 4;

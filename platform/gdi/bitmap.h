@@ -17,6 +17,7 @@ class Bitmap : public GdiObject {
  public:
   enum class Type { Device, DibSection };
 
+  // Throws std::bad_alloc when the pixels cannot be had (runtime/allocation.h).
   Bitmap(int width, int height, int bitsPixel, Type type, bool topDown);
 
   int Width() const { return width_; }

@@ -1,7 +1,8 @@
 // HeadlessHost: plays the script on a virtual clock. The clock starts at kStartTime and moves only by
 // `wait`, so a run is exactly repeatable. Each time the program finds nothing to deliver, the host
 // runs commands until one has given the program input; when the script is over and the program's
-// window still exists, it sends the system's close command once.
+// window still exists, it sends the system's close command once. Commands left when the window
+// has closed are reported to the harness report by Finish.
 #pragma once
 
 #include <cstdint>

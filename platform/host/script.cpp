@@ -1,11 +1,14 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "host/harness_report.h"
+#include "runtime/quote.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 
@@ -55,7 +58,7 @@ struct Piece {
 std::string Where(const Piece& piece) {
   std::string where = "script line " + std::to_string(piece.line);
   if (piece.commandsOnLine > 1) where += ", command " + std::to_string(piece.command);
-  return where + ": '" + piece.text + "': ";
+  return where + ": " + Quoted(piece.text) + ": ";
 }
 
 // Parses one command (not repeat/end). Returns an empty string or the problem.
@@ -66,7 +69,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
   auto numbers = [&](size_t count, const long (&min)[4], const long (&max)[4]) -> std::string {
     if (args != count) return "expected " + std::to_string(count) + " number" + (count == 1 ? "" : "s");
     for (size_t i = 0; i < count; ++i)
-      if (!ParseNumber(w[i + 1], min[i], max[i], &v[i])) return "bad number '" + w[i + 1] + "'";
+      if (!ParseNumber(w[i + 1], min[i], max[i], &v[i])) return "bad number " + Quoted(w[i + 1]);
     return "";
   };
   constexpr long kBig = 1000000;
@@ -87,7 +90,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
     c->kind = CommandKind::Key;
     if (args != 1) return "expected one key name";
     c->key = KeyFromName(w[1]);
-    return c->key ? "" : "unknown key '" + w[1] + "' (Esc, F1 to F12, Space, Enter, A to Z, 0 to 9)";
+    return c->key ? "" : "unknown key " + Quoted(w[1]) + " (Esc, F1 to F12, Space, Enter, A to Z, 0 to 9)";
   }
   if (name == "invalidate" || name == "cover") {
     c->kind = name == "cover" ? CommandKind::Cover : CommandKind::Invalidate;
@@ -119,7 +122,7 @@ std::string ParseCommand(const std::vector<std::string>& w, Command* c) {
     c->file = w[1];
     return "";
   }
-  return "unknown command '" + name + "'";
+  return "unknown command " + Quoted(name);
 }
 
 struct Block {
@@ -199,6 +202,7 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
         *error = Where(block.piece) + "expands to more than " + std::to_string(kMaxCommands) + " commands";
         return false;
       }
+      commands.reserve(commands.size() + body.size() * size_t(block.count));
       for (long i = 0; i < block.count; ++i) commands.insert(commands.end(), body.begin(), body.end());
       continue;
     }
@@ -252,7 +256,7 @@ bool PlayCommand(const Command& c) {
     case CommandKind::Capture:
     case CommandKind::CaptureWindow: {
       bool ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error) : input::CaptureWindow(c.file, &error);
-      if (!ok) std::fprintf(stderr, "textways: script line %d: %s\n", c.line, error.c_str());
+      if (!ok) ReportProblem("script line " + std::to_string(c.line) + ": " + error);
       return false;
     }
     case CommandKind::Close:
@@ -262,21 +266,42 @@ bool PlayCommand(const Command& c) {
   return false;
 }
 
-bool LoadScript(std::vector<Command>* out, std::string* error) {
+namespace {
+
+bool ReadScript(std::vector<Command>* out, std::string* error) {
   const settings::Settings& s = settings::Get();
   if (s.scriptPath.empty()) return ParseScript(s.script, out, error);
   std::ifstream in(s.scriptPath, std::ios::binary);
   if (!in) {
+    *error = "TEXTWAYS_SCRIPT: cannot read " + Quoted(s.scriptPath);
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  std::string text(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');  // throws when too large
+  in.seekg(0);
+  in.read(text.data(), std::streamsize(text.size()));
+  if (!in) {
     *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseScript(text.str(), out, error)) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a UTF-8 byte-order mark
+  if (!ParseScript(text, out, error)) {
     *error = s.scriptPath + ": " + *error;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool LoadScript(std::vector<Command>* out, std::string* error) {
+  try {
+    return ReadScript(out, error);
+  } catch (const std::bad_alloc&) {
+    out->clear();
+    *error = "TEXTWAYS_SCRIPT: the script is too large for the memory there is";
+    return false;
+  }
 }
 
 }  // namespace tw::host

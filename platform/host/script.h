@@ -33,7 +33,8 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
 bool LoadScript(std::vector<Command>* out, std::string* error);
 
 // Gives the program what a command other than `wait` stands for (through tw::user::input) or
-// writes its capture. True when the program got input; a failed capture is reported on stderr.
+// writes its capture. True when the program got input; a capture that cannot be written is
+// reported to the harness report (host/harness_report.h).
 bool PlayCommand(const Command& command);
 
 // The virtual key for a script key name (Esc, F1..F12, Space, Enter, A..Z, 0..9); 0 when unknown.

@@ -64,6 +64,8 @@ int Resolve(int cp) { return cp == 0 ? Ansi() : cp; }
 
 int Ansi() { return settings::Get().acp; }
 
+bool Supported(int cp) { return cp == kUtf8 || Converter(cp) != nullptr; }
+
 std::u16string ToUtf16(const char* bytes, int count, int cp) {
   if (!bytes) return {};
   size_t length = count < 0 ? std::char_traits<char>::length(bytes) : static_cast<size_t>(count);

@@ -10,6 +10,8 @@ namespace tw::codepage {
 
 // The ANSI code page in force (TEXTWAYS_ACP).
 int Ansi();
+// True when text in code page `cp` can be converted (UTF-8, or a code page ICU knows).
+bool Supported(int cp);
 
 // Decodes `count` bytes (-1: up to the first NUL) of code page `cp` (0: the ANSI code page).
 std::u16string ToUtf16(const char* bytes, int count, int cp = 0);

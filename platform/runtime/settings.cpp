@@ -1,6 +1,10 @@
 // settings: parsing of the TEXTWAYS_* variables. Unknown names and bad values are errors.
 #include "runtime/settings.h"
 
+#include "runtime/codepage.h"
+#include "runtime/faults.h"
+#include "runtime/quote.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,20 +51,20 @@ bool ParseCaps(const std::string& value, Caps* caps, std::string* error) {
     if (item.empty()) continue;
     size_t eq = item.find('=');
     if (eq == std::string::npos) {
-      *error = "TEXTWAYS_CAPS: expected NAME=VALUE, got '" + item + "'";
+      *error = "TEXTWAYS_CAPS: expected NAME=VALUE, got " + Quoted(item);
       return false;
     }
     std::string name = item.substr(0, eq), text = item.substr(eq + 1);
     long number = 0;
     if (name == "MaxTextureWidth" || name == "MaxTextureHeight") {
       if (!ParseInt(text, 1, 1 << 16, &number)) {
-        *error = "TEXTWAYS_CAPS: bad value '" + text + "' for " + name;
+        *error = "TEXTWAYS_CAPS: bad value " + Quoted(text) + " for " + name;
         return false;
       }
       (name == "MaxTextureWidth" ? caps->maxTextureWidth : caps->maxTextureHeight) = uint32_t(number);
     } else if (name == "HWTnL" || name == "HAL" || name == "D24S8") {
       if (!ParseInt(text, 0, 1, &number)) {
-        *error = "TEXTWAYS_CAPS: bad value '" + text + "' for " + name + " (0 or 1)";
+        *error = "TEXTWAYS_CAPS: bad value " + Quoted(text) + " for " + name + " (0 or 1)";
         return false;
       }
       bool on = number != 0;
@@ -68,8 +72,8 @@ bool ParseCaps(const std::string& value, Caps* caps, std::string* error) {
       else if (name == "HAL") caps->hal = on;
       else caps->d24s8 = on;
     } else {
-      *error = "TEXTWAYS_CAPS: unknown capability '" + name +
-               "' (known: MaxTextureWidth, MaxTextureHeight, HWTnL, HAL, D24S8)";
+      *error = "TEXTWAYS_CAPS: unknown capability " + Quoted(name) +
+               " (known: MaxTextureWidth, MaxTextureHeight, HWTnL, HAL, D24S8)";
       return false;
     }
   }
@@ -86,18 +90,30 @@ bool ParseFaults(const std::string& value, std::vector<Fault>* faults, std::stri
     if (at != std::string::npos) {
       long nth = 0;
       if (!ParseInt(item.substr(at + 1), 1, 1L << 30, &nth)) {
-        *error = "TEXTWAYS_FAIL: bad call number in '" + item + "'";
+        *error = "TEXTWAYS_FAIL: bad call number in " + Quoted(item);
         return false;
       }
       fault.nth = uint32_t(nth);
     }
     if (std::find(known.begin(), known.end(), fault.name) == known.end()) {
-      *error = "TEXTWAYS_FAIL: unknown operation '" + fault.name + "'";
+      *error = "TEXTWAYS_FAIL: unknown operation " + Quoted(fault.name);
       return false;
     }
     faults->push_back(fault);
   }
   return true;
+}
+
+// A value names a file when it is one line without ';' that does not start with a script command
+// and has a '/' or a file extension (".txt", ".script").
+bool LooksLikePath(const std::string& value) {
+  if (value.empty() || value.find(';') != std::string::npos || value.find('\n') != std::string::npos) return false;
+  static const char* const kCommands[] = {"wait", "move", "key", "invalidate", "cover", "uncover", "resize",
+                                          "capture", "capture-window", "close", "repeat", "end", "#"};
+  std::string first = value.substr(0, value.find(' '));
+  for (const char* command : kCommands)
+    if (first == command || (first[0] == '#' && command[0] == '#')) return false;
+  return value.find('/') != std::string::npos || value.ends_with(".txt") || value.ends_with(".script");
 }
 
 bool IsFile(const std::string& path) {
@@ -107,16 +123,7 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-const std::vector<std::string>& KnownFaults() {
-  static const std::vector<std::string> names = {
-      "Direct3DCreate9", "CreateDevice", "CreateDevice:D24S8", "CreateDevice:D16",
-      "CreateTexture", "CreateVertexBuffer", "CreateIndexBuffer", "Lock", "LockRect",
-      "BeginScene", "EndStateBlock", "D3DXCreateSprite", "D3DXCreateFontA", "D3DXCreateFontW",
-      "CreateFontW", "CreateFontA", "CreateDIBSection", "CreateCompatibleDC",
-      "CreateCompatibleBitmap", "CreateSolidBrush", "AddFontResourceA",
-      "RegisterClassExW", "RegisterClassExA", "CreateWindowExW", "CreateWindowExA"};
-  return names;
-}
+const std::vector<std::string>& KnownFaults() { return faults::Names(); }
 
 bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::string* error) {
   Settings s;
@@ -132,15 +139,19 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
       if (value == "window") s.host = HostKind::Window;
       else if (value == "headless") s.host = HostKind::Headless;
       else {
-        *error = "TEXTWAYS_HOST: bad value '" + value + "' (window or headless)";
+        *error = "TEXTWAYS_HOST: bad value " + Quoted(value) + " (window or headless)";
         return false;
       }
       hostGiven = true;
     } else if (name == "TEXTWAYS_SCRIPT") {
-      if (value.find(';') == std::string::npos && value.find('\n') == std::string::npos && IsFile(value))
-        s.scriptPath = value;
-      else
+      if (!LooksLikePath(value)) {
         s.script = value;
+      } else if (IsFile(value)) {
+        s.scriptPath = value;
+      } else {
+        *error = "TEXTWAYS_SCRIPT: no such file " + Quoted(value);
+        return false;
+      }
     } else if (name == "TEXTWAYS_TRACE") {
       if (value.empty()) {
         *error = "TEXTWAYS_TRACE: empty file name";
@@ -153,13 +164,17 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
       if (!ParseCaps(value, &s.caps, error)) return false;
     } else if (name == "TEXTWAYS_DPI") {
       if (!ParseInt(value, 24, 960, &number)) {
-        *error = "TEXTWAYS_DPI: bad value '" + value + "' (24 to 960)";
+        *error = "TEXTWAYS_DPI: bad value " + Quoted(value) + " (24 to 960)";
         return false;
       }
       s.dpi = int(number);
     } else if (name == "TEXTWAYS_ACP") {
       if (!ParseInt(value, 1, 65535, &number)) {
-        *error = "TEXTWAYS_ACP: bad value '" + value + "'";
+        *error = "TEXTWAYS_ACP: bad value " + Quoted(value);
+        return false;
+      }
+      if (!codepage::Supported(int(number))) {
+        *error = "TEXTWAYS_ACP: unknown code page " + Quoted(value);
         return false;
       }
       s.acp = int(number);
@@ -168,13 +183,13 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
       long w = 0, h = 0;
       if (x == std::string::npos || !ParseInt(value.substr(0, x), 64, 8192, &w) ||
           !ParseInt(value.substr(x + 1), 64, 8192, &h)) {
-        *error = "TEXTWAYS_SCREEN: bad value '" + value + "' (WxH, 64 to 8192)";
+        *error = "TEXTWAYS_SCREEN: bad value " + Quoted(value) + " (WxH, 64 to 8192)";
         return false;
       }
       s.screenWidth = int(w);
       s.screenHeight = int(h);
     } else {
-      *error = "unknown setting " + name +
+      *error = "unknown setting " + Quoted(name) +
                " (known: TEXTWAYS_HOST, TEXTWAYS_SCRIPT, TEXTWAYS_TRACE, TEXTWAYS_FAIL, TEXTWAYS_CAPS, "
                "TEXTWAYS_DPI, TEXTWAYS_ACP, TEXTWAYS_SCREEN)";
       return false;

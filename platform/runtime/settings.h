@@ -48,7 +48,7 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
 const Settings& Get();
 Settings& Mutable();  // tests and benchmarks adjust the settings in force
 
-// The operation names TEXTWAYS_FAIL accepts.
+// The operation names TEXTWAYS_FAIL accepts (faults::Names).
 const std::vector<std::string>& KnownFaults();
 
 }  // namespace tw::settings

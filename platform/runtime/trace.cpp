@@ -1,6 +1,8 @@
 #include "runtime/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "runtime/clock.h"
@@ -10,7 +12,10 @@ namespace tw::trace {
 namespace {
 
 FILE* g_file = nullptr;
+std::string g_path;
+int g_writeError = 0;  // errno of the first write that failed
 int g_depth = 0;
+Call* g_innermost = nullptr;
 int g_liveGdi = 0;
 int g_liveCom = 0;
 
@@ -47,11 +52,17 @@ std::string Quote(std::string_view utf8) {
   return out + "\"";
 }
 
+void Check(bool written) {
+  if (!written && !g_writeError) g_writeError = errno ? errno : EIO;
+}
+
 }  // namespace
 
 bool Open(const std::string& path) {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
+  g_path = path;
+  g_writeError = 0;
   if (path.empty()) return true;
   g_file = std::fopen(path.c_str(), "w");
   return g_file != nullptr;
@@ -59,11 +70,18 @@ bool Open(const std::string& path) {
 
 bool Enabled() { return g_file != nullptr; }
 
-void Close() {
-  if (!g_file) return;
-  std::fprintf(g_file, "exit live-gdi=%d live-com=%d\n", g_liveGdi, g_liveCom);
-  std::fclose(g_file);
+bool Close() {
+  if (!g_file) return g_writeError == 0;
+  Check(std::fprintf(g_file, "exit live-gdi=%d live-com=%d\n", g_liveGdi, g_liveCom) > 0);
+  Check(std::fflush(g_file) == 0 && !std::ferror(g_file));
+  Check(std::fclose(g_file) == 0);
   g_file = nullptr;
+  return g_writeError == 0;
+}
+
+std::string Problem() {
+  if (!g_writeError) return "";
+  return "TEXTWAYS_TRACE: cannot write '" + g_path + "': " + std::strerror(g_writeError);
 }
 
 void AddLiveGdi(int delta) { g_liveGdi += delta; }
@@ -118,13 +136,25 @@ std::string RectText(long left, long top, long right, long bottom) {
 
 void Line(std::string_view text) {
   if (!g_file) return;
-  std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
+  Check(std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data()) > 0);
 }
 
-Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0) { ++g_depth; }
+bool InProgramCall() { return g_depth <= 1; }
+
+void NoteOnCall(std::string_view text) {
+  Call* call = g_innermost;
+  while (call && !call->Writes()) call = call->outer_;
+  if (call) call->Out(text);
+}
+
+Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0), outer_(g_innermost) {
+  ++g_depth;
+  g_innermost = this;
+}
 
 Call::~Call() {
   --g_depth;
+  g_innermost = outer_;
   if (!writes_ || !g_file) return;
   std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
   if (!out_.empty()) line += " " + out_;

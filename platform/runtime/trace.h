@@ -16,8 +16,10 @@ namespace tw::trace {
 // Opens the trace file; an empty path turns the trace off. Returns false when it cannot be opened.
 bool Open(const std::string& path);
 bool Enabled();
-// Writes the last line, "exit live-gdi=N live-com=N", and closes the file.
-void Close();
+// Writes the last line, "exit live-gdi=N live-com=N", and closes the file. Returns false when any
+// line could not be written, the flush and the close included; Problem() then says what failed.
+bool Close();
+std::string Problem();
 
 // Objects alive, counted by whoever creates and destroys them.
 void AddLiveGdi(int delta);
@@ -40,6 +42,13 @@ std::string RectText(long left, long top, long right, long bottom);  // (l, t, r
 // Writes one line at the current clock: "<ms> <text>" (used for WndProc lines and notes).
 void Line(std::string_view text);
 
+// True inside a call that program code made (or outside every call), false inside a call the
+// platform makes within itself.
+bool InProgramCall();
+// Adds `text` to the out-values of the innermost open call that writes a line (the program's call
+// that the platform is working inside).
+void NoteOnCall(std::string_view text);
+
 class Call {
  public:
   explicit Call(const char* name);
@@ -47,6 +56,7 @@ class Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
+  const char* Function() const { return name_; }
   // True when this call will write a line: callers may skip formatting otherwise.
   bool Writes() const { return writes_; }
 
@@ -83,6 +93,8 @@ class Call {
   std::string result_ = "void";
   std::string out_;
   int argCount_ = 0;
+  Call* outer_;
+  friend void NoteOnCall(std::string_view text);
 };
 
 // Around a call into program code (a window procedure): the platform calls it made are the program's.

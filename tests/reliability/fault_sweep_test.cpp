@@ -1,12 +1,18 @@
-// Every program under every fault that touches it: each operation it calls failing on every call,
-// and on its second and last call where it makes more than one; then device limits. A program must
-// exit 0, without a crash or a sanitizer report, and keep its window hidden when its device cannot
-// be made.
+// Every program under every fault that touches it. The operations come from the platform's own list
+// of fault names and from the program's trace: a plain run shows which of them it calls and how
+// often, and then each one fails on every call, and alone on each of its calls (on the first, the
+// second, the last and a spread between where there are many); then the platform's large
+// allocations one by one (Alloc@K); then device limits. A faulted run
+// must reach its fault ("fault injected" on the call's line), exit 0 without a crash or a
+// sanitizer report, and keep the window hidden when no device can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
+#include "runtime/faults.h"
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
 
@@ -16,30 +22,38 @@ using tw::testing::RunProgram;
 
 const char* const kScript = "wait 50; move 100 100; wait 50; invalidate; wait 50; move 120 100; wait 50";
 
-// Trace names of the operations that TEXTWAYS_FAIL can fail, and the fault names.
-const std::map<std::string, std::string>& FaultOperations() {
-  static const std::map<std::string, std::string> ops = {
-      {"Direct3DCreate9", "Direct3DCreate9"},
-      {"IDirect3D9::CreateDevice", "CreateDevice"},
-      {"IDirect3DDevice9::CreateTexture", "CreateTexture"},
-      {"IDirect3DDevice9::CreateVertexBuffer", "CreateVertexBuffer"},
-      {"IDirect3DDevice9::CreateIndexBuffer", "CreateIndexBuffer"},
-      {"IDirect3DVertexBuffer9::Lock", "Lock"},
-      {"IDirect3DIndexBuffer9::Lock", "Lock"},
-      {"IDirect3DTexture9::LockRect", "LockRect"},
-      {"IDirect3DDevice9::BeginScene", "BeginScene"},
-      {"D3DXCreateSprite", "D3DXCreateSprite"},
-      {"D3DXCreateFontA", "D3DXCreateFontA"},
-      {"CreateFontW", "CreateFontW"},
-      {"CreateDIBSection", "CreateDIBSection"},
-  };
-  return ops;
+// The depth format a CreateDevice line names for each depth variant of the CreateDevice fault.
+const std::map<std::string, std::string>& DepthVariants() {
+  static const std::map<std::string, std::string> variants = {{"D24S8", "depth 75,"}, {"D16", "depth 80,"}};
+  return variants;
 }
 
 std::string CallName(const std::string& line) {
   size_t space = line.find(' '), paren = line.find('(');
   if (space == std::string::npos || paren == std::string::npos || paren < space) return "";
   return line.substr(space + 1, paren - space - 1);
+}
+
+// True when `line` is a call that the fault `name` counts: the function of that name, or a COM
+// method of that name on any interface; a depth variant counts CreateDevice asking for that depth.
+bool Counts(const std::string& name, const std::string& line) {
+  std::string base = name.substr(0, name.find(':'));
+  std::string call = CallName(line);
+  bool same = call == base || (call.size() > base.size() + 2 && call.ends_with("::" + base));
+  if (!same || base == name) return same;
+  auto variant = DepthVariants().find(name.substr(base.size() + 1));
+  return variant != DepthVariants().end() && line.find(variant->second) != std::string::npos;
+}
+
+// The calls to fail alone out of `count`: all of them up to five, else the first, the second, the
+// last and three between.
+std::set<int> CallsToFail(int count) {
+  if (count <= 5) {
+    std::set<int> all;
+    for (int k = 1; k <= count; ++k) all.insert(k);
+    return all;
+  }
+  return {1, 2, count / 4, count / 2, 3 * count / 4, count};
 }
 
 bool Clean(const tw::testing::RunResult& r) {
@@ -54,44 +68,68 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   const std::string program = GetParam();
   tw::testing::RunResult plain = RunProgram(program, kScript);
   ASSERT_TRUE(Clean(plain)) << plain.errorText;
+  ASSERT_EQ(tw::testing::CountLines(plain.trace, "fault injected"), 0);
 
-  std::map<std::string, int> calls;  // fault name -> calls made in a plain run
-  for (const std::string& line : plain.trace) {
-    auto it = FaultOperations().find(CallName(line));
-    if (it != FaultOperations().end()) ++calls[it->second];
-    if (line.find("CreateDevice") != std::string::npos && line.find("75") != std::string::npos &&
-        CallName(line) == "IDirect3D9::CreateDevice")
-      ++calls["CreateDevice:D24S8"];
-  }
-  ASSERT_FALSE(calls.empty()) << "no fault-able operation in the trace";
+  std::map<std::string, int> calls;  // fault name -> calls made in the plain run
+  for (const std::string& name : tw::faults::Names())
+    for (const std::string& line : plain.trace)
+      if (Counts(name, line)) ++calls[name];
+  ASSERT_FALSE(calls.empty()) << "no operation that can fail in the trace";
 
-  int tried = 0;
-  for (const auto& [fault, count] : calls) {
-    std::vector<std::string> specs = {fault};
-    if (count > 1) {
-      specs.push_back(fault + "@2");
-      if (count > 2) specs.push_back(fault + "@" + std::to_string(count));
+  int faulted = 0;
+  auto run = [&](const std::string& spec, bool every) {
+    SCOPED_TRACE(spec);
+    tw::testing::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
+    ++faulted;
+    EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
+    int injected = tw::testing::CountLines(r.trace, "fault injected");
+    if (every) {
+      EXPECT_GE(injected, 1) << "the fault never struck";
+    } else {
+      EXPECT_EQ(injected, 1) << "the fault did not strike its call";
     }
-    for (const std::string& spec : specs) {
-      SCOPED_TRACE(spec);
-      tw::testing::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
-      ++tried;
-      EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
-      const bool noDevice = spec == "Direct3DCreate9" || spec == "CreateDevice";
-      if (noDevice) {
-        EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
-      }
+    if (every && (spec == "Direct3DCreate9" || spec == "CreateDevice")) {
+      EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
     }
+  };
+  for (const auto& [name, count] : calls) {
+    run(name, true);
+    if (count > 1)
+      for (int k : CallsToFail(count)) run(name + "@" + std::to_string(k), false);
   }
+  // Large allocations do not show in the trace: Alloc@K for K from 1 until one strikes nothing,
+  // each call up to the eighth and then every doubling.
+  run("Alloc", true);
+  int allocations = 0;
+  for (int k = 1;; k = k < 8 ? k + 1 : k * 2) {
+    tw::testing::RunResult probe = RunProgram(program, kScript, {"TEXTWAYS_FAIL=Alloc@" + std::to_string(k)});
+    if (tw::testing::CountLines(probe.trace, "fault injected") == 0) {
+      EXPECT_TRUE(Clean(probe)) << "Alloc@" << k << ": exit " << probe.exitCode << "\n" << probe.errorText;
+      break;
+    }
+    SCOPED_TRACE("Alloc@" + std::to_string(k));
+    ++faulted;
+    allocations = k;
+    EXPECT_TRUE(Clean(probe)) << "exit " << probe.exitCode << "\n" << probe.errorText;
+    EXPECT_EQ(tw::testing::CountLines(probe.trace, "fault injected"), 1);
+  }
+  EXPECT_GT(allocations, 0) << "no large allocation struck";
+  calls["Alloc"] = allocations;
+
   for (const char* caps : {"MaxTextureWidth=512,MaxTextureHeight=512", "HWTnL=0", "D24S8=0", "HAL=0"}) {
     SCOPED_TRACE(caps);
     tw::testing::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
-    ++tried;
+    ++faulted;
     EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
-    if (std::string(caps) == "HAL=0")
+    if (std::string(caps) == "HAL=0") {
       EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
+    }
   }
-  RecordProperty("faults_tried", tried);
+  std::string operations;
+  for (const auto& [name, count] : calls) operations += (operations.empty() ? "" : " ") + name + "=" + std::to_string(count);
+  RecordProperty("faulted_runs", faulted);
+  RecordProperty("operations", operations);
+  std::printf("%s: %d faulted runs over %s\n", program.c_str(), faulted, operations.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::testing::AllPrograms()),

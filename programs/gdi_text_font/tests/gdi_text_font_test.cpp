@@ -74,7 +74,8 @@ TEST(GdiTextFont, UncoveredBoxIsNotPaintedAgain) {
 
 TEST(GdiTextFont, EscClosesTheWindow) {
   tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_font", "wait 20; key Esc; wait 20; key Space");
-  EXPECT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_EQ(run.exitCode, 3) << run.errorText;  // the Space was left when the window closed
+  EXPECT_EQ(run.errorText, "textways: the window closed with 2 script commands not run, from line 1\n");
   EXPECT_EQ(tw::testing::CountLines(run.trace, "DestroyWindow("), 1);
   EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3DDevice9::Release("), 1);
   EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3D9::Release("), 1);
