@@ -79,10 +79,11 @@ void BM_TextOutW_TextSurface(benchmark::State& state) {
 BENCHMARK(BM_TextOutW_TextSurface);
 
 // The same seven glyphs rendered by FreeType itself every time (1-bit, 20-pixel cell of the face the
-// mapper gives "궁서") and written into a 256 x 256 buffer: what TextOutW costs without its caches.
-std::string UnGungseoFile() {
+// mapper gives "궁서" there, Nanum Myeongjo) and written into a 256 x 256 buffer: what TextOutW costs
+// without its caches.
+std::string MonoGungseoFile() {
   FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("UnGungseo"));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("NanumMyeongjo"));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
@@ -99,7 +100,7 @@ std::string UnGungseoFile() {
 void BM_FreeTypeDirect_TextSurface(benchmark::State& state) {
   FT_Library library;
   FT_Face face;
-  std::string path = UnGungseoFile();
+  std::string path = MonoGungseoFile();
   if (FT_Init_FreeType(&library) || path.empty() || FT_New_Face(library, path.c_str(), 0, &face)) {
     state.SkipWithError("no face");
     return;

@@ -81,7 +81,7 @@ bool Dc::Restore(int which) {
   return true;
 }
 
-void Dc::SetPaintClip(const RECT* paint) {
+void Dc::SetPaintClip(const std::vector<RECT>* paint) {
   if (paint)
     paintClip_ = *paint;
   else
@@ -117,7 +117,11 @@ Surface Dc::Target() const {
     for (const RECT& r : display::VisibleClientRects(window_)) visible.push_back(FromRect(r));
   }
   surface.SetClip(visible);
-  if (paintClip_) surface.IntersectClip(FromRect(*paintClip_));
+  if (paintClip_) {
+    std::vector<PixelRect> paint;
+    for (const RECT& r : *paintClip_) paint.push_back(FromRect(r));
+    surface.IntersectClip(paint);
+  }
   return surface;
 }
 

@@ -54,7 +54,8 @@ class Dc : public GdiObject {
   int Save();
   bool Restore(int which);
 
-  void SetPaintClip(const RECT* paint);
+  // The paint clip: disjoint client rectangles (null lifts it).
+  void SetPaintClip(const std::vector<RECT>* paint);
 
   // Where drawing lands now (a display DC follows its window's current place and covers).
   Surface Target() const;
@@ -66,7 +67,7 @@ class Dc : public GdiObject {
   HWND window_;
   State state_;
   std::vector<State> saved_;
-  std::optional<RECT> paintClip_;
+  std::optional<std::vector<RECT>> paintClip_;
 };
 
 }  // namespace tw::gdi

@@ -18,7 +18,7 @@ void DeleteDisplayDc(HDC handle) {
   if (dc && dc->GetType() != Dc::Type::Memory) HandleTable::Instance().Remove(handle);
 }
 
-void SetDisplayDcPaintClip(HDC handle, const RECT* paint) {
+void SetDisplayDcPaintClip(HDC handle, const std::vector<RECT>* paint) {
   Dc* dc = HandleTable::Instance().FindAs<Dc>(handle, ObjectKind::Dc);
   if (dc && dc->GetType() == Dc::Type::Display) dc->SetPaintClip(paint);
 }

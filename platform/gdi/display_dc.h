@@ -3,6 +3,8 @@
 // functions like any other DC, clipped to what display::VisibleClientRects says and to the paint clip.
 #pragma once
 
+#include <vector>
+
 #include <windows.h>
 
 namespace tw::gdi {
@@ -12,8 +14,9 @@ namespace tw::gdi {
 HDC CreateDisplayDc(HWND hwnd);
 void DeleteDisplayDc(HDC dc);
 
-// Between BeginPaint and EndPaint: drawing is limited to `paint` (client coordinates); null lifts it.
-void SetDisplayDcPaintClip(HDC dc, const RECT* paint);
+// Between BeginPaint and EndPaint: drawing is limited to the union of `paint`'s disjoint rectangles
+// (client coordinates; an empty list allows nothing); null lifts it.
+void SetDisplayDcPaintClip(HDC dc, const std::vector<RECT>* paint);
 
 // For non-client painting by DefWindowProc: a DC whose origin is the window's outer corner and which
 // may draw anywhere on the window (frame and caption), clipped to the screen.

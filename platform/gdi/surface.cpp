@@ -28,12 +28,14 @@ void Surface::SetClip(const std::vector<PixelRect>& deviceRects) {
   }
 }
 
-void Surface::IntersectClip(const PixelRect& logical) {
-  PixelRect device = logical.Offset(originX_, originY_);
+void Surface::IntersectClip(const std::vector<PixelRect>& logical) {
   std::vector<PixelRect> kept;
-  for (const PixelRect& c : clip_) {
-    PixelRect part = c.Intersect(device);
-    if (!part.Empty()) kept.push_back(part);
+  for (const PixelRect& l : logical) {
+    PixelRect device = l.Offset(originX_, originY_);
+    for (const PixelRect& c : clip_) {
+      PixelRect part = c.Intersect(device);
+      if (!part.Empty()) kept.push_back(part);
+    }
   }
   clip_ = std::move(kept);
 }

@@ -34,8 +34,9 @@ class Surface {
   void SetOrigin(int x, int y) { originX_ = x, originY_ = y; }
   // Replaces the clip by these device rectangles (cut to the bounds).
   void SetClip(const std::vector<PixelRect>& deviceRects);
-  // Narrows the clip to a logical rectangle.
-  void IntersectClip(const PixelRect& logical);
+  // Narrows the clip to a logical rectangle, or to the union of disjoint logical rectangles.
+  void IntersectClip(const PixelRect& logical) { IntersectClip(std::vector<PixelRect>{logical}); }
+  void IntersectClip(const std::vector<PixelRect>& logical);
   const std::vector<PixelRect>& Clip() const { return clip_; }
   PixelRect Bounds() const { return {0, 0, width_, height_}; }
   // True when both surfaces reach the same pixel memory (the same bitmap, or the screen twice).

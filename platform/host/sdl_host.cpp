@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "display/screen.h"
@@ -51,10 +53,24 @@ bool SdlHost::Start(std::string* error) {
   haveScript_ = !s.script.empty() || !s.scriptPath.empty();
   if (haveScript_ && !LoadScript(&script_, error)) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("TEXTWAYS_HOST=window: no display (") + SDL_GetError() + ")";
+    *error = std::string("TEXTWAYS_HOST=window: no usable display (") + SDL_GetError() + ")";
     return false;
   }
   started_ = true;
+  // Without a reachable X or Wayland server SDL settles on a driver that shows nothing; that is
+  // no display, unless SDL_VIDEODRIVER asked for exactly that driver.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || ((!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked))) {
+    auto shown = [](const char* name) {
+      const char* v = std::getenv(name);
+      return std::string(name) + (v ? "='" + std::string(v) + "'" : std::string(" unset"));
+    };
+    *error = "TEXTWAYS_HOST=window: no usable display (" + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY") +
+             "; SDL found only its '" + (driver ? driver : "none") + "' video driver)";
+    Finish();
+    return false;
+  }
   clock::SetSource(&SdlHost::Now);
   dueAt_ = Now();
   return true;
@@ -72,7 +88,8 @@ void SdlHost::Sync() {
   display::WindowGeometry g{};
   bool have = main && display::GetGeometry(main, &g) && g.visible;
   if (!have) {
-    if (window_) SDL_HideWindow(window_);
+    if (window_ && !hidden_) SDL_HideWindow(window_);
+    hidden_ = true;
     return;
   }
   int w = g.client.right - g.client.left, h = g.client.bottom - g.client.top;
@@ -86,11 +103,16 @@ void SdlHost::Sync() {
       return;
     }
     shownGeneration_ = 0;
+    hidden_ = false;
   } else if (w != shownWidth_ || h != shownHeight_) {
     SDL_SetWindowSize(window_, w, h);
     shownGeneration_ = 0;
   }
-  SDL_ShowWindow(window_);
+  // Shown again only after the program hid it: a window the user minimised stays minimised.
+  if (hidden_) {
+    SDL_ShowWindow(window_);
+    hidden_ = false;
+  }
   shownWidth_ = w;
   shownHeight_ = h;
   if (display::Screen::Instance().Generation() != shownGeneration_) Present();

@@ -3,7 +3,10 @@
 // motion, key presses, the close button, size changes and exposures become the platform's input
 // (tw::user::input); a script, when given, runs beside them in real time and closes the window
 // when it ends. The clock is monotonic milliseconds. A key press is delivered as the platform's
-// whole press (down, character, up) when SDL reports it; releases are not waited for.
+// whole press (down, character, up) when SDL reports it; releases are not waited for. The user may
+// minimise the window; it stays so until restored, and restoring shows the screen again. Start
+// fails when SDL reaches no X or Wayland server (its offscreen and dummy drivers count as none,
+// unless SDL_VIDEODRIVER names one).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,7 @@ class SdlHost : public Host {
 
   SDL_Window* window_ = nullptr;
   bool started_ = false;
+  bool hidden_ = false;  // hidden because the program's window is
   bool skipFirstExpose_ = true;
   uint64_t shownGeneration_ = 0;
   int shownWidth_ = 0, shownHeight_ = 0;

@@ -41,8 +41,12 @@ std::vector<std::string> SystemConfFiles() {
   return files;
 }
 
-FcPattern* RequestPattern(const std::string& family, int weight, bool italic) {
+FcPattern* RequestPattern(const std::string& family, int weight, bool italic, const RenderingSize* size = nullptr) {
   FcPattern* pattern = FcPatternCreate();
+  if (size) {
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size->emPixels);
+    FcPatternAddBool(pattern, FC_ANTIALIAS, size->antialiased ? FcTrue : FcFalse);
+  }
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1, 1000)));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -108,8 +112,8 @@ FontMatcher::FontMatcher(const std::string& substitutionFile) {
 FontMatcher::~FontMatcher() { FcConfigDestroy(config_); }
 
 std::optional<FaceChoice> FontMatcher::MatchFamily(const std::string& family, int weight, bool italic,
-                                                   bool* known) {
-  FcPattern* pattern = RequestPattern(family, weight, italic);
+                                                   const RenderingSize* size, bool* known) {
+  FcPattern* pattern = RequestPattern(family, weight, italic, size);
   FcConfigSubstitute(config_, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcChar8* first = nullptr;
@@ -127,13 +131,13 @@ std::optional<FaceChoice> FontMatcher::MatchFamily(const std::string& family, in
 }
 
 std::optional<FaceChoice> FontMatcher::Match(const std::string& family, int weight, bool italic,
-                                             int pitchAndFamily) {
+                                             int pitchAndFamily, const RenderingSize* size) {
   bool known = false;
   if (!family.empty()) {
-    auto choice = MatchFamily(family, weight, italic, &known);
+    auto choice = MatchFamily(family, weight, italic, size, &known);
     if (choice && known) return choice;
   }
-  return MatchFamily(DefaultFamily(pitchAndFamily), weight, italic, &known);
+  return MatchFamily(DefaultFamily(pitchAndFamily), weight, italic, size, &known);
 }
 
 const std::vector<FaceChoice>& FontMatcher::Fallbacks(bool bold, bool italic) {

@@ -85,8 +85,20 @@ class FontSource::Impl : public FaceProvider, public std::enable_shared_from_thi
   std::shared_ptr<Font> Make(const FontRequest& request) {
     const int weight = request.weight == 0 ? 400 : request.weight;
     const std::string family = ToUtf8(request.face);
-    std::optional<FaceChoice> choice = Choose(family, weight, request.italic, request.pitchAndFamily);
+    std::optional<FaceChoice> choice = Choose(family, weight, request.italic, request.pitchAndFamily, nullptr);
     std::shared_ptr<FaceFile> face = choice ? Open(*choice) : nullptr;
+    if (face) {
+      // The substitution file may give the name another face at this em and quality; the em is
+      // the one the face chosen without a size would have.
+      RenderingSize size{ScaleFace(face->Face(), request).emY, request.quality != FontRequest::kNonAntialiasedQuality};
+      std::optional<FaceChoice> sized = Choose(family, weight, request.italic, request.pitchAndFamily, &size);
+      if (sized && (sized->path != choice->path || sized->index != choice->index)) {
+        if (std::shared_ptr<FaceFile> other = Open(*sized)) {
+          choice = std::move(sized);
+          face = std::move(other);
+        }
+      }
+    }
     if (!face) {
       // The match cannot be opened: try the default face before giving up.
       choice = matcher_.Match("", weight, request.italic, request.pitchAndFamily);
@@ -97,12 +109,13 @@ class FontSource::Impl : public FaceProvider, public std::enable_shared_from_thi
                                           std::move(face));
   }
 
-  // The face for a name and style; the same for every size, so asked of fontconfig once.
-  std::optional<FaceChoice> Choose(const std::string& family, int weight, bool italic, int pitchAndFamily) {
-    auto key = std::make_tuple(family, weight, italic, pitchAndFamily);
+  // The face for a name and style, at a size and quality when given; asked of fontconfig once each.
+  std::optional<FaceChoice> Choose(const std::string& family, int weight, bool italic, int pitchAndFamily,
+                                   const RenderingSize* size) {
+    auto key = std::make_tuple(family, weight, italic, pitchAndFamily, size ? size->emPixels : 0, size && size->antialiased);
     if (auto it = choices_.find(key); it != choices_.end()) return it->second;
     std::optional<FaceChoice> choice = privateFonts_.Find(family, weight, italic);
-    if (!choice) choice = matcher_.Match(family, weight, italic, pitchAndFamily);
+    if (!choice) choice = matcher_.Match(family, weight, italic, pitchAndFamily, size);
     choices_.emplace(key, choice);
     return choice;
   }
@@ -118,7 +131,7 @@ class FontSource::Impl : public FaceProvider, public std::enable_shared_from_thi
   FontMatcher matcher_;
   PrivateFonts privateFonts_;
   std::map<FontRequest, std::shared_ptr<Font>> fonts_;
-  std::map<std::tuple<std::string, int, bool, int>, std::optional<FaceChoice>> choices_;
+  std::map<std::tuple<std::string, int, bool, int, int, bool>, std::optional<FaceChoice>> choices_;
   uint64_t glyphsRendered_ = 0, fontsRealized_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // FontSource: the font mapper. It maps a FontRequest to FreeType faces through fontconfig and the
-// project's substitution file ("궁서" to UnGungseo, "Arial" to Liberation Sans, "System" to a Korean
-// sans, a fallback face for characters the face lacks), opens each face file once and keeps one
-// Font per distinct request, whose glyphs are rendered once and cached.
+// project's substitution file ("궁서" to UnGungseo, or to Nanum Myeongjo for small 1-bit glyphs;
+// "Arial" to Liberation Sans, "System" to a Korean sans, a fallback face for characters the face
+// lacks), opens each face file once and keeps one Font per distinct request, whose glyphs are
+// rendered once and cached.
 #pragma once
 
 #include <cstdint>

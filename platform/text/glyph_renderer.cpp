@@ -60,6 +60,12 @@ void TrimToInk(Glyph& glyph) {
 
 }  // namespace
 
+int EmboldenStrength(int emPixels, int weight) {
+  if (weight < 600) return 0;
+  const int bold = 64 * std::max(1, (emPixels + 16) / 32);
+  return bold * (std::min(weight, 1000) - 400) / 300;
+}
+
 Glyph RenderGlyph(FT_Face face, unsigned glyphIndex, const GlyphStyle& style, int ascent) {
   Glyph glyph;
   const FT_Int32 target = style.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
@@ -70,9 +76,9 @@ Glyph RenderGlyph(FT_Face face, unsigned glyphIndex, const GlyphStyle& style, in
     return glyph;
   }
   FT_GlyphSlot slot = face->glyph;
-  glyph.advance = PixelsFrom26Dot6(slot->advance.x) + style.emboldenPixels;
+  glyph.advance = PixelsFrom26Dot6(slot->advance.x) + EmboldenAdvance(style.embolden);
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (style.emboldenPixels > 0) FT_Outline_EmboldenXY(&slot->outline, style.emboldenPixels * 64, 0);
+    if (style.embolden > 0) FT_Outline_EmboldenXY(&slot->outline, style.embolden, 0);
     if (style.oblique) {
       FT_Matrix shear{0x10000, static_cast<FT_Fixed>(std::lround(kObliqueSlant * 0x10000)), 0, 0x10000};
       FT_Outline_Transform(&slot->outline, &shear);

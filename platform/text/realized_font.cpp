@@ -38,12 +38,12 @@ RealizedFont::RealizedFont(std::weak_ptr<FaceProvider> provider, const FontReque
   metrics_ = scale.metrics;
   emX_ = scale.emX;
   emY_ = scale.emY;
-  emboldenPixels_ = std::max(1, (emY_ + 16) / 32);
+  embolden_ = EmboldenStrength(emY_, request.weight == 0 ? 400 : request.weight);
   GlyphStyle style = StyleFor(*face);
-  if (style.emboldenPixels > 0) {
+  if (style.embolden > 0) {
     metrics_.weight = request.weight;
-    metrics_.aveCharWidth += style.emboldenPixels;
-    metrics_.maxCharWidth += style.emboldenPixels;
+    metrics_.aveCharWidth += EmboldenAdvance(style.embolden);
+    metrics_.maxCharWidth += EmboldenAdvance(style.embolden);
   }
   metrics_.italic = request.italic || IsItalicFace(*face);
   primary_ = std::make_unique<SizedFace>(std::move(face), emX_, emY_, style);
@@ -62,7 +62,7 @@ bool RealizedFont::IsItalicFace(const FaceFile& face) {
 GlyphStyle RealizedFont::StyleFor(const FaceFile& face) const {
   GlyphStyle style;
   style.mono = mono_;
-  style.emboldenPixels = bold_ && !IsBoldFace(face) ? emboldenPixels_ : 0;
+  style.embolden = bold_ && !IsBoldFace(face) ? embolden_ : 0;
   style.oblique = italic_ && !IsItalicFace(face);
   return style;
 }

@@ -50,7 +50,7 @@ class RealizedFont : public Font {
 
   std::weak_ptr<FaceProvider> provider_;
   bool mono_, bold_, italic_;
-  int emboldenPixels_;
+  int embolden_;  // synthesised bold's strength for a face without the weight (1/64 pixel)
   FontMetrics metrics_;
   std::u16string faceName_;
   int emX_ = 0, emY_ = 0;

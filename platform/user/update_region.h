@@ -1,7 +1,9 @@
-// UpdateRegion: the invalid part of a client area, kept as its bounding rectangle (client
-// coordinates), with the erase state: `erase` while a WM_ERASEBKGND is still to be sent, `owed`
-// when one was sent and not handled (BeginPaint then reports fErase).
+// UpdateRegion: the invalid part of a client area (client coordinates) as a union of disjoint
+// rectangles, with the erase state: `erase` while a WM_ERASEBKGND is still to be sent, `owed` when
+// one was sent and not handled (BeginPaint then reports fErase).
 #pragma once
+
+#include <vector>
 
 #include <windows.h>
 
@@ -10,13 +12,14 @@ namespace tw::user {
 class UpdateRegion {
  public:
   void Add(const RECT& rect, bool erase);
-  // Removes `rect`; the bounding rectangle shrinks only where `rect` covers a whole side of it.
   void Remove(const RECT& rect);
   void Clear();
   void ClipTo(const RECT& client);
 
-  bool Empty() const;
-  const RECT& Bounds() const { return bounds_; }
+  bool Empty() const { return rects_.empty(); }
+  // The smallest rectangle holding the region (GetUpdateRect, rcPaint); empty when the region is.
+  RECT Bounds() const;
+  const std::vector<RECT>& Rects() const { return rects_; }
   bool NeedsErase() const { return erase_; }
   void EraseSent(bool handled) {
     erase_ = false;
@@ -25,7 +28,7 @@ class UpdateRegion {
   bool EraseOwed() const { return owed_; }
 
  private:
-  RECT bounds_ = {0, 0, 0, 0};
+  std::vector<RECT> rects_;  // disjoint, none empty
   bool erase_ = false;
   bool owed_ = false;
 };

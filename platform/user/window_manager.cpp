@@ -545,7 +545,7 @@ void WindowManager::PaintNow(HWND h, bool frame) {
   if (!Find(h) || w->destroying || !w->update.NeedsErase()) return;
   bool common = false;
   HDC dc = SharedDc(w, &common);
-  RECT clip = w->update.Bounds();
+  std::vector<RECT> clip = w->update.Rects();
   gdi::SetDisplayDcPaintClip(dc, &clip);
   LRESULT erased = Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   if (common) {
@@ -561,8 +561,9 @@ HDC WindowManager::BeginPaint(HWND h, PAINTSTRUCT* paint) {
   if (!w) return nullptr;
   bool common = false;
   HDC dc = SharedDc(w, &common);
-  RECT rc = w->update.Empty() ? RECT{0, 0, 0, 0} : w->update.Bounds();
-  gdi::SetDisplayDcPaintClip(dc, &rc);
+  RECT rc = w->update.Bounds();
+  std::vector<RECT> clip = w->update.Rects();
+  gdi::SetDisplayDcPaintClip(dc, &clip);
   BOOL erase = w->update.EraseOwed();
   if (w->update.NeedsErase()) {
     LRESULT erased = Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -600,7 +601,11 @@ HDC WindowManager::GetDc(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   bool common = false;
-  return SharedDc(w, &common);
+  // A class or own DC handed out again, even inside BeginPaint, is clipped to the visible client
+  // area only: the update region limits it only as BeginPaint's DC.
+  HDC dc = SharedDc(w, &common);
+  if (!common) gdi::SetDisplayDcPaintClip(dc, nullptr);
+  return dc;
 }
 
 int WindowManager::ReleaseDc(HWND hwnd, HDC dc) {

@@ -162,12 +162,15 @@ TEST(GdiDrawing, ScreenDcDrawsIntoTheScreenWithoutAlphaAndWithinThePaintClip) {
   EXPECT_EQ(screen.Row(1)[1], 0x0000FF00u);
   EXPECT_EQ(screen.Row(0)[1], desktop);
 
-  RECT paint{8, 0, 10, 8};
+  std::vector<RECT> paint = {{8, 0, 10, 8}, {12, 2, 14, 4}};  // a paint region of two rectangles
   tw::gdi::SetDisplayDcPaintClip(dc, &paint);
   Fill(dc, {0, 0, 16, 8}, RGB(0, 0, 255));
   EXPECT_EQ(screen.Row(3)[8], 0x000000FFu);
   EXPECT_EQ(screen.Row(3)[9], 0x000000FFu);
   EXPECT_EQ(screen.Row(3)[10], desktop);
+  EXPECT_EQ(screen.Row(3)[11], desktop);  // inside the region's bounds, outside both rectangles
+  EXPECT_EQ(screen.Row(3)[12], 0x000000FFu);
+  EXPECT_EQ(screen.Row(1)[12], desktop);
   EXPECT_EQ(screen.Row(3)[2], 0x0000FF00u);
   tw::gdi::SetDisplayDcPaintClip(dc, nullptr);
 

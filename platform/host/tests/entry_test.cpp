@@ -76,6 +76,31 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
   }
 }
 
+// The window host where no display can be reached: SDL would settle on its offscreen driver and
+// the program would run unseen; instead the process stops before WinMain. `timeout` turns a hang
+// into exit 124.
+TEST(Entry, WindowHostWithoutAReachableDisplayStopsBeforeWinMain) {
+  int free = 90;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free)) || fs::exists("/tmp/.X" + std::to_string(free) + "-lock")) ++free;
+  const std::string cases[] = {
+      "DISPLAY=:" + std::to_string(free),
+      "WAYLAND_DISPLAY=textways-no-such-display",
+      "TEXTWAYS_HOST=window",
+      "TEXTWAYS_HOST=window DISPLAY=:" + std::to_string(free) + " WAYLAND_DISPLAY=textways-no-such-display",
+  };
+  for (const std::string& environment : cases) {
+    fs::path trace = Dir() / "no-display-trace.txt";
+    fs::remove(trace);
+    ProbeRun r = RunProbe("ASAN_OPTIONS=detect_leaks=0 TEXTWAYS_TRACE=" + trace.string() + " " + environment + " TEXTWAYS_SCRIPT='wait 100' timeout 20");
+    EXPECT_EQ(r.exitCode, 2) << environment << ": " << r.err;
+    EXPECT_NE(r.err.find("TEXTWAYS_HOST=window: no usable display"), std::string::npos) << environment << ": " << r.err;
+    EXPECT_EQ(Read(trace).find("RegisterClassExW"), std::string::npos) << "WinMain ran for " << environment;
+  }
+  // Asked for by name, the offscreen driver runs the program.
+  ProbeRun r = RunProbe("ASAN_OPTIONS=detect_leaks=0 TEXTWAYS_HOST=window SDL_VIDEODRIVER=offscreen TEXTWAYS_SCRIPT='wait 100' timeout 20");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+}
+
 TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
   fs::path trace = Dir() / "trace.txt", capture = Dir() / "client.png";
   ProbeRun r = RunProbe("TEXTWAYS_HOST=headless TEXTWAYS_TRACE=" + trace.string() + " TEXTWAYS_SCRIPT='move 10 10; wait 16; capture " +

@@ -1,8 +1,10 @@
-// The window host on a real X server (Xvfb, started here; the test is skipped without it): the
+// The window host on a real X server (Xvfb, started here; the tests are skipped without it): the
 // program's client area shows on the X screen at the client's position, with the pixels the
-// headless host captures for the same program.
+// headless host captures for the same program; under a window manager (openbox), a window the
+// user minimises stays minimised, and restoring it shows those pixels again.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -67,6 +69,143 @@ std::vector<uint32_t> Grab(Display* display, int x, int y, int w, int h) {
     for (int i = 0; i < w; ++i) out.push_back(uint32_t(XGetPixel(image, i, j)) & 0x00FFFFFF);
   XDestroyImage(image);
   return out;
+}
+
+// Runs the probe headless and returns its client area as captured, 624 x 441.
+std::vector<uint32_t> HeadlessClientArea(const fs::path& dir) {
+  std::string capture = (dir / "headless.png").string();
+  pid_t headless = Spawn({TW_ENTRY_PROBE}, {"TEXTWAYS_HOST=headless", "TEXTWAYS_SCRIPT=move 5 5; capture " + capture});
+  EXPECT_EQ(WaitExit(headless), 3);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = ReadPng(capture, &w, &h);
+  EXPECT_EQ(w, 624);
+  EXPECT_EQ(h, 441);
+  return pixels;
+}
+
+// Polls `done` every 20 ms for at most `ms`; true when it held.
+template <typename F>
+bool Within(int ms, F done) {
+  for (int waited = 0; waited <= ms; waited += 20) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The client window whose WM_NAME is `title`, searched below `parent`; 0 when there is none.
+Window FindNamed(Display* display, Window parent, const char* title) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::string(name) == title) found = children[i];
+      XFree(name);
+    }
+    if (!found) found = FindNamed(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The ICCCM WM_STATE the window manager gives `window` (1 normal, 3 iconic), or -1.
+long WmState(Display* display, Window window) {
+  Atom wmState = XInternAtom(display, "WM_STATE", False), type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after, &data) == Success &&
+      data && items >= 1 && format == 32)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data) XFree(data);
+  return state;
+}
+
+// Sends a client message about `window` to `to` (the root for the window manager, or the window).
+void SendClientMessage(Display* display, Window to, Window window, const char* type, long l0, long l1) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, type, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
+  long mask = to == DefaultRootWindow(display) ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask;
+  XSendEvent(display, to, False, mask, &e);
+  XFlush(display);
+}
+
+TEST(SdlHost, MinimisedWindowStaysMinimisedAndRestoringShowsItsPixels) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(fs::exists("/usr/bin/openbox")) << "openbox is missing: scripts/install-deps.sh installs it";
+  fs::path dir = fs::temp_directory_path() / ("textways-sdl-wm-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::vector<uint32_t> expected = HeadlessClientArea(dir);
+  ASSERT_FALSE(expected.empty());
+
+  int number = 250 + getpid() % 100;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+  std::string name = ":" + std::to_string(number);
+  pid_t server = Spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+  Display* display = nullptr;
+  Within(5000, [&] { return (display = XOpenDisplay(name.c_str())) != nullptr; });
+  ASSERT_NE(display, nullptr) << "Xvfb did not start on " << name;
+  Window root = DefaultRootWindow(display);
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a grab outside the screen reads as nothing
+  pid_t manager = Spawn({"/usr/bin/openbox", "--sm-disable"}, {"DISPLAY=" + name});
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  bool managed = Within(5000, [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool have = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success && items == 1;
+    if (data) XFree(data);
+    return have;
+  });
+  EXPECT_TRUE(managed) << "openbox did not start";
+
+  pid_t program = Spawn({TW_ENTRY_PROBE}, {"DISPLAY=" + name, "TEXTWAYS_HOST=window", "TEXTWAYS_SCRIPT=move 5 5; wait 30000",
+                                           "ASAN_OPTIONS=detect_leaks=0"});
+  Window window = 0;
+  auto onScreen = [&] {  // the window's client area as the X screen shows it
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    return Grab(display, x, y, 624, 441);
+  };
+  bool shown = managed && Within(5000, [&] { return (window = FindNamed(display, root, "probe")) && onScreen() == expected; });
+  EXPECT_TRUE(shown) << "the program's window did not show its pixels";
+  if (shown) {
+    XIconifyWindow(display, window, DefaultScreen(display));
+    XFlush(display);
+    EXPECT_TRUE(Within(2000, [&] { return WmState(display, window) == IconicState; })) << "the window manager did not minimise it";
+    // The host wakes at least ten times a second; for a second, none of its wake-ups shows it again.
+    bool reappeared = Within(1000, [&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(display, window, &a);
+      return WmState(display, window) != IconicState || a.map_state == IsViewable;
+    });
+    EXPECT_FALSE(reappeared) << "the minimised window came back by itself";
+    EXPECT_NE(onScreen(), expected) << "the minimised window's pixels are still on the screen";
+    SendClientMessage(display, root, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);  // as a task bar restores it
+    EXPECT_TRUE(Within(3000, [&] { return WmState(display, window) == NormalState && onScreen() == expected; }))
+        << "the restored window does not show the program's pixels";
+    SendClientMessage(display, window, window, "WM_PROTOCOLS", long(XInternAtom(display, "WM_DELETE_WINDOW", False)), CurrentTime);
+  } else {
+    kill(program, SIGTERM);
+  }
+  EXPECT_EQ(WaitExit(program), shown ? 3 : -1);
+  XCloseDisplay(display);
+  kill(manager, SIGTERM);
+  WaitExit(manager);
+  kill(server, SIGTERM);
+  WaitExit(server);
+  fs::remove_all(dir);
 }
 
 TEST(SdlHost, ClientAreaOnTheXScreenMatchesTheHeadlessCapture) {

@@ -75,6 +75,38 @@ TEST(GlyphTest, SynthesisedItalicSlantsWithoutChangingTheAdvance) {
   EXPECT_NEAR(static_cast<int>(slanted.abcB) - static_cast<int>(l.abcB), l.height / 5, 2);
 }
 
+// UnGungseo has one weight, so every heavier request is synthesised: the ink and the width grow
+// with the weight asked for (bold and heavy differ), in 8-bit and in 1-bit coverage.
+TEST(GlyphTest, SynthesisedBoldFollowsTheWeight) {
+  const std::u32string text = U"Hil 궁서체 퇴근";
+  for (int quality : {0, kMono}) {
+    for (int height : {-20, -40}) {
+      long previousInk = -1;
+      int previousWidth = 0;
+      for (int weight : {400, 600, 700, 900, 1000}) {
+        auto font = Realize(u"UnGungseo", height, weight, false, quality);
+        ASSERT_EQ(font->FaceName(), u"UnGungseo");
+        long ink = 0;
+        int width = 0;
+        for (char32_t ch : text) {
+          const Glyph& g = font->GlyphFor(ch);
+          for (uint8_t v : g.coverage) ink += v;
+          width += g.advance;
+        }
+        SCOPED_TRACE(testing::Message() << "weight " << weight << ", height " << height << ", quality " << quality);
+        EXPECT_GT(ink, previousInk);
+        if (weight == 900) {
+          EXPECT_GT(width, previousWidth);
+        } else {
+          EXPECT_GE(width, previousWidth);
+        }
+        previousInk = ink;
+        previousWidth = width;
+      }
+    }
+  }
+}
+
 TEST(GlyphTest, MonoCoverageIsZeroOr255AndAntialiasedHasIntermediates) {
   auto mono = Realize(u"Arial", -18, 400, false, kMono);
   auto smooth = Realize(u"Arial", -18, 400, false, 0);

@@ -40,6 +40,33 @@ TEST(FontMappingTest, FacesMapThroughTheSubstitutionFile) {
   }
 }
 
+// "궁서" by size and quality: UnGungseo where it renders well, Nanum Myeongjo for 1-bit glyphs
+// below a 28-pixel em (the cells of 20 and 30 pixels the programs ask for are ems of 16 and 25);
+// the other names of that face map the same way.
+TEST(FontMappingTest, GungseoFollowsTheSizeAndQuality) {
+  constexpr int kMono = FontRequest::kNonAntialiasedQuality, kAntialiased = 4, kDefault = 0;
+  struct Case {
+    const char16_t* asked;
+    int height, quality;
+    const char16_t* expected;
+  } cases[] = {
+      {u"궁서", 20, kMono, u"NanumMyeongjo"},     {u"궁서", 30, kMono, u"NanumMyeongjo"},
+      {u"궁서", -16, kMono, u"NanumMyeongjo"},    {u"궁서", -27, kMono, u"NanumMyeongjo"},
+      {u"궁서", -28, kMono, u"UnGungseo"},        {u"궁서", -40, kMono, u"UnGungseo"},
+      {u"궁서", 40, kMono, u"UnGungseo"},         {u"궁서", 20, kDefault, u"UnGungseo"},
+      {u"궁서", -16, kAntialiased, u"UnGungseo"}, {u"궁서", 30, kAntialiased, u"UnGungseo"},
+      {u"궁서체", 20, kMono, u"NanumMyeongjo"},   {u"Gungsuh", -16, kMono, u"NanumMyeongjo"},
+      {u"Arial", 20, kMono, u"Liberation Sans"},  {u"바탕", 20, kMono, u"UnBatang"},
+      {u"UnGungseo", 20, kMono, u"UnGungseo"},  // asked for by its own name
+  };
+  for (const Case& c : cases) {
+    auto font = Realize(c.asked, c.height, 400, false, c.quality);
+    EXPECT_EQ(font->FaceName(), c.expected) << testing::PrintToString(std::u16string(c.asked)) << " at " << c.height
+                                            << ", quality " << c.quality;
+    EXPECT_TRUE(font->GlyphFor(U'궁').found);
+  }
+}
+
 void ExpectSameGlyph(const Glyph& a, const Glyph& b) {
   EXPECT_EQ(a.advance, b.advance);
   EXPECT_EQ(a.left, b.left);

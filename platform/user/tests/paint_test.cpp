@@ -132,6 +132,84 @@ TEST_F(Painting, UncoveredPartShowsTheCoverUntilPainted) {
   EXPECT_FALSE(NextIsPaint());
 }
 
+// Fills the whole client area through `dc` (drawing lands only where its clip allows).
+void FillClient(HDC dc, COLORREF color) {
+  RECT all = {0, 0, 624, 441};
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+}
+
+constexpr uint32_t kBefore = 0x00123456, kPainted = 0x000000FF;  // RGB(0, 0, 255) as the screen holds it
+
+TEST_F(Painting, BeginPaintClipsToTheUpdateRegionNotItsBounds) {
+  struct Case {
+    const char* what;
+    std::vector<RECT> invalidated, validated;
+    std::vector<POINT> painted, kept;
+  } cases[] = {
+      {"two apart", {{10, 10, 20, 20}, {40, 40, 50, 50}}, {}, {{10, 10}, {19, 19}, {45, 45}}, {{30, 30}, {20, 10}, {45, 20}, {5, 5}}},
+      {"a hole validated", {{0, 0, 100, 100}}, {{40, 40, 60, 60}}, {{10, 10}, {39, 50}, {60, 50}, {99, 99}}, {{40, 40}, {59, 59}, {100, 50}}},
+      {"an L", {{0, 0, 100, 10}, {0, 0, 10, 100}}, {}, {{99, 0}, {0, 99}, {5, 5}}, {{50, 50}, {10, 10}, {99, 99}}},
+  };
+  for (const Case& c : cases) {
+    display::Screen::Instance().Fill({108, 131, 108 + 624, 131 + 441}, kBefore);
+    ValidateRect(hwnd, nullptr);
+    for (const RECT& r : c.invalidated) InvalidateRect(hwnd, &r, FALSE);
+    for (const RECT& r : c.validated) ValidateRect(hwnd, &r);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    FillClient(dc, RGB(0, 0, 255));
+    EndPaint(hwnd, &ps);
+    for (POINT p : c.painted) EXPECT_EQ(ClientPixel(p.x, p.y), kPainted) << c.what << " at " << p.x << ", " << p.y;
+    for (POINT p : c.kept) EXPECT_EQ(ClientPixel(p.x, p.y), kBefore) << c.what << " at " << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(Painting, GetDcInsideBeginPaintReachesTheWholeVisibleClientArea) {
+  struct Case {
+    UINT style;
+    const char16_t* name;
+  } cases[] = {{CS_CLASSDC, u"D3D Tutorial"}, {CS_OWNDC, u"own"}, {0, u"common"}};
+  for (const Case& c : cases) {
+    HWND window = hwnd;
+    if (c.style != CS_CLASSDC) {
+      DestroyWindow(hwnd);
+      ASSERT_NE(test::RegisterTestClass(c.style, c.name), 0);
+      window = hwnd = test::CreateTestWindow(640, 480, c.name);
+      ShowWindow(hwnd, SW_SHOWDEFAULT);
+      UpdateWindow(hwnd);
+    }
+    display::Screen::Instance().Fill({108, 131, 108 + 624, 131 + 441}, kBefore);
+    RECT cover = {200, 0, 220, 40};
+    input::Cover(cover);
+    ValidateRect(window, nullptr);
+    RECT small = {10, 10, 20, 20};
+    InvalidateRect(window, &small, FALSE);
+    PAINTSTRUCT ps;
+    HDC paintDc = BeginPaint(window, &ps);
+    FillClient(paintDc, RGB(0, 255, 0));
+    EXPECT_EQ(ClientPixel(15, 15), 0x0000FF00u) << "style " << c.style;
+    EXPECT_EQ(ClientPixel(300, 300), kBefore) << "style " << c.style << ": BeginPaint's DC reached outside the update region";
+    HDC dc = GetDC(window);
+    FillClient(dc, RGB(0, 0, 255));
+    EXPECT_EQ(ClientPixel(300, 300), kPainted) << "style " << c.style;
+    EXPECT_EQ(ClientPixel(0, 440), kPainted) << "style " << c.style;
+    EXPECT_EQ(ClientPixel(210, 20), kCoverColor) << "style " << c.style << ": GetDC's DC drew over the covering window";
+    ReleaseDC(window, dc);
+    EndPaint(window, &ps);
+    input::Uncover();
+    ValidateRect(window, nullptr);
+    if (c.style != CS_CLASSDC) {
+      DestroyWindow(hwnd);
+      UnregisterClassW(c.name, GetModuleHandleW(nullptr));
+      hwnd = test::CreateTestWindow();
+      ShowWindow(hwnd, SW_SHOWDEFAULT);
+      UpdateWindow(hwnd);
+    }
+  }
+}
+
 TEST_F(Painting, ResizeSendsSizeAndInvalidatesOnlyTheNewPart) {
   input::Resize(740, 580);
   std::vector<UINT> names = Recording().Names();

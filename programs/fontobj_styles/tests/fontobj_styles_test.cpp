@@ -119,6 +119,26 @@ TEST(FontobjStylesTest, PrivateFontIsAddedFirstAndRemovedBeforeTheReleases) {
   EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
 }
 
+// 2002.ttf has one weight: Bold (700) and Heavy (900) are synthesised, Heavy the stronger. Their
+// lines start with the same text; up to x = 300, before the labels, Heavy's carries more ink.
+TEST(FontobjStylesTest, HeavyLineIsBolderThanTheBoldLine) {
+  Styles s = RunStyles(tw::testing::BinDir(), "weights.png");
+  ASSERT_EQ(s.run.exitCode, 0) << s.run.errorText;
+  ASSERT_GT(s.image.width, 300);
+  auto ink = [&](int top) {
+    long sum = 0;
+    for (int y = top; y < top + 28; ++y)
+      for (int x = 0; x < 300; ++x) sum += (s.image.At(x, y) >> 16) & 0xFF;  // white text on blue: red is coverage
+    return sum;
+  };
+  int differing = 0;
+  for (int y = 0; y < 28; ++y)
+    for (int x = 0; x < 300; ++x) differing += s.image.At(x, 100 + y) != s.image.At(x, 130 + y);
+  EXPECT_GT(differing, 100) << "the Bold and Heavy lines look the same";
+  EXPECT_GT(ink(130), ink(100));
+  EXPECT_GT(ink(100), ink(10));  // and Bold more than Normal
+}
+
 // A font object whose creation failed leaves its line out; the other lines are drawn as usual.
 TEST(FontobjStylesTest, LineOfAFailedFontObjectIsLeftOut) {
   const std::string path = tw::testing::TempPath("no-bold.png");

@@ -1,5 +1,6 @@
 // gdi_text_backbuffer as a user sees it: the composed dark blue frame with its black-on-white
-// readout and no magenta; Space's text box until the next frame; the frame follows a resize.
+// readout and no magenta; Space's text box until the next frame; a whole frame after an uncover;
+// the frame follows a resize.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +92,21 @@ TEST(GdiTextBackbuffer, TickedReadoutsNeverExceedSixty) {
     pending.clear();
   }
   EXPECT_GE(ticked, 3);
+}
+
+// Uncovering part of the window repaints it through WM_PAINT, where the frame is drawn through the
+// class DC that GetDC returns: the whole frame lands, the same as when the whole client area is
+// invalidated at that moment (covering sends no message, so both runs see the same messages at the
+// same times and compose the same frame).
+TEST(GdiTextBackbuffer, UncoveringShowsOneWholeFrame) {
+  const std::string before = "wait 1000; move 300 300; wait 10; ";
+  Image uncovered = RunAndCapture(before + "cover 50 0 20 40; wait 5; uncover");
+  Image invalidated = RunAndCapture(before + "wait 5; invalidate");
+  ASSERT_EQ(uncovered.width, invalidated.width);
+  ExpectComposedFrame(uncovered);
+  int differing = 0;
+  for (size_t i = 0; i < uncovered.pixels.size(); ++i) differing += uncovered.pixels[i] != invalidated.pixels[i];
+  EXPECT_EQ(differing, 0) << "the window after uncovering mixes two frames";
 }
 
 TEST(GdiTextBackbuffer, FrameFollowsTheNewClientSize) {
