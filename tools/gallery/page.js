@@ -137,8 +137,9 @@
           Math.max(0.5, 100 * (hi - lo) / c.max).toFixed(2) + '%', title: 'interquartile range ' + fmt(s.lo) + '–' + fmt(s.hi) }));
       }
     }
-    b.append(el('span', { class: 'value', text: c.format(v) + (c.bar && c.bar(p).iqr !== null ? ' ±' + fmt(c.bar(p).iqr / 2) : '') }));
-    return b;
+    const spread = c.bar && c.bar(p).iqr !== null ? '±' + fmt(c.bar(p).iqr / 2) : null;
+    return el('div', { class: 'metric' + (v === null ? ' absent' : '') }, el('span', { class: 'value', text: c.format(v) }), b,
+      spread ? el('span', { class: 'spread-text', text: spread }) : null);
   }
 
   function shot(p, which, src) {
@@ -546,12 +547,16 @@
   page.append(cards, viewer.root);
   renderTable();
 
-  // ?viewer=A[,B[,mode]] opens the viewer at load, e.g. for a screenshot: ?viewer=atlas_font,fontobj_basic,diff
+  // ?viewer=A[,B[,mode[,x,y]]] opens the viewer at load (pointing at x, y), e.g. for a screenshot.
   const wanted = params.get('viewer');
   if (wanted) {
-    const [pa, pb, m] = wanted.split(',');
+    const [pa, pb, m, px, py] = wanted.split(',');
     const id = x => x && (x.includes('/') ? x : x + '/crop');
-    viewer.open(id(pa), id(pb), m);
+    viewer.open(id(pa), id(pb), m).then(() => {
+      if (px === undefined) return;
+      const s = viewer.state(), rect = viewer.canvas.getBoundingClientRect();
+      viewer.pointAt(rect.left + (Number(px) - s.panX + 0.5) * s.scale, rect.top + (Number(py) - s.panY + 0.5) * s.scale);
+    });
   }
 
   // ?selftest: exercises the page as a reader would and writes what it found into <pre id="selftest">.
