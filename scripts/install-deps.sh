@@ -8,7 +8,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
   fonts-unfonts-core fonts-liberation2 fonts-noto-cjk fonts-nanum
   python3-fonttools libosmesa6-dev libgl-dev clang libclang-rt-14-dev
-  xvfb xauth openbox imagemagick
+  xvfb xauth openbox imagemagick chromium
 )
 
 missing=()

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gallery/inked_bounds.h"
+#include "tools/gallery/page.h"
 #include "tools/gallery/picture.h"
 #include "tools/gallery/program_table.h"
 #include "tools/gallery/report.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr size_t kSettleFrames = 3;
 constexpr int kTimeLimitSeconds = 60;
+constexpr int kFrameLeft = 8, kFrameTop = 31;  // WS_OVERLAPPEDWINDOW border and caption
 
 // Mouse moves 50 ms apart (paced programs make a frame for most of them) and repaints (the
 // programs that draw on WM_PAINT only), then the key that shows more.
@@ -73,9 +76,12 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   if (window.Width() > 0) {
     r.picture = p.name + ".png";
     window.Save(outDir + "/" + r.picture);
-    Picture crop = window.Crop(p.crop.x, p.crop.y, p.crop.width, p.crop.height).Enlarge(4);
-    r.cropPicture = p.name + "-text-x4.png";
-    crop.Save(outDir + "/" + r.cropPicture);
+    // The frame's caption carries the title: only the client area is searched for ink.
+    const Box client{kFrameLeft, kFrameTop, window.Width() - 2 * kFrameLeft, window.Height() - kFrameTop - kFrameLeft};
+    Box text = InkedBounds(window, client);
+    if (text.Empty()) text = client;
+    r.cropPicture = p.name + "-text.png";
+    window.Crop(text.x, text.y, text.width, text.height).Save(outDir + "/" + r.cropPicture);
   }
   Picture wire;
   if (p.wireframe && Picture::Load(workDir + "/" + p.name + "-wireframe.png", &wire)) {
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
   written = WriteJson(outDir + "/report.json", results) && written;
-  written = WriteHtml(outDir + "/index.html", results) && written;
+  written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
   if (!written) std::fprintf(stderr, "textways-gallery: could not write every output in %s\n", outDir.c_str());

@@ -10,24 +10,6 @@
 namespace gallery {
 namespace {
 
-std::string Html(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 nlohmann::json CountsJson(const CallCounts& c) {
   return {{"gdi", c.gdi}, {"d3d9", c.d3d9}, {"d3dx", c.d3dx}, {"locks", c.locks}, {"draws", c.draws},
           {"textureCreations", c.textureCreations}};
@@ -61,78 +43,6 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
   }
   std::ofstream out(path);
   out << nlohmann::json{{"programs", programs}}.dump(2) << "\n";
-  return static_cast<bool>(out);
-}
-
-bool WriteHtml(const std::string& path, const std::vector<ProgramResult>& results) {
-  std::ofstream out(path);
-  out << R"(<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>textways gallery</title>
-<style>
-body { font-family: sans-serif; background: #1c2024; color: #e8e8e8; margin: 2em; }
-a { color: #9cc4ff; }
-table { border-collapse: collapse; margin: 1em 0; }
-td, th { border: 1px solid #445; padding: 4px 10px; text-align: right; }
-td:first-child, th:first-child { text-align: left; }
-section { margin: 3em 0; border-top: 1px solid #445; padding-top: 1em; }
-img.crop { image-rendering: pixelated; border: 1px solid #667; }
-.fail { color: #ff8080; }
-</style></head><body>
-<h1>textways gallery</h1>
-<p>Sixteen programs, each drawing the same kind of sample text with one technique, run headless on
-the software platform. Cost is the CPU time of a settled frame (median); calls are the platform
-calls the program itself makes per frame, by kind. <a href="sheet.png">All sixteen on one sheet</a>.</p>
-<h2>Ranked by cost per frame</h2>
-<table><tr><th>program</th><th>technique</th><th>µs per frame</th><th>calls per frame</th><th>peak memory (KiB)</th></tr>
-)";
-  std::vector<const ProgramResult*> ranked;
-  for (const ProgramResult& r : results) ranked.push_back(&r);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const ProgramResult* a, const ProgramResult* b) {
-    long ca = a->costMicroseconds < 0 ? 1L << 40 : a->costMicroseconds;
-    long cb = b->costMicroseconds < 0 ? 1L << 40 : b->costMicroseconds;
-    return ca < cb;
-  });
-  for (const ProgramResult* r : ranked) {
-    double calls = 0;
-    for (const char* k : {"gdi", "d3d9", "d3dx"}) {
-      auto it = r->callsPerFrame.find(k);
-      if (it != r->callsPerFrame.end()) calls += it->second;
-    }
-    out << "<tr><td><a href=\"#" << r->entry->name << "\">" << r->entry->name << "</a></td><td>"
-        << Html(r->entry->group) << "</td><td>"
-        << (r->costMicroseconds >= 0 ? std::to_string(r->costMicroseconds) : std::string("–"))
-        << "</td><td>" << Number(calls) << "</td><td>" << r->run.peakMemoryKb << "</td></tr>\n";
-  }
-  out << "</table>\n";
-
-  for (const ProgramResult& r : results) {
-    out << "<section id=\"" << r.entry->name << "\"><h2>" << r.entry->name << "</h2>\n";
-    out << "<p>" << Html(r.entry->technique) << "</p>\n";
-    if (!r.ok) out << "<p class=\"fail\">Did not run: " << Html(r.failure) << "</p>\n";
-    if (!r.picture.empty()) out << "<p><img src=\"" << r.picture << "\" alt=\"" << r.entry->name << " window\">";
-    if (!r.wireframePicture.empty())
-      out << " <img src=\"" << r.wireframePicture << "\" alt=\"" << r.entry->name << " in wireframe\">";
-    out << "</p>\n";
-    if (!r.cropPicture.empty())
-      out << "<p>Its text, enlarged 4 times (nearest neighbour):<br><img class=\"crop\" src=\"" << r.cropPicture
-          << "\" alt=\"" << r.entry->name << " text enlarged\"></p>\n";
-    out << "<table><tr><th>measure</th><th>value</th></tr>\n";
-    out << "<tr><td>CPU time per frame (median, µs)</td><td>"
-        << (r.costMicroseconds >= 0 ? std::to_string(r.costMicroseconds) : std::string("–")) << "</td></tr>\n";
-    out << "<tr><td>frames in the run</td><td>" << r.trace.frames.size() << "</td></tr>\n";
-    static const std::pair<const char*, const char*> rows[] = {
-        {"gdi", "GDI and window calls"}, {"d3d9", "Direct3D calls"}, {"d3dx", "D3DX calls"},
-        {"locks", "locks"}, {"draws", "draws"}, {"textureCreations", "texture creations"}};
-    for (const auto& [key, label] : rows) {
-      auto it = r.callsPerFrame.find(key);
-      out << "<tr><td>" << label << " per frame</td><td>" << Number(it == r.callsPerFrame.end() ? 0 : it->second)
-          << "</td></tr>\n";
-    }
-    out << "<tr><td>peak memory (KiB)</td><td>" << r.run.peakMemoryKb << "</td></tr>\n";
-    out << "<tr><td>trace</td><td><a href=\"" << r.traceFile << "\">" << r.traceFile << "</a></td></tr>\n";
-    out << "</table></section>\n";
-  }
-  out << "</body></html>\n";
   return static_cast<bool>(out);
 }
 

@@ -1,4 +1,4 @@
-// The gallery's outputs: report.json and index.html, from what each program's run gave.
+// report.json, from what each program's run gave.
 #pragma once
 
 #include <map>
@@ -26,6 +26,5 @@ struct ProgramResult {
 };
 
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results);
-bool WriteHtml(const std::string& path, const std::vector<ProgramResult>& results);
 
 }  // namespace gallery

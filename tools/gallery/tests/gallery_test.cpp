@@ -83,17 +83,26 @@ TEST_F(GalleryRun, ReportHoldsSixteenProgramsWhoseCountsMatchTheirTraces) {
   EXPECT_EQ(names.size(), 16u);
 }
 
-TEST_F(GalleryRun, IndexNamesSixteenWindowPicturesThatExist) {
+// The page builds itself in the browser from the report it embeds (page_test opens it there).
+TEST_F(GalleryRun, IndexEmbedsAReportNamingSixteenWindowPicturesThatExist) {
   const std::string html = Slurp(*out_ / "index.html");
-  std::regex image(R"(<img src="([^"]+)\" alt="([a-z_0-9]+) window")");
+  const std::string open = "<script type=\"application/json\" id=\"report\">";
+  const size_t start = html.find(open);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = html.find("</script>", start);
+  std::string embedded = html.substr(start + open.size(), end - start - open.size());
+  for (size_t at = embedded.find("<\\/"); at != std::string::npos; at = embedded.find("<\\/", at)) embedded.erase(at + 1, 1);
+  const nlohmann::json report = nlohmann::json::parse(embedded);
+  EXPECT_EQ(report, nlohmann::json::parse(Slurp(*out_ / "report.json")));
   std::set<std::string> shown;
-  for (std::sregex_iterator it(html.begin(), html.end(), image), end; it != end; ++it) {
-    EXPECT_TRUE(fs::exists(*out_ / (*it)[1].str())) << (*it)[1];
-    shown.insert((*it)[2]);
+  for (const auto& p : report.at("programs")) {
+    EXPECT_TRUE(fs::exists(*out_ / p.at("picture").get<std::string>())) << p.at("picture");
+    shown.insert(p.at("name").get<std::string>());
   }
   EXPECT_EQ(shown.size(), 16u);
-  EXPECT_EQ(html.find("http://"), std::string::npos) << "the page must work without a network";
-  EXPECT_EQ(html.find("https://"), std::string::npos);
+  // Nothing the page loads comes from a network: no http(s) source, link or style url.
+  std::regex network(R"((src|href)\s*=\s*["']?https?:|url\(\s*["']?https?:|@import)");
+  EXPECT_FALSE(std::regex_search(html, network)) << "the page must work without a network";
 }
 
 TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCostIsTheMedian) {

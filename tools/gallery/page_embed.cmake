@@ -1,0 +1,11 @@
+# Writes OUT: a C++ file defining gallery::kPageStyle and gallery::kPageScript from STYLE and SCRIPT.
+file(READ "${STYLE}" style)
+file(READ "${SCRIPT}" script)
+foreach(text style script)
+  string(FIND "${${text}}" ")page_asset\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${text} contains the raw-string delimiter")
+  endif()
+endforeach()
+file(WRITE "${OUT}.tmp" "// Generated from page.css and page.js by page_embed.cmake.\n#include \"tools/gallery/page.h\"\nnamespace gallery {\nconst char kPageStyle[] = R\"page_asset(${style})page_asset\";\nconst char kPageScript[] = R\"page_asset(${script})page_asset\";\n}  // namespace gallery\n")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
