@@ -15,6 +15,7 @@
 #include "d3d9/vertex_buffer.h"
 #include "display/screen.h"
 #include "runtime/faults.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 #include "display/window_layout.h"
 
@@ -230,6 +231,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     for (DWORD i = 0; i < count; ++i)
       clearRect({int(rects[i].x1), int(rects[i].y1), int(rects[i].x2), int(rects[i].y2)});
   }
+  ++counters::Current().clears;
   return call.Result(D3D_OK);
 }
 
@@ -273,6 +275,7 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
   }
   BlitScaled(color_.data(), int(config_.width), source, dest, visible, screen);
   screen.Touch();
+  ++counters::Current().presents;
   return D3D_OK;
 }
 

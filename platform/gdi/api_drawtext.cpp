@@ -4,6 +4,7 @@
 #include "gdi/api_support.h"
 #include "gdi/text_block.h"
 #include "gdi/text_painter.h"
+#include "runtime/counters.h"
 #include "runtime/codepage.h"
 
 using namespace tw;
@@ -29,6 +30,7 @@ int DrawBlock(HDC dcHandle, const std::u16string& text, LPRECT rect, UINT format
     if (call.Writes()) call.Out("rect=" + trace::RectText(rect->left, rect->top, rect->right, rect->bottom));
     return height;
   }
+  if (call.Outermost()) ++counters::Current().textCalls;
   if (!text.empty()) {
     // DrawText places its lines by their top left corners, whatever the DC's text alignment.
     UINT savedAlign = dc->Current().textAlign;

@@ -121,7 +121,9 @@ void Line(std::string_view text) {
   std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
 }
 
-Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0) { ++g_depth; }
+Call::Call(const char* name) : name_(name), outermost_(g_depth == 0), writes_(g_file != nullptr && outermost_) {
+  ++g_depth;
+}
 
 Call::~Call() {
   --g_depth;
