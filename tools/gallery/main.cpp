@@ -1,9 +1,15 @@
 // textways-gallery [--out DIR]: runs the sixteen programs headless, each with a script that lets
 // its frames settle, and writes their windows, a sheet of all of them, index.html and report.json.
+// Each program runs twice: traced (pictures, calls, one frame's calls) and measured (the trace off,
+// the platform's counters on, a hundred and more settled frames timed in the program). Then the
+// scaling sweep runs each technique family for growing amounts of text.
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -11,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gallery/counter_log.h"
 #include "tools/gallery/picture.h"
 #include "tools/gallery/program_table.h"
 #include "tools/gallery/report.h"
 #include "tools/gallery/runner.h"
+#include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
 #include "tools/gallery/trace_stats.h"
 
@@ -42,12 +50,46 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   return s;
 }
 
+// The measuring run: the same moves and repaints (and key) many times over, so that every program
+// makes well over a hundred settled frames.
+constexpr int kMeasureRounds = 130;
+std::string MeasureScript(const ProgramEntry& p) {
+  std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
+                  "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
+  if (!p.showKey.empty()) s += "; key " + p.showKey + "; wait 50";
+  return s + "; end";
+}
+
 std::string Describe(const RunOutcome& run) {
-  if (!run.started) return run.errorText;
-  if (run.timedOut) return "still running after " + std::to_string(kTimeLimitSeconds) + " s";
-  if (run.signal) return "crashed (signal " + std::to_string(run.signal) + ")";
+  if (!run.started) return "did not start";
+  if (run.timedOut) return "did not end within " + std::to_string(kTimeLimitSeconds) + " s";
+  if (run.signal) return "crashed with signal " + std::to_string(run.signal);
   if (run.exitCode != 0) return "exit code " + std::to_string(run.exitCode);
   return "";
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  constexpr size_t kMost = 2000;
+  if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+  return text;
+}
+
+void Measure(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r) {
+  const std::string countersPath = workDir + "/" + p.name + ".counters";
+  r->measureRun = RunHeadless(binDir, p.name, MeasureScript(p), "", kTimeLimitSeconds,
+                              {"TEXTWAYS_COUNTERS=" + countersPath});
+  std::string failure = Describe(r->measureRun);
+  std::vector<CounterFrame> frames = ReadCounterLog(ReadLines(countersPath));
+  if (failure.empty() && frames.empty()) failure = "made no frame";
+  if (!failure.empty()) {
+    r->failure = "measuring run: " + failure;
+    r->errorText = Trimmed(r->measureRun.errorText);
+    return;
+  }
+  r->cost = SettledCost(frames, kSettleFrames);
+  r->costMicroseconds = r->cost.valid ? std::lround(r->cost.median) : -1;
+  r->perFrame = SettledCounters(frames, kSettleFrames);
 }
 
 ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std::string& outDir,
@@ -59,17 +101,22 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   r.failure = Describe(r.run);
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
-  r.costMicroseconds = MedianCost(r.trace.frames, kSettleFrames);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
+  if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
-  fs::create_directories(outDir + "/traces", ec);
-  r.traceFile = "traces/" + p.name + ".trace";
-  fs::copy_file(tracePath, outDir + "/" + r.traceFile, fs::copy_options::overwrite_existing, ec);
+  if (fs::exists(tracePath, ec)) {
+    fs::create_directories(outDir + "/traces", ec);
+    const std::string traceFile = "traces/" + p.name + ".trace";
+    if (fs::copy_file(tracePath, outDir + "/" + traceFile, fs::copy_options::overwrite_existing, ec))
+      r.traceFile = traceFile;
+  }
 
   Picture window;
   if (r.failure.empty() && !Picture::Load(workDir + "/" + p.name + ".png", &window))
     r.failure = "wrote no capture";
   if (r.failure.empty() && r.trace.frames.empty()) r.failure = "made no frame";
+  if (!r.failure.empty()) r.errorText = Trimmed(r.run.errorText);
+  if (r.failure.empty()) Measure(p, binDir, workDir, &r);
   if (window.Width() > 0) {
     r.picture = p.name + ".png";
     window.Save(outDir + "/" + r.picture);
@@ -90,6 +137,21 @@ std::string ExecutableDir() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : self.parent_path().string();
+}
+
+// Creates and removes a file in `dir`: false, with the reason, when the folder cannot be written.
+bool Writable(const std::string& dir, std::string* reason) {
+  std::string probe = dir + "/.textways-gallery-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  const bool written = write(fd, "x", 1) == 1;
+  if (!written) *reason = std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return written;
 }
 
 int Usage() {
@@ -120,6 +182,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   outDir = fs::absolute(outDir).lexically_normal().string();
+  std::string reason;
+  if (!Writable(outDir, &reason)) {
+    std::fprintf(stderr, "textways-gallery: cannot write into %s: %s\n", outDir.c_str(), reason.c_str());
+    return 1;
+  }
   const std::string binDir = ExecutableDir();
 
   // Captures go to a private folder first: its name holds nothing the script syntax would split.
@@ -130,23 +197,41 @@ int main(int argc, char** argv) {
   }
   const std::string workDir = pattern;
 
+  // Two workers take the sixteen programs, then the scaling families, one job at a time.
   const std::vector<ProgramEntry>& programs = Programs();
+  const auto& families = ScalingFamilies();
   std::vector<ProgramResult> results(programs.size());
+  std::vector<ScalingFamily> scaling(families.size());
+  const size_t jobs = programs.size() + families.size();
   std::atomic<size_t> next{0};
   std::mutex printing;
   size_t done = 0;
   auto worker = [&] {
-    for (size_t i = next++; i < programs.size(); i = next++) {
-      results[i] = RunOne(programs[i], binDir, outDir, workDir);
-      std::lock_guard<std::mutex> lock(printing);
-      const ProgramResult& r = results[i];
-      ++done;
-      if (r.ok)
-        std::printf("[%2zu/%zu] %-22s ok      %5zu frames  %6ld us/frame\n", done, programs.size(),
-                    programs[i].name.c_str(), r.trace.frames.size(), r.costMicroseconds);
-      else
-        std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(),
-                    r.failure.c_str());
+    for (size_t i = next++; i < jobs; i = next++) {
+      if (i < programs.size()) {
+        results[i] = RunOne(programs[i], binDir, outDir, workDir);
+        std::lock_guard<std::mutex> lock(printing);
+        const ProgramResult& r = results[i];
+        ++done;
+        if (r.ok)
+          std::printf("[%2zu/%zu] %-22s ok      %5zu frames  %6ld us/frame (IQR %.0f-%.0f, %zu frames untraced)\n",
+                      done, jobs, programs[i].name.c_str(), r.trace.frames.size(), r.costMicroseconds,
+                      r.cost.lowerQuartile, r.cost.upperQuartile, r.cost.frames);
+        else
+          std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, jobs, programs[i].name.c_str(), r.failure.c_str());
+      } else {
+        const size_t f = i - programs.size();
+        const std::string& name = families[f].first;
+        scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
+        std::lock_guard<std::mutex> lock(printing);
+        const ScalingFamily& s = scaling[f];
+        ++done;
+        if (s.ok)
+          std::printf("[%2zu/%zu] scaling %-14s ok      %.1f us a frame + %.3f us a glyph\n", done, jobs,
+                      name.c_str(), s.cpu.fixed, s.cpu.perGlyph);
+        else
+          std::printf("[%2zu/%zu] scaling %-14s FAILED  %s\n", done, jobs, name.c_str(), s.failure.c_str());
+      }
       std::fflush(stdout);
     }
   };
@@ -156,10 +241,13 @@ int main(int argc, char** argv) {
   fs::remove_all(workDir, ec);
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
-  written = WriteJson(outDir + "/report.json", results) && written;
+  written = WriteJson(outDir + "/report.json", results, scaling) && written;
   written = WriteHtml(outDir + "/index.html", results) && written;
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
+  int scalingFailed = 0;
+  for (const ScalingFamily& s : scaling) scalingFailed += s.ok ? 0 : 1;
+  if (scalingFailed) std::fprintf(stderr, "textways-gallery: %d scaling families failed\n", scalingFailed);
   if (!written) std::fprintf(stderr, "textways-gallery: could not write every output in %s\n", outDir.c_str());
   if (failed) {
     std::fprintf(stderr, "textways-gallery: %d of %zu programs failed:", failed, programs.size());
@@ -167,6 +255,6 @@ int main(int argc, char** argv) {
       if (!r.ok) std::fprintf(stderr, " %s", r.entry->name.c_str());
     std::fprintf(stderr, "\n");
   }
-  std::printf("gallery: %s/index.html\n", outDir.c_str());
-  return failed || !written ? 1 : 0;
+  if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
+  return failed || scalingFailed || !written ? 1 : 0;
 }

@@ -44,7 +44,8 @@ long HighWaterKb(const std::string& statusPath) {
 }  // namespace
 
 RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
-                       const std::string& tracePath, int timeLimitSeconds) {
+                       const std::string& tracePath, int timeLimitSeconds,
+                       const std::vector<std::string>& settings) {
   RunOutcome outcome;
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
@@ -57,6 +58,7 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   entries.push_back("TEXTWAYS_HOST=headless");
   entries.push_back("TEXTWAYS_SCRIPT=" + script);
   if (!tracePath.empty()) entries.push_back("TEXTWAYS_TRACE=" + tracePath);
+  entries.insert(entries.end(), settings.begin(), settings.end());
   std::vector<char*> envp;
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -18,8 +18,10 @@ struct RunOutcome {
 };
 
 // Runs `binDir`/`program` with `binDir` as working directory, TEXTWAYS_HOST=headless, the script
-// and the trace path given (none: no trace); kills it after `timeLimitSeconds`.
+// and the trace path given (none: no trace), and the NAME=VALUE `settings`; kills it after
+// `timeLimitSeconds`.
 RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
-                       const std::string& tracePath, int timeLimitSeconds);
+                       const std::string& tracePath, int timeLimitSeconds,
+                       const std::vector<std::string>& settings = {});
 
 }  // namespace gallery
