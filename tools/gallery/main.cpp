@@ -50,9 +50,11 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   return s;
 }
 
-// The measuring run: the same moves and repaints (and key) many times over, so that every program
-// makes well over a hundred settled frames.
-constexpr int kMeasureRounds = 130;
+// The measuring runs: the same moves and repaints (and key) many times over, so that every program
+// makes fifty and more settled frames in each; seven runs of each program, one program at a
+// time and round after round, so that a disturbance of the machine falls on one run of a few.
+constexpr int kMeasureRounds = 50;
+constexpr int kMeasureRuns = 7;
 std::string MeasureScript(const ProgramEntry& p) {
   std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
                   "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
@@ -75,21 +77,28 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-void Measure(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r) {
+// One measuring run: its settled frames join `pooled`. A failed run fails the program.
+void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r,
+                 std::vector<CounterFrame>* pooled) {
   const std::string countersPath = workDir + "/" + p.name + ".counters";
   r->measureRun = RunHeadless(binDir, p.name, MeasureScript(p), "", kTimeLimitSeconds,
                               {"TEXTWAYS_COUNTERS=" + countersPath});
   std::string failure = Describe(r->measureRun);
   std::vector<CounterFrame> frames = ReadCounterLog(ReadLines(countersPath));
-  if (failure.empty() && frames.empty()) failure = "made no frame";
+  if (failure.empty() && frames.size() <= kSettleFrames) failure = "made no settled frame";
   if (!failure.empty()) {
+    r->ok = false;
     r->failure = "measuring run: " + failure;
     r->errorText = Trimmed(r->measureRun.errorText);
     return;
   }
-  r->cost = SettledCost(frames, kSettleFrames);
+  pooled->insert(pooled->end(), frames.begin() + kSettleFrames, frames.end());
+}
+
+void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
+  r->cost = SettledCost(pooled, 0);
   r->costMicroseconds = r->cost.valid ? std::lround(r->cost.median) : -1;
-  r->perFrame = SettledCounters(frames, kSettleFrames);
+  r->perFrame = SettledCounters(pooled, 0);
 }
 
 ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std::string& outDir,
@@ -116,7 +125,6 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
     r.failure = "wrote no capture";
   if (r.failure.empty() && r.trace.frames.empty()) r.failure = "made no frame";
   if (!r.failure.empty()) r.errorText = Trimmed(r.run.errorText);
-  if (r.failure.empty()) Measure(p, binDir, workDir, &r);
   if (window.Width() > 0) {
     r.picture = p.name + ".png";
     window.Save(outDir + "/" + r.picture);
@@ -197,47 +205,63 @@ int main(int argc, char** argv) {
   }
   const std::string workDir = pattern;
 
-  // Two workers take the sixteen programs, then the scaling families, one job at a time.
+  // The traced runs (pictures and calls) on two workers; then, one process at a time so that no
+  // measurement shares the machine with another, the measuring runs and the scaling families.
   const std::vector<ProgramEntry>& programs = Programs();
   const auto& families = ScalingFamilies();
   std::vector<ProgramResult> results(programs.size());
   std::vector<ScalingFamily> scaling(families.size());
-  const size_t jobs = programs.size() + families.size();
   std::atomic<size_t> next{0};
   std::mutex printing;
   size_t done = 0;
   auto worker = [&] {
-    for (size_t i = next++; i < jobs; i = next++) {
-      if (i < programs.size()) {
-        results[i] = RunOne(programs[i], binDir, outDir, workDir);
-        std::lock_guard<std::mutex> lock(printing);
-        const ProgramResult& r = results[i];
-        ++done;
-        if (r.ok)
-          std::printf("[%2zu/%zu] %-22s ok      %5zu frames  %6ld us/frame (IQR %.0f-%.0f, %zu frames untraced)\n",
-                      done, jobs, programs[i].name.c_str(), r.trace.frames.size(), r.costMicroseconds,
-                      r.cost.lowerQuartile, r.cost.upperQuartile, r.cost.frames);
-        else
-          std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, jobs, programs[i].name.c_str(), r.failure.c_str());
-      } else {
-        const size_t f = i - programs.size();
-        const std::string& name = families[f].first;
-        scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
-        std::lock_guard<std::mutex> lock(printing);
-        const ScalingFamily& s = scaling[f];
-        ++done;
-        if (s.ok)
-          std::printf("[%2zu/%zu] scaling %-14s ok      %.1f us a frame + %.3f us a glyph\n", done, jobs,
-                      name.c_str(), s.cpu.fixed, s.cpu.perGlyph);
-        else
-          std::printf("[%2zu/%zu] scaling %-14s FAILED  %s\n", done, jobs, name.c_str(), s.failure.c_str());
-      }
+    for (size_t i = next++; i < programs.size(); i = next++) {
+      results[i] = RunOne(programs[i], binDir, outDir, workDir);
+      std::lock_guard<std::mutex> lock(printing);
+      const ProgramResult& r = results[i];
+      ++done;
+      if (r.ok)
+        std::printf("[%2zu/%zu] %-22s ok      %5zu frames traced\n", done, programs.size(), programs[i].name.c_str(),
+                    r.trace.frames.size());
+      else
+        std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(),
+                    r.failure.c_str());
       std::fflush(stdout);
     }
   };
   std::thread second(worker);
   worker();
   second.join();
+
+  std::vector<std::vector<CounterFrame>> pooled(programs.size());
+  for (int run = 1; run <= kMeasureRuns; ++run)
+    for (size_t i = 0; i < programs.size(); ++i)
+      if (results[i].ok) MeasureOnce(programs[i], binDir, workDir, &results[i], &pooled[i]);
+  done = 0;
+  for (size_t i = 0; i < programs.size(); ++i) {
+    ProgramResult& r = results[i];
+    ++done;
+    if (!r.ok) {
+      if (r.measureRun.started)
+        std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(), r.failure.c_str());
+      continue;
+    }
+    Summarize(pooled[i], &r);
+    std::printf("[%2zu/%zu] %-22s measured %5zu frames  %6ld us/frame (IQR %.0f-%.0f)\n", done, programs.size(),
+                programs[i].name.c_str(), r.cost.frames, r.costMicroseconds, r.cost.lowerQuartile,
+                r.cost.upperQuartile);
+  }
+  for (size_t f = 0; f < families.size(); ++f) {
+    const std::string& name = families[f].first;
+    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
+    const ScalingFamily& s = scaling[f];
+    if (s.ok)
+      std::printf("[%zu/%zu] scaling %-15s ok      %.1f us a frame + %.3f us a glyph\n", f + 1, families.size(),
+                  name.c_str(), s.cpu.fixed, s.cpu.perGlyph);
+    else
+      std::printf("[%zu/%zu] scaling %-15s FAILED  %s\n", f + 1, families.size(), name.c_str(), s.failure.c_str());
+    std::fflush(stdout);
+  }
   fs::remove_all(workDir, ec);
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
