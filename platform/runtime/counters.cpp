@@ -1,5 +1,6 @@
 #include "runtime/counters.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace tw::counters {
@@ -68,10 +69,30 @@ bool Open(const std::string& path) {
 
 bool Logging() { return State().file != nullptr; }
 
+namespace {
+// Writes the line into buf (large enough for every field at its widest); returns its length.
+size_t Format(char* buf, size_t size, int64_t cpuMicroseconds, const Counters& delta) {
+  char* at = buf;
+  char* end = buf + size;
+  auto put = [&](const char* text) {
+    while (*text && at < end) *at++ = *text++;
+  };
+  put("frame cpu-us=");
+  at = std::to_chars(at, end, cpuMicroseconds).ptr;
+  for (const Field& f : Fields()) {
+    put(" ");
+    put(f.name);
+    put("=");
+    at = std::to_chars(at, end, delta.*f.member).ptr;
+  }
+  return size_t(at - buf);
+}
+constexpr size_t kLineSize = 512;
+}  // namespace
+
 std::string FormatLine(int64_t cpuMicroseconds, const Counters& delta) {
-  std::string line = "frame cpu-us=" + std::to_string(cpuMicroseconds);
-  for (const Field& f : Fields()) line += std::string(" ") + f.name + "=" + std::to_string(delta.*f.member);
-  return line;
+  char buf[kLineSize];
+  return std::string(buf, Format(buf, sizeof buf, cpuMicroseconds, delta));
 }
 
 void EndDispatch(int64_t cpuMicroseconds) {
@@ -80,8 +101,10 @@ void EndDispatch(int64_t cpuMicroseconds) {
   const Counters delta = log.counters - log.atLastDispatch;
   log.atLastDispatch = log.counters;
   if (!delta.MarksFrame()) return;
-  const std::string line = FormatLine(cpuMicroseconds, delta) + "\n";
-  if (std::fwrite(line.data(), 1, line.size(), log.file) != line.size()) log.failed = true;
+  char line[kLineSize];
+  size_t n = Format(line, sizeof line - 1, cpuMicroseconds, delta);
+  line[n++] = '\n';
+  if (std::fwrite(line, 1, n, log.file) != n) log.failed = true;
 }
 
 bool Close() {
