@@ -20,11 +20,13 @@
 #include "tools/gallery/counter_log.h"
 #include "tools/gallery/picture.h"
 #include "tools/gallery/program_table.h"
+#include "tools/gallery/quality.h"
 #include "tools/gallery/report.h"
 #include "tools/gallery/runner.h"
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
 #include "tools/gallery/trace_stats.h"
+#include "text/font_source.h"
 
 namespace fs = std::filesystem;
 
@@ -232,6 +234,24 @@ int main(int argc, char** argv) {
   std::thread second(worker);
   worker();
   second.join();
+
+  // The text against its FreeType reference (the font engine is used from this thread only).
+  tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  for (size_t i = 0; i < programs.size(); ++i) {
+    ProgramResult& r = results[i];
+    const TextSpec* spec = TextOf(programs[i].name);
+    Picture window;
+    if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
+    if (!spec) {
+      r.quality.note = "no text to compare";
+      continue;
+    }
+    r.quality = MeasureText(window, *spec);
+    if (!r.quality.valid) continue;
+    const CropRect& c = programs[i].crop;
+    r.referencePicture = programs[i].name + "-reference.png";
+    r.quality.reference.Crop(c.x, c.y, c.width, c.height).Enlarge(4).Save(outDir + "/" + r.referencePicture);
+  }
 
   std::vector<std::vector<CounterFrame>> pooled(programs.size());
   for (int run = 1; run <= kMeasureRuns; ++run)

@@ -120,6 +120,19 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"liveGdiAtExit", r.trace.liveGdiAtExit},
         {"liveComAtExit", r.trace.liveComAtExit},
     };
+    if (r.quality.valid) {
+      const TextQuality& q = r.quality;
+      p["quality"] = {{"coverageError", std::round(q.coverageError * 10000) / 10000},
+                      {"fringePixels", q.fringePixels},
+                      {"inkPixels", q.inkPixels},
+                      {"referenceInkPixels", q.referenceInkPixels},
+                      {"box", {q.boxX, q.boxY, q.boxWidth, q.boxHeight}},
+                      {"referenceOffset", {q.offsetX, q.offsetY}},
+                      {"reference", r.referencePicture}};
+    } else {
+      p["quality"] = nullptr;
+      if (!r.quality.note.empty()) p["qualityNote"] = r.quality.note;
+    }
     if (!r.ok) {
       p["failure"] = r.errorText.empty() ? r.failure : r.failure + ": " + r.errorText;
       p["stderr"] = r.errorText;

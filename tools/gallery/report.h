@@ -7,6 +7,7 @@
 
 #include "tools/gallery/counter_log.h"
 #include "tools/gallery/program_table.h"
+#include "tools/gallery/quality.h"
 #include "tools/gallery/runner.h"
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/trace_stats.h"
@@ -26,6 +27,8 @@ struct ProgramResult {
   std::map<std::string, double> perFrame;  // the platform's counters per settled frame
   std::map<std::string, double> callsPerFrame;
   std::vector<std::string> frameCalls;     // one settled frame's calls, from the trace
+  TextQuality quality;                     // its text against the FreeType reference
+  std::string referencePicture;            // the reference's crop, beside cropPicture
   std::string picture;         // file names inside the output folder
   std::string wireframePicture;
   std::string cropPicture;

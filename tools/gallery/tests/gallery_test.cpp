@@ -163,6 +163,39 @@ TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
   }
 }
 
+// The font object's antialiased text is FreeType's own rendering; 1-bit glyphs through a colour key
+// are not, and where the key's black shows around the cells it is a fringe.
+TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
+  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  std::map<std::string, nlohmann::json> quality;
+  for (const auto& p : report.at("programs")) quality[p.at("name")] = p.at("quality");
+  EXPECT_TRUE(quality.at("quad_indexed_basic").is_null()) << "it shows no text";
+  const char* antialiased[] = {"fontobj_basic", "fontobj_sizes", "fontobj_styles"};
+  const char* keyed[] = {"dib_text_sprite", "quad_text_textout", "glyph_quads_row", "glyph_quads_grid"};
+  for (const char* a : antialiased) {
+    ASSERT_TRUE(quality.at(a).is_object()) << a;
+    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
+    for (const char* k : keyed) {
+      ASSERT_TRUE(quality.at(k).is_object()) << k;
+      EXPECT_LT(quality.at(a).at("coverageError").get<double>(), quality.at(k).at("coverageError").get<double>())
+          << a << " against " << k;
+    }
+  }
+  for (const char* k : keyed) {
+    SCOPED_TRACE(k);
+    const nlohmann::json& q = quality.at(k);
+    // The reference was placed on the program's text: their ink agrees to a quarter.
+    const double ink = q.at("inkPixels").get<double>(), reference = q.at("referenceInkPixels").get<double>();
+    EXPECT_GT(reference, 0);
+    EXPECT_LT(std::abs(ink - reference), reference / 4);
+    tw::testing::Image picture;
+    ASSERT_TRUE(tw::testing::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &picture));
+    EXPECT_GT(picture.width, 0);
+  }
+  // Quads cut from a keyed texture without blending show the key's black around every glyph.
+  EXPECT_GT(quality.at("glyph_quads_row").at("fringePixels").get<long>(), 100);
+}
+
 TEST_F(GalleryRun, IndexNamesSixteenWindowPicturesThatExist) {
   const std::string html = Slurp(*out_ / "index.html");
   std::regex image(R"(<img src="([^"]+)\" alt="([a-z_0-9]+) window")");
