@@ -31,8 +31,9 @@ const std::map<std::string, TextSpec>& Specs() {
       {"glyph_quads_two_lines", {{"퇴근"}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50}},
       {"glyph_quads_grid",
        {{"퇴근 커밋!..", "asFF.", "고고씽."}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 2, 4}},
-      // 16 points at 96 pixels per inch: a 21-pixel em.
-      {"atlas_font", {{"sfsf....asdf"}, u"Arial", -21, 400, false, kClientX + 20, kClientY + 20}},
+      // 16 points at 96 pixels per inch, a 21-pixel em at (20, 20) of the 640 x 480 back buffer,
+      // which Present stretches to the 724 x 541 client area: a 24-pixel em from (23, 23).
+      {"atlas_font", {{"sfsf....asdf"}, u"Arial", -24, 400, false, kClientX + 23, kClientY + 23}},
       {"fontobj_basic",
        {{"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal]"}, u"System", -20, 400, false, kClientX + 10, kClientY + 100}},
       {"fontobj_sizes",
