@@ -7,6 +7,7 @@
 #include "d3d9/buffer_storage.h"
 #include "d3d9/com_object.h"
 #include "runtime/faults.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 
 namespace tw::d3d {
@@ -62,7 +63,10 @@ class BufferObject : public ComObject<Interface> {
       if (data) *data = nullptr;
       return call.Result(D3DERR_INVALIDCALL);
     }
-    return call.Result(storage_.Lock(offset, size, data));
+    const HRESULT hr = storage_.Lock(offset, size, data);
+    if (SUCCEEDED(hr) && !(flags & D3DLOCK_READONLY))
+      counters::Current().uploadBytes += size == 0 ? storage_.Size() - offset : size;
+    return call.Result(hr);
   }
   HRESULT STDMETHODCALLTYPE Unlock() override {
     trace::Call call(names_.unlock);

@@ -17,6 +17,7 @@
 #include "display/screen.h"
 #include "runtime/allocation.h"
 #include "runtime/faults.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 #include "display/window_layout.h"
 
@@ -236,6 +237,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     for (DWORD i = 0; i < count; ++i)
       clearRect({int(rects[i].x1), int(rects[i].y1), int(rects[i].x2), int(rects[i].y2)});
   }
+  ++counters::Current().clears;
   return call.Result(D3D_OK);
 }
 
@@ -280,6 +282,7 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
   BlitScaled(color_.data(), int(config_.width), source, dest, visible, screen,
              pendingClear_.Any() ? &pendingClear_ : nullptr);
   screen.Touch();
+  ++counters::Current().presents;
   return D3D_OK;
 }
 

@@ -133,6 +133,8 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void ReleaseBindings();
   raster::Rect DrawRect() const;  // viewport, within the scissor rectangle when the scissor test is on
   void UpdatePipeline();
+  // Adds a draw that has run to the counters (pixels: the rasterizer's counts before it).
+  void CountDraw(UINT primitives, int64_t vertices, uint64_t shadedBefore, uint64_t writtenBefore);
   // Converts `count` vertices from `data` (one every `stride` bytes) into vertices_.
   void ConvertVertices(const VertexFormat& format, const uint8_t* data, UINT stride, UINT count);
   // Checks and draws; indices (when given) are relative to `vertexData`'s first vertex plus

@@ -8,6 +8,7 @@
 #include "d3d9/texture.h"
 #include "d3d9/vertex_buffer.h"
 #include "d3d9/vertex_format.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 
 namespace tw::d3d {
@@ -48,7 +49,45 @@ int64_t VerticesIn(int64_t bytes, UINT stride, UINT size) {
   return (bytes - size) / stride + 1;
 }
 
+bool ReadsTexture(raster::TextureOp op, uint32_t arg1, uint32_t arg2) {
+  using raster::TextureOp;
+  if (op == TextureOp::Disable) return false;
+  auto isTexture = [](uint32_t arg) { return (arg & raster::TextureArg::SelectMask) == raster::TextureArg::Texture; };
+  if (op == TextureOp::BlendTextureAlpha || op == TextureOp::BlendTextureAlphaPM) return true;
+  if (op == TextureOp::SelectArg1) return isTexture(arg1);
+  if (op == TextureOp::SelectArg2) return isTexture(arg2);
+  return isTexture(arg1) || isTexture(arg2);
+}
+
+// Texels a shaded pixel samples: for each enabled stage with a texture that its operations read,
+// one texel when point sampled, four when filtered.
+int TexelsPerPixel(const raster::PipelineState& p) {
+  int texels = 0;
+  for (int i = 0; i < 2; ++i) {
+    const raster::StageState& st = p.stages[i];
+    if (st.colorOp == raster::TextureOp::Disable) break;
+    if (!p.textures[i]) continue;
+    if (!ReadsTexture(st.colorOp, st.colorArg1, st.colorArg2) && !ReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2))
+      continue;
+    const raster::SamplerState& sm = p.samplers[i];
+    const bool filtered = sm.magFilter != raster::TextureFilter::Point && sm.magFilter != raster::TextureFilter::None;
+    texels += filtered ? 4 : 1;
+  }
+  return texels;
+}
+
 }  // namespace
+
+void Device::CountDraw(UINT primitives, int64_t vertices, uint64_t shadedBefore, uint64_t writtenBefore) {
+  counters::Counters& c = counters::Current();
+  const uint64_t shaded = raster_.PixelsShaded() - shadedBefore;
+  ++c.draws;
+  c.primitives += primitives;
+  c.vertices += uint64_t(vertices);
+  c.pixelsShaded += shaded;
+  c.pixelsWritten += raster_.PixelsWritten() - writtenBefore;
+  c.texelsFetched += shaded * uint64_t(TexelsPerPixel(pipeline_));
+}
 
 void Device::UpdatePipeline() {
   if (viewportDirty_) {
@@ -121,7 +160,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
     format.Convert(vertexData + size_t(firstVertex) * stride, stride, UINT(count), state_, vertices_.data());
     UpdatePipeline();
     MaterializeForDraw(topology, vertices_.data(), vertices_.size());
+    const uint64_t shaded = raster_.PixelsShaded(), written = raster_.PixelsWritten();
     raster_.Draw(topology, vertices_.data(), int(count));
+    CountDraw(primitiveCount, count, shaded, written);
     return D3D_OK;
   }
 
@@ -143,7 +184,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
   format.Convert(vertexData + size_t(firstVertex + lo) * stride, stride, used, state_, vertices_.data());
   UpdatePipeline();
   MaterializeForDraw(topology, vertices_.data(), vertices_.size());
+  const uint64_t shaded = raster_.PixelsShaded(), written = raster_.PixelsWritten();
   raster_.DrawIndexed(topology, vertices_.data(), int(used), indices_.data(), true, int(count));
+  CountDraw(primitiveCount, used, shaded, written);
   return D3D_OK;
 }
 

@@ -1,4 +1,5 @@
 // Device: creating textures, buffers and state blocks.
+#include <algorithm>
 #include <string>
 
 #include "d3d9/device.h"
@@ -10,6 +11,7 @@
 #include "d3d9/vertex_format.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 
 namespace tw::d3d {
@@ -57,6 +59,10 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     return call.Result(D3DERR_OUTOFVIDEOMEMORY);
   }
   *texture = created;
+  counters::Counters& c = counters::Current();
+  ++c.textureCreations;
+  for (UINT i = 0; i < levels; ++i)
+    c.uploadBytes += uint64_t(std::max(1u, width >> i)) * std::max(1u, height >> i) * Texture::TexelSize(format);
   call.Out(trace::Name(static_cast<IDirect3DTexture9*>(created)));
   return call.Result(D3D_OK);
 }

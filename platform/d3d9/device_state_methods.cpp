@@ -6,6 +6,7 @@
 #include "d3d9/state_block.h"
 #include "d3d9/texture.h"
 #include "d3d9/vertex_buffer.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 
 namespace tw::d3d {
@@ -17,6 +18,7 @@ std::string Value(DWORD v) { return v > 0xFFFF ? trace::Hex(v) : std::to_string(
 
 void Device::ApplyRenderState(DWORD type, DWORD value) {
   if (state_.render[type] == value) return;
+  ++counters::Current().stateChanges;
   state_.render[type] = value;
   pipelineDirty_ = true;
   if (type == D3DRS_SCISSORTESTENABLE) viewportDirty_ = true;
@@ -24,30 +26,42 @@ void Device::ApplyRenderState(DWORD type, DWORD value) {
 
 void Device::ApplyStageState(DWORD stage, DWORD type, DWORD value) {
   if (state_.stage[stage][type] == value) return;
+  ++counters::Current().stateChanges;
   state_.stage[stage][type] = value;
   pipelineDirty_ = true;
 }
 
 void Device::ApplySamplerState(DWORD sampler, DWORD type, DWORD value) {
   if (state_.sampler[sampler][type] == value) return;
+  ++counters::Current().stateChanges;
   state_.sampler[sampler][type] = value;
   pipelineDirty_ = true;
 }
 
 void Device::ApplyTexture(DWORD stage, Texture* texture) {
   if (state_.textures[stage] == texture) return;
+  ++counters::Current().stateChanges;
   AssignHeld(state_.textures[stage], texture);
   pipelineDirty_ = true;
 }
 
 void Device::ApplyStreamSource(UINT stream, VertexBuffer* buffer, UINT offset, UINT stride) {
+  const StreamSource& s = state_.streams[stream];
+  if (s.buffer != buffer || s.offset != offset || s.stride != stride) ++counters::Current().stateChanges;
   AssignHeld(state_.streams[stream].buffer, buffer);
   state_.streams[stream].offset = offset;
   state_.streams[stream].stride = stride;
 }
 
-void Device::ApplyIndices(IndexBuffer* indices) { AssignHeld(state_.indices, indices); }
-void Device::ApplyFvf(DWORD fvf) { state_.fvf = fvf; }
+void Device::ApplyIndices(IndexBuffer* indices) {
+  if (state_.indices != indices) ++counters::Current().stateChanges;
+  AssignHeld(state_.indices, indices);
+}
+
+void Device::ApplyFvf(DWORD fvf) {
+  if (state_.fvf != fvf) ++counters::Current().stateChanges;
+  state_.fvf = fvf;
+}
 
 void Device::ApplyViewport(const D3DVIEWPORT9& viewport) {
   state_.viewport = viewport;

@@ -2,6 +2,7 @@
 
 #include "d3d9/device.h"
 #include "runtime/allocation.h"
+#include "runtime/counters.h"
 #include "runtime/faults.h"
 
 namespace tw::d3d {
@@ -131,6 +132,8 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
   }
   UINT pitch = l.width * texelSize_;
   l.locked = true;
+  if (!(flags & D3DLOCK_READONLY))
+    counters::Current().uploadBytes += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top) * texelSize_;
   locked->Pitch = INT(pitch);
   locked->pBits = l.texels.data() + size_t(r.top) * pitch + size_t(r.left) * texelSize_;
   return call.Result(D3D_OK);

@@ -1,9 +1,9 @@
-// The process's entry: reads the settings, opens the trace, sizes the screen, starts the host, runs
-// the program's WinMain, and ends the trace with the live-object counts. Bad settings or a bad
-// script stop the process here, before WinMain, with a message on stderr and exit code 2. When the
-// program ran but the harness could not do what it was asked (a capture or the trace could not be
-// written, script commands were left when the window closed), the exit code is 3, with one line on
-// stderr naming what failed.
+// The process's entry: reads the settings, opens the trace and the counters' frame log, sizes the
+// screen, starts the host, runs the program's WinMain, and ends the trace with the live-object
+// counts. Bad settings or a bad script stop the process here, before WinMain, with a message on
+// stderr and exit code 2. When the program ran but the harness could not do what it was asked (a
+// capture, the trace or the frame log could not be written, script commands were left when the
+// window closed), the exit code is 3, with one line on stderr naming what failed.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "host/harness_report.h"
 #include "host/host.h"
 #include "display/screen.h"
+#include "runtime/counters.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 #include "user/user_internal.h"
@@ -22,6 +23,7 @@ namespace {
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "textways: %s\n", message.c_str());
   tw::trace::Open("");
+  tw::counters::Open("");
   return 2;
 }
 
@@ -33,6 +35,8 @@ int main() {
   if (!tw::settings::Load(&settings, &error)) return Refuse(error);
   if (!tw::trace::Open(settings.tracePath))
     return Refuse("TEXTWAYS_TRACE: cannot open '" + settings.tracePath + "' for writing");
+  if (!tw::counters::Open(settings.countersPath))
+    return Refuse("TEXTWAYS_COUNTERS: cannot open '" + settings.countersPath + "' for writing");
   try {
     tw::display::Screen::Instance().Reset(settings.screenWidth, settings.screenHeight);
   } catch (const std::bad_alloc&) {
@@ -45,6 +49,8 @@ int main() {
   int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
   host.Finish();
   if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
+  if (!tw::counters::Close())
+    tw::host::ReportProblem("TEXTWAYS_COUNTERS: could not write '" + settings.countersPath + "'");
   if (tw::host::Problems().empty()) return result;
   std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
   return 3;

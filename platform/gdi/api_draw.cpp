@@ -14,6 +14,7 @@
 #include "gdi/pen.h"
 #include "gdi/shapes.h"
 #include "runtime/faults.h"
+#include "runtime/counters.h"
 
 using namespace tw;
 using namespace tw::gdi;
@@ -78,6 +79,7 @@ int WINAPI FillRect(HDC dcHandle, const RECT* rect, HBRUSH brushHandle) {
   Surface surface = dc->Target();
   if (brush->Paints()) surface.Fill({rect->left, rect->top, rect->right, rect->bottom}, PixelFromColorRef(brush->Color()));
   Dc::Drawn(surface);
+  if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(1);
 }
 
@@ -89,6 +91,7 @@ BOOL WINAPI Ellipse(HDC dcHandle, int left, int top, int right, int bottom) {
   Surface surface = dc->Target();
   Shapes::Ellipse(surface, {left, top, right, bottom}, *dc->Current().pen, *dc->Current().brush);
   Dc::Drawn(surface);
+  if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(TRUE);
 }
 
@@ -100,6 +103,7 @@ BOOL WINAPI Rectangle(HDC dcHandle, int left, int top, int right, int bottom) {
   Surface surface = dc->Target();
   Shapes::Rectangle(surface, {left, top, right, bottom}, *dc->Current().pen, *dc->Current().brush);
   Dc::Drawn(surface);
+  if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(TRUE);
 }
 
@@ -190,6 +194,7 @@ BOOL StretchCommon(trace::Call& call, HDC dest, int x, int y, int width, int hei
     call.Out("raster operation not supported");
     return FALSE;
   }
+  if (call.Outermost()) ++counters::Current().gdiDraws;
   return TRUE;
 }
 
@@ -238,5 +243,6 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
                 },
                 [key](const uint32_t* s, uint32_t* d, int n, uint32_t keep) { CopyKeyedRow(s, d, n, key, keep); });
   Dc::Drawn(target);
+  if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(TRUE);
 }

@@ -3,6 +3,7 @@
 
 #include "gdi/api_support.h"
 #include "gdi/text_painter.h"
+#include "runtime/counters.h"
 #include "runtime/codepage.h"
 #include "text/font_source.h"
 #include "text/text_layout.h"
@@ -44,6 +45,7 @@ int DrawBlock(HDC dcHandle, const std::u16string& source, LPRECT rect, UINT form
     if (call.Writes()) call.Out("rect=" + trace::RectText(rect->left, rect->top, rect->right, rect->bottom));
     return layout.Height();  // measuring gives the block's height, wherever DT_VCENTER or DT_BOTTOM put it
   }
+  if (call.Outermost()) ++counters::Current().textCalls;
   // DrawText places its lines by their top left corners, whatever the DC's text alignment.
   UINT savedAlign = dc->Current().textAlign;
   dc->Current().textAlign = TA_LEFT | TA_TOP;

@@ -10,6 +10,7 @@
 #include "gdi/logical_font.h"
 #include "gdi/text_painter.h"
 #include "text/text_metrics.h"
+#include "runtime/counters.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/settings.h"
@@ -85,6 +86,7 @@ BOOL Output(HDC dcHandle, int x, int y, UINT options, const RECT* rect, const st
   }
   TextPainter painter(*dc);
   painter.Output(x, y, options, rect, text, dx);
+  if (call.Outermost()) ++counters::Current().textCalls;
   return TRUE;
 }
 

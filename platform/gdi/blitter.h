@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "runtime/counters.h"
 
 namespace tw::gdi {
 
@@ -53,6 +54,7 @@ class Blitter {
     };
 
     const bool sameSize = dw == sw && dh == sh;
+    uint64_t& blitted = counters::Current().gdiPixelsBlitted;  // destination pixels with a source pixel
     dst.ForEachVisible(to, [&](const PixelRect& r) {
       for (int y = r.top; y < r.bottom; ++y) {
         int ly = y - dst.OriginY() - to.top;
@@ -67,13 +69,17 @@ class Blitter {
           const int xEnd = std::min(r.right, readable.right - shift);
           const uint32_t* source = srcRow - readable.left + shift;
           const uint32_t keep = dst.KeepsAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
-          if (xBegin < xEnd) rowOp(source + xBegin, row + xBegin, xEnd - xBegin, keep);
+          if (xBegin < xEnd) {
+            rowOp(source + xBegin, row + xBegin, xEnd - xBegin, keep);
+            blitted += uint64_t(xEnd - xBegin);
+          }
           continue;
         }
         for (int x = r.left; x < r.right; ++x) {
           int lx = x - dst.OriginX() - to.left;
           int sx = device.left + (sameSize ? lx : static_cast<int>(static_cast<int64_t>(lx) * sw / dw));
           if (sx < readable.left || sx >= readable.right) continue;
+          ++blitted;
           uint32_t out = row[x];
           if (op(srcRow[sx - readable.left], out)) row[x] = dst.Stored(out);
         }

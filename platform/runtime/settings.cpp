@@ -158,6 +158,12 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
         return false;
       }
       s.tracePath = value;
+    } else if (name == "TEXTWAYS_COUNTERS") {
+      if (value.empty()) {
+        *error = "TEXTWAYS_COUNTERS: empty file name";
+        return false;
+      }
+      s.countersPath = value;
     } else if (name == "TEXTWAYS_FAIL") {
       if (!ParseFaults(value, &s.faults, error)) return false;
     } else if (name == "TEXTWAYS_CAPS") {
@@ -190,7 +196,7 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
       s.screenHeight = int(h);
     } else {
       *error = "unknown setting " + Quoted(name) +
-               " (known: TEXTWAYS_HOST, TEXTWAYS_SCRIPT, TEXTWAYS_TRACE, TEXTWAYS_FAIL, TEXTWAYS_CAPS, "
+               " (known: TEXTWAYS_HOST, TEXTWAYS_SCRIPT, TEXTWAYS_TRACE, TEXTWAYS_COUNTERS, TEXTWAYS_FAIL, TEXTWAYS_CAPS, "
                "TEXTWAYS_DPI, TEXTWAYS_ACP, TEXTWAYS_SCREEN)";
       return false;
     }

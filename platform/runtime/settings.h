@@ -30,6 +30,7 @@ struct Settings {
   std::string script;       // the commands, when given inline
   std::string scriptPath;   // the file, when TEXTWAYS_SCRIPT names one
   std::string tracePath;
+  std::string countersPath;  // the frame log of the platform's counters (TEXTWAYS_COUNTERS)
   std::vector<Fault> faults;
   Caps caps;
   int dpi = 96;

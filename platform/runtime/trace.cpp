@@ -147,7 +147,8 @@ void NoteOnCall(std::string_view text) {
   if (call) call->Out(text);
 }
 
-Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0), outer_(g_innermost) {
+Call::Call(const char* name)
+    : name_(name), outermost_(g_depth == 0), writes_(g_file != nullptr && outermost_), outer_(g_innermost) {
   ++g_depth;
   g_innermost = this;
 }

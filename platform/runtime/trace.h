@@ -59,6 +59,8 @@ class Call {
   const char* Function() const { return name_; }
   // True when this call will write a line: callers may skip formatting otherwise.
   bool Writes() const { return writes_; }
+  // True when program code made this call (not the platform inside itself), traced or not.
+  bool Outermost() const { return outermost_; }
 
   Call& Arg(std::string_view formatted);
   Call& Arg(int64_t value);
@@ -88,6 +90,7 @@ class Call {
   void SetResult(std::string text);
 
   const char* name_;
+  bool outermost_;
   bool writes_;
   std::string args_;
   std::string result_ = "void";

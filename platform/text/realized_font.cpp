@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/counters.h"
 #include "text/font_scale.h"
 
 #include FT_SIZES_H
@@ -78,7 +79,11 @@ RealizedFont::SizedFace* RealizedFont::Fallback(FaceProvider& provider, size_t i
 }
 
 const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
-  if (auto it = glyphs_.find(codePoint); it != glyphs_.end()) return it->second;
+  if (auto it = glyphs_.find(codePoint); it != glyphs_.end()) {
+    ++counters::Current().glyphsCached;
+    return it->second;
+  }
+  ++counters::Current().glyphsRasterized;
   SizedFace* face = primary_.get();
   unsigned glyphIndex = face->File().GlyphIndex(codePoint);
   std::shared_ptr<FaceProvider> provider = provider_.lock();

@@ -9,6 +9,7 @@
 #include "user/user_internal.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 #include "user/frame_painter.h"
 #include "user/message_names.h"
@@ -123,7 +124,8 @@ LRESULT WindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   WNDPROC proc = w->proc;
   ++sendDepth_;
   LRESULT result;
-  const int64_t cpuStart = trace::Enabled() ? ThreadCpuMicroseconds() : 0;
+  const bool timed = trace::Enabled() || counters::Logging();
+  const int64_t cpuStart = timed ? ThreadCpuMicroseconds() : 0;
   {
     trace::Callback guard;
     result = proc(hwnd, message, wParam, lParam);
@@ -131,10 +133,12 @@ LRESULT WindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   --sendDepth_;
   // After the result: the CPU time the procedure took and the objects alive after it, which the
   // gallery and the soak tests read.
+  const int64_t cpuMicroseconds = timed ? ThreadCpuMicroseconds() - cpuStart : 0;
+  counters::EndDispatch(cpuMicroseconds);
   if (trace::Enabled())
     trace::Line("WndProc(" + MessageName(message) + ", " + FormatWParam(message, wParam) + ", " +
                 FormatLParam(message, lParam) + ") -> " + std::to_string(result) +
-                " cpu-us=" + std::to_string(ThreadCpuMicroseconds() - cpuStart) +
+                " cpu-us=" + std::to_string(cpuMicroseconds) +
                 " live-gdi=" + std::to_string(trace::LiveGdi()) + " live-com=" + std::to_string(trace::LiveCom()));
   return result;
 }

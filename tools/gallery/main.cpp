@@ -1,9 +1,15 @@
 // textways-gallery [--out DIR]: runs the sixteen programs headless, each with a script that lets
 // its frames settle, and writes their windows, a sheet of all of them, index.html and report.json.
+// Each program runs twice: traced (pictures, calls, one frame's calls) and measured (the trace off,
+// the platform's counters on, a hundred and more settled frames timed in the program). Then the
+// scaling sweep runs each technique family for growing amounts of text.
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -11,13 +17,17 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gallery/counter_log.h"
 #include "tools/gallery/inked_bounds.h"
 #include "tools/gallery/page.h"
 #include "tools/gallery/picture.h"
 #include "tools/gallery/program_table.h"
+#include "tools/gallery/quality.h"
 #include "tools/gallery/report.h"
+#include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
 #include "tools/gallery/trace_stats.h"
+#include "text/font_source.h"
 #include "tools/runner/runner.h"
 
 namespace fs = std::filesystem;
@@ -45,12 +55,55 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
   return s;
 }
 
-std::string Describe(const tw::runner::RunOutcome& run) {
-  if (!run.started) return run.errorText;
-  if (run.timedOut) return "still running after " + std::to_string(kTimeLimitSeconds) + " s";
-  if (run.signal) return "crashed (signal " + std::to_string(run.signal) + ")";
+// The measuring runs: the same moves and repaints (and key) many times over, so that every program
+// makes fifty and more settled frames in each; seven runs of each program, one program at a
+// time and round after round, so that a disturbance of the machine falls on one run of a few.
+constexpr int kMeasureRounds = 50;
+constexpr int kMeasureRuns = 7;
+std::string MeasureScript(const ProgramEntry& p) {
+  std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
+                  "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
+  if (!p.showKey.empty()) s += "; key " + p.showKey + "; wait 50";
+  return s + "; end";
+}
+
+std::string Describe(const RunOutcome& run) {
+  if (!run.started) return "did not start";
+  if (run.timedOut) return "did not end within " + std::to_string(kTimeLimitSeconds) + " s";
+  if (run.signal) return "crashed with signal " + std::to_string(run.signal);
   if (run.exitCode != 0) return "exit code " + std::to_string(run.exitCode);
   return "";
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  constexpr size_t kMost = 2000;
+  if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+  return text;
+}
+
+// One measuring run: its settled frames join `pooled`. A failed run fails the program.
+void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r,
+                 std::vector<CounterFrame>* pooled) {
+  const std::string countersPath = workDir + "/" + p.name + ".counters";
+  r->measureRun = RunHeadless(binDir, p.name, MeasureScript(p), "",
+                              {.env = {"TEXTWAYS_COUNTERS=" + countersPath}, .timeLimitSeconds = kTimeLimitSeconds});
+  std::string failure = Describe(r->measureRun);
+  std::vector<CounterFrame> frames = ReadCounterLog(ReadLines(countersPath));
+  if (failure.empty() && frames.size() <= kSettleFrames) failure = "made no settled frame";
+  if (!failure.empty()) {
+    r->ok = false;
+    r->failure = "measuring run: " + failure;
+    r->errorText = Trimmed(r->measureRun.errorText);
+    return;
+  }
+  pooled->insert(pooled->end(), frames.begin() + kSettleFrames, frames.end());
+}
+
+void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
+  r->cost = SettledCost(pooled, 0);
+  r->costMicroseconds = r->cost.valid ? std::lround(r->cost.median) : -1;
+  r->perFrame = SettledCounters(pooled, 0);
 }
 
 ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std::string& outDir,
@@ -58,30 +111,34 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   ProgramResult r;
   r.entry = &p;
   const std::string tracePath = workDir + "/" + p.name + ".trace";
-  r.run = tw::runner::RunHeadless(binDir, p.name, Script(p, workDir), tracePath, {.timeLimitSeconds = kTimeLimitSeconds});
+  r.run = RunHeadless(binDir, p.name, Script(p, workDir), tracePath, {.timeLimitSeconds = kTimeLimitSeconds});
   r.failure = Describe(r.run);
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
-  r.costMicroseconds = MedianCost(r.trace.frames, kSettleFrames);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
+  if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
-  fs::create_directories(outDir + "/traces", ec);
-  r.traceFile = "traces/" + p.name + ".trace";
-  fs::copy_file(tracePath, outDir + "/" + r.traceFile, fs::copy_options::overwrite_existing, ec);
+  if (fs::exists(tracePath, ec)) {
+    fs::create_directories(outDir + "/traces", ec);
+    const std::string traceFile = "traces/" + p.name + ".trace";
+    if (fs::copy_file(tracePath, outDir + "/" + traceFile, fs::copy_options::overwrite_existing, ec))
+      r.traceFile = traceFile;
+  }
 
   Picture window;
   if (r.failure.empty() && !Picture::Load(workDir + "/" + p.name + ".png", &window))
     r.failure = "wrote no capture";
   if (r.failure.empty() && r.trace.frames.empty()) r.failure = "made no frame";
+  if (!r.failure.empty()) r.errorText = Trimmed(r.run.errorText);
   if (window.Width() > 0) {
     r.picture = p.name + ".png";
     window.Save(outDir + "/" + r.picture);
     // The frame's caption carries the title: only the client area is searched for ink.
     const Box client{kFrameLeft, kFrameTop, window.Width() - 2 * kFrameLeft, window.Height() - kFrameTop - kFrameLeft};
-    Box text = InkedBounds(window, client);
-    if (text.Empty()) text = client;
+    r.textBox = InkedBounds(window, client);
+    if (r.textBox.Empty()) r.textBox = client;
     r.cropPicture = p.name + "-text.png";
-    window.Crop(text.x, text.y, text.width, text.height).Save(outDir + "/" + r.cropPicture);
+    window.Crop(r.textBox.x, r.textBox.y, r.textBox.width, r.textBox.height).Save(outDir + "/" + r.cropPicture);
   }
   Picture wire;
   if (p.wireframe && Picture::Load(workDir + "/" + p.name + "-wireframe.png", &wire)) {
@@ -96,6 +153,21 @@ std::string ExecutableDir() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(".") : self.parent_path().string();
+}
+
+// Creates and removes a file in `dir`: false, with the reason, when the folder cannot be written.
+bool Writable(const std::string& dir, std::string* reason) {
+  std::string probe = dir + "/.textways-gallery-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  const bool written = write(fd, "x", 1) == 1;
+  if (!written) *reason = std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return written;
 }
 
 int Usage() {
@@ -126,6 +198,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   outDir = fs::absolute(outDir).lexically_normal().string();
+  std::string reason;
+  if (!Writable(outDir, &reason)) {
+    std::fprintf(stderr, "textways-gallery: cannot write into %s: %s\n", outDir.c_str(), reason.c_str());
+    return 1;
+  }
   const std::string binDir = ExecutableDir();
 
   // Captures go to a private folder first: its name holds nothing the script syntax would split.
@@ -136,8 +213,12 @@ int main(int argc, char** argv) {
   }
   const std::string workDir = pattern;
 
+  // The traced runs (pictures and calls) on two workers; then, one process at a time so that no
+  // measurement shares the machine with another, the measuring runs and the scaling families.
   const std::vector<ProgramEntry>& programs = Programs();
+  const auto& families = ScalingFamilies();
   std::vector<ProgramResult> results(programs.size());
+  std::vector<ScalingFamily> scaling(families.size());
   std::atomic<size_t> next{0};
   std::mutex printing;
   size_t done = 0;
@@ -148,8 +229,8 @@ int main(int argc, char** argv) {
       const ProgramResult& r = results[i];
       ++done;
       if (r.ok)
-        std::printf("[%2zu/%zu] %-22s ok      %5zu frames  %6ld us/frame\n", done, programs.size(),
-                    programs[i].name.c_str(), r.trace.frames.size(), r.costMicroseconds);
+        std::printf("[%2zu/%zu] %-22s ok      %5zu frames traced\n", done, programs.size(), programs[i].name.c_str(),
+                    r.trace.frames.size());
       else
         std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(),
                     r.failure.c_str());
@@ -159,13 +240,65 @@ int main(int argc, char** argv) {
   std::thread second(worker);
   worker();
   second.join();
+
+  // The text against its FreeType reference (the font engine is used from this thread only).
+  tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  for (size_t i = 0; i < programs.size(); ++i) {
+    ProgramResult& r = results[i];
+    const TextSpec* spec = TextOf(programs[i].name);
+    Picture window;
+    if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
+    if (!spec) {
+      r.quality.note = "no text to compare";
+      continue;
+    }
+    r.quality = MeasureText(window, *spec);
+    if (!r.quality.valid) continue;
+    // Beside the program's own crop, over the same box and at the same scale.
+    const Box& c = r.textBox;
+    r.referencePicture = programs[i].name + "-reference.png";
+    r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(outDir + "/" + r.referencePicture);
+  }
+
+  std::vector<std::vector<CounterFrame>> pooled(programs.size());
+  for (int run = 1; run <= kMeasureRuns; ++run)
+    for (size_t i = 0; i < programs.size(); ++i)
+      if (results[i].ok) MeasureOnce(programs[i], binDir, workDir, &results[i], &pooled[i]);
+  done = 0;
+  for (size_t i = 0; i < programs.size(); ++i) {
+    ProgramResult& r = results[i];
+    ++done;
+    if (!r.ok) {
+      if (r.measureRun.started)
+        std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(), r.failure.c_str());
+      continue;
+    }
+    Summarize(pooled[i], &r);
+    std::printf("[%2zu/%zu] %-22s measured %5zu frames  %6ld us/frame (IQR %.0f-%.0f)\n", done, programs.size(),
+                programs[i].name.c_str(), r.cost.frames, r.costMicroseconds, r.cost.lowerQuartile,
+                r.cost.upperQuartile);
+  }
+  for (size_t f = 0; f < families.size(); ++f) {
+    const std::string& name = families[f].first;
+    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
+    const ScalingFamily& s = scaling[f];
+    if (s.ok)
+      std::printf("[%zu/%zu] scaling %-15s ok      %.1f us a frame + %.3f us a glyph\n", f + 1, families.size(),
+                  name.c_str(), s.cpu.fixed, s.cpu.perGlyph);
+    else
+      std::printf("[%zu/%zu] scaling %-15s FAILED  %s\n", f + 1, families.size(), name.c_str(), s.failure.c_str());
+    std::fflush(stdout);
+  }
   fs::remove_all(workDir, ec);
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
-  written = WriteJson(outDir + "/report.json", results) && written;
+  written = WriteJson(outDir + "/report.json", results, scaling) && written;
   written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
+  int scalingFailed = 0;
+  for (const ScalingFamily& s : scaling) scalingFailed += s.ok ? 0 : 1;
+  if (scalingFailed) std::fprintf(stderr, "textways-gallery: %d scaling families failed\n", scalingFailed);
   if (!written) std::fprintf(stderr, "textways-gallery: could not write every output in %s\n", outDir.c_str());
   if (failed) {
     std::fprintf(stderr, "textways-gallery: %d of %zu programs failed:", failed, programs.size());
@@ -173,6 +306,6 @@ int main(int argc, char** argv) {
       if (!r.ok) std::fprintf(stderr, " %s", r.entry->name.c_str());
     std::fprintf(stderr, "\n");
   }
-  std::printf("gallery: %s/index.html\n", outDir.c_str());
-  return failed || !written ? 1 : 0;
+  if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
+  return failed || scalingFailed || !written ? 1 : 0;
 }

@@ -63,7 +63,11 @@
     const s = p.frameCostSpreadMicroseconds ?? p.frameCostIqrMicroseconds ?? p.frameCostSpread ?? p.frameCostIqr;
     if (num(s) !== null) iqr = s;
     else if (Array.isArray(s) && s.length === 2) { lo = num(s[0]); hi = num(s[1]); }
-    else if (s && typeof s === 'object') { lo = num(s.q1 ?? s.p25 ?? s.low); hi = num(s.q3 ?? s.p75 ?? s.high); iqr = num(s.iqr) ?? iqr; }
+    else if (s && typeof s === 'object' && (lo === null || hi === null)) {
+      lo = num(s.lowerQuartile ?? s.q1 ?? s.p25 ?? s.low) ?? lo;
+      hi = num(s.upperQuartile ?? s.q3 ?? s.p75 ?? s.high) ?? hi;
+      iqr = num(s.iqr) ?? iqr;
+    }
     if (median !== null && median < 0) median = null;
     if (median === null) return { median: null, lo: null, hi: null, iqr: null };
     if (lo !== null && hi !== null) iqr = hi - lo;
@@ -394,7 +398,8 @@
     const list = Array.isArray(s) ? s : Array.isArray(s.families) ? s.families :
       Object.entries(s).filter(([, v]) => v && typeof v === 'object').map(([k, v]) => Object.assign({ family: k }, v));
     return list.map(f => {
-      const fitted = f.fit || {};
+      const fit = f.fit || {};
+      const fitted = fit.cpuMicroseconds && typeof fit.cpuMicroseconds === 'object' ? fit.cpuMicroseconds : fit;
       const points = (f.points || f.samples || []).map(pt => {
         const us = pt.frameCostMicroseconds ?? pt.cpuMicroseconds ?? pt.microseconds;
         return { n: num(pt.glyphs ?? pt.n), us: num(us) ?? num(us && us.median) };

@@ -1,6 +1,7 @@
 #include "tools/gallery/report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,34 +16,124 @@ nlohmann::json CountsJson(const CallCounts& c) {
           {"textureCreations", c.textureCreations}};
 }
 
+double Rounded(double v) { return std::round(v * 100) / 100; }
+
+nlohmann::json FitJson(const LinearFit& fit) {
+  if (!fit.valid) return nullptr;
+  return {{"fixed", Rounded(fit.fixed)}, {"perGlyph", Rounded(fit.perGlyph)}};
+}
+
+nlohmann::json ScalingJson(const ScalingFamily& family) {
+  nlohmann::json points = nlohmann::json::array();
+  for (const ScalingPoint& point : family.points) {
+    nlohmann::json counters = nlohmann::json::object();
+    for (const auto& [key, value] : point.counters) counters[key] = Rounded(value);
+    points.push_back({{"glyphs", point.glyphs},
+                      {"cpuMicroseconds", Rounded(point.cpuMicroseconds)},
+                      {"spread", {{"lowerQuartile", Rounded(point.lowerQuartile)},
+                                  {"upperQuartile", Rounded(point.upperQuartile)}}},
+                      {"counters", counters}});
+  }
+  nlohmann::json counterFits = nlohmann::json::object();
+  for (const auto& [key, fit] : family.counters) counterFits[key] = FitJson(fit);
+  nlohmann::json j = {{"family", family.name},
+                      {"technique", family.description},
+                      {"ok", family.ok},
+                      {"points", points},
+                      {"fit", {{"cpuMicroseconds", FitJson(family.cpu)}, {"counters", counterFits}}}};
+  if (!family.ok) j["failure"] = family.failure;
+  return j;
+}
+
 }  // namespace
 
-bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results) {
+std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results) {
+  std::vector<RankEntry> ranked;
+  for (const ProgramResult& r : results) ranked.push_back({&r, 0, {}});
+  auto measured = [](const ProgramResult* r) { return r->ok && r->cost.valid; };
+  std::stable_sort(ranked.begin(), ranked.end(), [&](const RankEntry& a, const RankEntry& b) {
+    if (measured(a.result) != measured(b.result)) return measured(a.result);
+    return measured(a.result) && a.result->cost.median < b.result->cost.median;
+  });
+  int place = 0;
+  for (RankEntry& e : ranked) {
+    if (!measured(e.result)) continue;
+    e.rank = ++place;
+    for (const RankEntry& other : ranked) {
+      if (&other == &e || !measured(other.result)) continue;
+      const CostSpread &a = e.result->cost, &b = other.result->cost;
+      if (a.lowerQuartile <= b.upperQuartile && b.lowerQuartile <= a.upperQuartile)
+        e.tiedWith.push_back(other.result->entry->name);
+    }
+  }
+  return ranked;
+}
+
+bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
+               const std::vector<ScalingFamily>& scaling) {
   nlohmann::json programs = nlohmann::json::array();
   for (const ProgramResult& r : results) {
+    const bool measured = r.ok && r.cost.valid;
+    nlohmann::json perFrame = nullptr;
+    if (r.ok && !r.perFrame.empty()) {
+      perFrame = nlohmann::json::object();
+      for (const auto& [key, value] : r.perFrame) perFrame[key] = Rounded(value);
+    }
     nlohmann::json p = {
         {"name", r.entry->name},
         {"group", r.entry->group},
         {"technique", r.entry->technique},
         {"ok", r.ok},
         {"exitCode", r.run.exitCode},
-        {"picture", r.picture},
-        {"crop", r.cropPicture},
-        {"trace", r.traceFile},
+        {"picture", r.picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.picture)},
+        {"crop", r.cropPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cropPicture)},
+        {"trace", r.traceFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.traceFile)},
         {"frames", r.trace.frames.size()},
-        {"frameCostMicroseconds", r.costMicroseconds},
-        {"callsPerFrame", r.callsPerFrame},
+        {"measuredFrames", measured ? nlohmann::json(r.cost.frames) : nlohmann::json(nullptr)},
+        {"frameCostMicroseconds", measured ? nlohmann::json(Rounded(r.cost.median)) : nlohmann::json(nullptr)},
+        {"frameCostSpread", measured ? nlohmann::json({{"lowerQuartile", Rounded(r.cost.lowerQuartile)},
+                                                       {"upperQuartile", Rounded(r.cost.upperQuartile)}})
+                                     : nlohmann::json(nullptr)},
+        {"perFrame", perFrame},
+        {"callsPerFrame", r.ok ? nlohmann::json(r.callsPerFrame) : nlohmann::json(nullptr)},
         {"calls", CountsJson(r.trace.total)},
+        {"frameCalls", r.frameCalls.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.frameCalls)},
         {"peakMemoryKb", r.run.peakMemoryKb},
         {"liveGdiAtExit", r.trace.liveGdiAtExit},
         {"liveComAtExit", r.trace.liveComAtExit},
     };
-    if (!r.ok) p["failure"] = r.failure;
+    if (r.quality.valid) {
+      const TextQuality& q = r.quality;
+      p["quality"] = {{"coverageError", std::round(q.coverageError * 10000) / 10000},
+                      {"fringePixels", q.fringePixels},
+                      {"inkPixels", q.inkPixels},
+                      {"referenceInkPixels", q.referenceInkPixels},
+                      {"box", {q.boxX, q.boxY, q.boxWidth, q.boxHeight}},
+                      {"referenceOffset", {q.offsetX, q.offsetY}},
+                      {"reference", r.referencePicture}};
+    } else {
+      p["quality"] = nullptr;
+      if (!r.quality.note.empty()) p["qualityNote"] = r.quality.note;
+    }
+    if (!r.ok) {
+      p["failure"] = r.errorText.empty() ? r.failure : r.failure + ": " + r.errorText;
+      p["stderr"] = r.errorText;
+    }
     if (!r.wireframePicture.empty()) p["wireframePicture"] = r.wireframePicture;
     programs.push_back(std::move(p));
   }
+  nlohmann::json ranking = nlohmann::json::array();
+  for (const RankEntry& e : Rank(results)) {
+    nlohmann::json entry = {{"name", e.result->entry->name}, {"failed", e.rank == 0}};
+    entry["rank"] = e.rank ? nlohmann::json(e.rank) : nlohmann::json(nullptr);
+    entry["tiedWith"] = e.tiedWith;
+    ranking.push_back(std::move(entry));
+  }
+  nlohmann::json families = nlohmann::json::array();
+  for (const ScalingFamily& family : scaling) families.push_back(ScalingJson(family));
   std::ofstream out(path);
-  out << nlohmann::json{{"programs", programs}}.dump(2) << "\n";
+  out << nlohmann::json{{"programs", programs}, {"ranking", ranking}, {"scaling", families}}.dump(2) << "\n";
+  out.close();
   return static_cast<bool>(out);
 }
 

@@ -23,6 +23,11 @@ bool IsDraw(const std::string& name) {
 // A dispatch made a frame when it presented or drew: an empty paint is not a frame.
 bool MarksFrame(const std::string& name) { return name == "IDirect3DDevice9::Present" || IsDraw(name); }
 
+std::string WithoutClock(const std::string& line) {
+  const size_t space = line.find(' ');
+  return space == std::string::npos ? line : line.substr(space + 1);
+}
+
 }  // namespace
 
 std::string CallName(const std::string& line) {
@@ -49,6 +54,7 @@ void CountCall(const std::string& name, CallCounts* counts) {
 TraceStats ReadTrace(const std::vector<std::string>& lines) {
   TraceStats stats;
   CallCounts pending;
+  std::vector<std::string> pendingLines;
   bool pendingFrame = false;
   for (const std::string& line : lines) {
     if (StartsWith(line, "exit ")) {
@@ -64,14 +70,18 @@ TraceStats ReadTrace(const std::vector<std::string>& lines) {
         frame.calls = pending;
         size_t at = line.find("cpu-us=");
         if (at != std::string::npos) frame.cpuMicroseconds = std::stol(line.substr(at + 7));
-        stats.frames.push_back(frame);
+        frame.lines = std::move(pendingLines);
+        frame.lines.push_back(WithoutClock(line));
+        stats.frames.push_back(std::move(frame));
       }
+      pendingLines.clear();
       pending = CallCounts();
       pendingFrame = false;
       continue;
     }
     CountCall(name, &pending);
     CountCall(name, &stats.total);
+    pendingLines.push_back(WithoutClock(line));
     if (MarksFrame(name)) pendingFrame = true;
   }
   return stats;

@@ -19,6 +19,8 @@ struct CallCounts {
 struct Frame {
   long cpuMicroseconds = -1;  // -1 when the WndProc line carries no cpu-us
   CallCounts calls;
+  // Its calls in order without the clock, the WndProc line of the message that made it last.
+  std::vector<std::string> lines;
 };
 
 struct TraceStats {

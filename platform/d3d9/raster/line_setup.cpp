@@ -26,6 +26,7 @@ void DrawPoint(const PixelPipeline& p, const Rect& clip, const Vertex& v, const 
   prim.refX = double(x);
   prim.refY = double(y);
   if (!p.Prepare(prim)) return;
+  ++p.shaded;
   prim.span(p, prim, int(y), int(x), int(x) + 1);
 }
 
@@ -66,6 +67,7 @@ void DrawLine(const PixelPipeline& p, const Rect& clip, const Vertex& a, const V
     int64_t n = Nearest(an + slope * (double(m) - am));
     int64_t x = xMajor ? m : n, y = xMajor ? n : m;
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
+    ++p.shaded;
     prim.span(p, prim, int(y), int(x), int(x) + 1);
   }
 }

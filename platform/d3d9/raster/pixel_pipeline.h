@@ -63,6 +63,7 @@ class PixelPipeline {
   bool fastRows16 = false;         // stage 0's texels are A4R4G4B4 words the rows can read in place
   int fastAlphaLo = 0, fastAlphaHi = 255;  // the alpha test as an interval
   mutable uint64_t written = 0;
+  mutable uint64_t shaded = 0;  // pixels handed to the span routines
 };
 
 }  // namespace tw::d3d::raster

@@ -30,10 +30,13 @@ struct Rasterizer::Impl {
   PipelineState state;
   PixelPipeline pipeline;
   uint64_t writtenBefore = 0;  // pixels counted by earlier compiled pipelines
+  uint64_t shadedBefore = 0;
 
   void Recompile() {
     writtenBefore += pipeline.written;
+    shadedBefore += pipeline.shaded;
     pipeline.written = 0;
+    pipeline.shaded = 0;
     pipeline.Compile(state, target, hasDepth ? &depth : nullptr);
   }
 
@@ -151,5 +154,6 @@ void Rasterizer::DrawIndexed(Topology topology, const Vertex* vertices, int vert
 }
 
 uint64_t Rasterizer::PixelsWritten() const { return impl_->writtenBefore + impl_->pipeline.written; }
+uint64_t Rasterizer::PixelsShaded() const { return impl_->shadedBefore + impl_->pipeline.shaded; }
 
 }  // namespace tw::d3d::raster

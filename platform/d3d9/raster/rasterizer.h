@@ -41,6 +41,8 @@ class Rasterizer {
 
   // Pixels written since construction (benchmarks, tests).
   uint64_t PixelsWritten() const;
+  // Pixels covered and run through the pixel stages since construction, written or not.
+  uint64_t PixelsShaded() const;
 
  private:
   struct Impl;

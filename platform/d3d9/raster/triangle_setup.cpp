@@ -114,7 +114,9 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
       e.Clip(row, lo, hi);
       e.Next();
     }
-    if (lo <= hi) prim.span(p, prim, int(row), int(lo), int(hi + 1));
+    if (lo > hi) continue;
+    p.shaded += uint64_t(hi + 1 - lo);
+    prim.span(p, prim, int(row), int(lo), int(hi + 1));
   }
 }
 
@@ -198,6 +200,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
+  p.shaded += uint64_t((bottom - top) * (right - left));
   if (prim.rows) prim.rows(p, prim, int(top), int(bottom), int(left), int(right));
   else for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
   return true;

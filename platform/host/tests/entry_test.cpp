@@ -65,6 +65,8 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
       {"TEXTWAYS_SCREEN=12", "TEXTWAYS_SCREEN"},
       {"TEXTWAYS_SCRIPT='wait 1; jump 3'", "script line 1, command 2: 'jump 3': unknown command 'jump'"},
       {"TEXTWAYS_SCRIPT='wait 1\nmove 1'", "script line 2: 'move 1'"},
+      {"TEXTWAYS_COUNTERS=", "TEXTWAYS_COUNTERS: empty file name"},
+      {"TEXTWAYS_COUNTERS=/nonexistent-folder/counters.txt", "TEXTWAYS_COUNTERS: cannot open"},
   };
   for (const Case& c : cases) {
     fs::path trace = Dir() / "bad-trace.txt";

@@ -12,6 +12,7 @@ TEST(Settings, GoodValuesAreRead) {
   Settings s;
   std::string error;
   ASSERT_TRUE(LoadFrom({"TEXTWAYS_HOST=headless", "TEXTWAYS_SCRIPT=wait 10; close", "TEXTWAYS_TRACE=/tmp/t.txt",
+                        "TEXTWAYS_COUNTERS=/tmp/c.txt",
                         "TEXTWAYS_FAIL=CreateTexture@3,LockRect", "TEXTWAYS_CAPS=MaxTextureWidth=512,HWTnL=0,D24S8=0",
                         "TEXTWAYS_DPI=120", "TEXTWAYS_ACP=1252", "TEXTWAYS_SCREEN=800x600", "PATH=/bin"},
                        &s, &error))
@@ -19,6 +20,7 @@ TEST(Settings, GoodValuesAreRead) {
   EXPECT_EQ(s.host, tw::settings::HostKind::Headless);
   EXPECT_EQ(s.script, "wait 10; close");
   EXPECT_EQ(s.tracePath, "/tmp/t.txt");
+  EXPECT_EQ(s.countersPath, "/tmp/c.txt");
   ASSERT_EQ(s.faults.size(), 2u);
   EXPECT_EQ(s.faults[0].name, "CreateTexture");
   EXPECT_EQ(s.faults[0].nth, 3u);
@@ -65,6 +67,8 @@ TEST(Settings, UnknownNamesAndBadValuesAreErrorsNamingThem) {
       {"TEXTWAYS_CAPS=HWTnL=2", "HWTnL"},
       {"TEXTWAYS_ACP=-1", "TEXTWAYS_ACP"},
       {"TEXTWAYS_TRACE=", "TEXTWAYS_TRACE"},
+      {"TEXTWAYS_COUNTERS=", "TEXTWAYS_COUNTERS"},
+      {"TEXTWAYS_COUNTER=/tmp/c.txt", "TEXTWAYS_COUNTER"},
   };
   for (const Case& c : cases) {
     Settings s;

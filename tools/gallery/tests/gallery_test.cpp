@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/program_run.h"
+#include "tools/gallery/scaling.h"
 #include "tools/gallery/trace_stats.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +48,8 @@ TEST_F(GalleryRun, EveryProgramRunsAndEveryOutputIsThere) {
   EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << Slurp(out_->string() + ".log");
   for (const char* file : {"sheet.png", "index.html", "report.json"})
     EXPECT_TRUE(fs::exists(*out_ / file)) << file;
-  tw::testing::Image sheet;
-  ASSERT_TRUE(tw::testing::ReadPng((*out_ / "sheet.png").string(), &sheet));
+  tw::display::Image sheet;
+  ASSERT_TRUE(tw::display::ReadPng((*out_ / "sheet.png").string(), &sheet));
   EXPECT_GT(sheet.width, 1000);
 }
 
@@ -59,7 +63,11 @@ TEST_F(GalleryRun, ReportHoldsSixteenProgramsWhoseCountsMatchTheirTraces) {
     names.insert(name);
     SCOPED_TRACE(name);
     EXPECT_TRUE(p.at("ok").get<bool>());
-    EXPECT_GT(p.at("frameCostMicroseconds").get<long>(), 0);
+    EXPECT_GT(p.at("frameCostMicroseconds").get<double>(), 0);
+    EXPECT_GE(p.at("measuredFrames").get<long>(), 100) << "the cost is a median of too few frames";
+    const auto& spread = p.at("frameCostSpread");
+    EXPECT_LE(spread.at("lowerQuartile").get<double>(), p.at("frameCostMicroseconds").get<double>());
+    EXPECT_GE(spread.at("upperQuartile").get<double>(), p.at("frameCostMicroseconds").get<double>());
     EXPECT_GT(p.at("frames").get<long>(), 0);
     EXPECT_TRUE(fs::exists(*out_ / p.at("picture").get<std::string>()));
 
@@ -81,6 +89,111 @@ TEST_F(GalleryRun, ReportHoldsSixteenProgramsWhoseCountsMatchTheirTraces) {
     EXPECT_GT(counts.Total(), 0);
   }
   EXPECT_EQ(names.size(), 16u);
+}
+
+// Counters per settled frame worked out from each program's own geometry and the platform's metrics.
+TEST_F(GalleryRun, CountersMatchWhatEachProgramsGeometryGives) {
+  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& p : report.at("programs")) byName[p.at("name")] = p.at("perFrame");
+  struct Case {
+    const char* program;
+    const char* counter;
+    double value;
+  } cases[] = {
+      // A Gouraud square from (50, 50) to (250, 250): two indexed triangles over vertices 0 to 4.
+      {"quad_indexed_basic", "pixelsShaded", 200 * 200},
+      {"quad_indexed_basic", "pixelsWritten", 200 * 200},
+      {"quad_indexed_basic", "draws", 1},
+      {"quad_indexed_basic", "primitives", 2},
+      {"quad_indexed_basic", "vertices", 5},
+      {"quad_indexed_basic", "texelsFetched", 0},
+      {"quad_indexed_basic", "clears", 1},
+      {"quad_indexed_basic", "uploadBytes", 0},
+      // The whole 256 x 256 text texture on one quad, point sampled; the whole 32-bit surface is
+      // transferred into it every frame.
+      {"quad_text_textout", "pixelsShaded", 256 * 256},
+      {"quad_text_textout", "texelsFetched", 256 * 256},
+      {"quad_text_textout", "uploadBytes", 256 * 256 * 4},
+      {"quad_text_textout", "primitives", 2},
+      // "sfsf....asdf ": twelve glyphs and a space, two triangles a glyph, one batch.
+      {"atlas_font", "primitives", 12 * 2},
+      {"atlas_font", "vertices", 12 * 2 * 3},
+      {"atlas_font", "draws", 1},
+      // The first two glyphs as two quads: four triangles over eight vertices.
+      {"glyph_quads_two_lines", "primitives", 4},
+      {"glyph_quads_two_lines", "vertices", 8},
+      {"glyph_quads_two_lines", "draws", 1},
+      // One word into the 256 x 256 DIB section, then the whole section copied with BitBlt.
+      {"gdi_text_colorkey", "gdiPixelsBlitted", 256 * 256},
+      {"gdi_text_colorkey", "textCalls", 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(byName.count(c.program)) << c.program;
+    const nlohmann::json& perFrame = byName[c.program];
+    ASSERT_TRUE(perFrame.is_object()) << c.program;
+    EXPECT_DOUBLE_EQ(perFrame.at(c.counter).get<double>(), c.value) << c.program << " " << c.counter;
+  }
+}
+
+TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
+  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  for (const auto& p : report.at("programs")) {
+    SCOPED_TRACE(p.at("name").get<std::string>());
+    const auto& calls = p.at("frameCalls");
+    ASSERT_TRUE(calls.is_array());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().get<std::string>().rfind("WndProc(", 0), 0u) << "the message that made it comes last";
+    for (const auto& line : calls) EXPECT_FALSE(std::isdigit(line.get<std::string>()[0])) << "no clock: " << line;
+    if (p.at("name") == "quad_indexed_basic") {
+      std::vector<std::string> lines = calls.get<std::vector<std::string>>();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "IDirect3DDevice9::DrawIndexedPrimitive(4, 0, 0, 5, 0, 2) -> 0"),
+                lines.end());
+    }
+  }
+  const auto& ranking = report.at("ranking");
+  ASSERT_EQ(ranking.size(), 16u);
+  for (const auto& e : ranking) EXPECT_FALSE(e.at("failed").get<bool>()) << e;
+  const auto& scaling = report.at("scaling");
+  ASSERT_EQ(scaling.size(), gallery::ScalingFamilies().size());
+  for (const auto& family : scaling) {
+    EXPECT_TRUE(family.at("ok").get<bool>()) << family;
+    EXPECT_EQ(family.at("points").size(), 5u);
+    EXPECT_TRUE(family.at("fit").at("cpuMicroseconds").is_object()) << family;
+  }
+}
+
+// The font object's antialiased text is FreeType's own rendering; 1-bit glyphs through a colour key
+// are not, and where the key's black shows around the cells it is a fringe.
+TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
+  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  std::map<std::string, nlohmann::json> quality;
+  for (const auto& p : report.at("programs")) quality[p.at("name")] = p.at("quality");
+  EXPECT_TRUE(quality.at("quad_indexed_basic").is_null()) << "it shows no text";
+  const char* antialiased[] = {"fontobj_basic", "fontobj_sizes", "fontobj_styles"};
+  const char* keyed[] = {"dib_text_sprite", "quad_text_textout", "glyph_quads_row", "glyph_quads_grid"};
+  for (const char* a : antialiased) {
+    ASSERT_TRUE(quality.at(a).is_object()) << a;
+    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
+    for (const char* k : keyed) {
+      ASSERT_TRUE(quality.at(k).is_object()) << k;
+      EXPECT_LT(quality.at(a).at("coverageError").get<double>(), quality.at(k).at("coverageError").get<double>())
+          << a << " against " << k;
+    }
+  }
+  for (const char* k : keyed) {
+    SCOPED_TRACE(k);
+    const nlohmann::json& q = quality.at(k);
+    // The reference was placed on the program's text: their ink agrees to a quarter.
+    const double ink = q.at("inkPixels").get<double>(), reference = q.at("referenceInkPixels").get<double>();
+    EXPECT_GT(reference, 0);
+    EXPECT_LT(std::abs(ink - reference), reference / 4);
+    tw::display::Image picture;
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &picture));
+    EXPECT_GT(picture.width, 0);
+  }
+  // Quads cut from a keyed texture without blending show the key's black around every glyph.
+  EXPECT_GT(quality.at("glyph_quads_row").at("fringePixels").get<long>(), 100);
 }
 
 // The page builds itself in the browser from the report it embeds (page_test opens it there).
@@ -141,14 +254,28 @@ TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCost
 
 namespace {
 
-// A program that does not run is named, the others still run, and the gallery exits non-zero.
-TEST(GalleryFailure, NamesTheProgramThatDidNotRunAndKeepsGoing) {
+// Programs that do not run are named with how they failed, the others still run, the report keeps
+// their counters empty (not zero) and their trace link only when a trace exists, and the gallery
+// exits non-zero.
+TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
   const fs::path bin = tw::testing::TempPath("partial-bin");
   fs::create_directories(bin);
-  fs::copy_file(tw::testing::BinDir() + "/textways-gallery", bin / "textways-gallery");
+  // Stand-ins: atlas_font is missing, fontobj_sizes crashes, gdi_text_font exits 4 with a message,
+  // quad_text_fitted runs but writes no capture (its output goes nowhere).
+  const std::map<std::string, std::string> standIns = {
+      {"fontobj_sizes", "#!/bin/sh\nkill -SEGV $$\n"},
+      {"gdi_text_font", "#!/bin/sh\necho 'no font for you' >&2\nexit 4\n"},
+      {"quad_text_fitted", "#!/bin/sh\necho \"$TEXTWAYS_SCRIPT\" > /dev/null\n"},
+  };
   for (const fs::directory_entry& e : fs::directory_iterator(tw::testing::BinDir())) {
     const std::string name = e.path().filename().string();
-    if (name != "textways-gallery" && name != "atlas_font") fs::copy(e.path(), bin / name);
+    if (name == "atlas_font") continue;
+    if (standIns.count(name)) {
+      std::ofstream(bin / name) << standIns.at(name);
+      fs::permissions(bin / name, fs::perms::owner_all);
+    } else {
+      fs::copy(e.path(), bin / name);
+    }
   }
   const fs::path out = tw::testing::TempPath("partial-out");
   const std::string log = out.string() + ".log";
@@ -157,10 +284,57 @@ TEST(GalleryFailure, NamesTheProgramThatDidNotRunAndKeepsGoing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string text = Slurp(log);
-  EXPECT_NE(text.find("atlas_font             FAILED"), std::string::npos) << text;
-  EXPECT_NE(text.find("1 of 16 programs failed: atlas_font"), std::string::npos) << text;
+  EXPECT_NE(text.find("atlas_font             FAILED  did not start"), std::string::npos) << text;
+  EXPECT_NE(text.find("fontobj_sizes          FAILED  crashed with signal 11"), std::string::npos) << text;
+  EXPECT_NE(text.find("gdi_text_font          FAILED  exit code 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("quad_text_fitted       FAILED  wrote no capture"), std::string::npos) << text;
+  EXPECT_NE(text.find("4 of 16 programs failed:"), std::string::npos) << text;
   EXPECT_NE(text.find("fontobj_styles         ok"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(out / "sheet.png"));
+
+  nlohmann::json report = nlohmann::json::parse(Slurp(out / "report.json"));
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& p : report.at("programs")) byName[p.at("name")] = p;
+  struct Expected {
+    const char* name;
+    const char* failure;
+    bool traced;
+  } failed[] = {{"atlas_font", "did not start", false},
+                {"fontobj_sizes", "crashed with signal 11", false},
+                {"gdi_text_font", "exit code 4: no font for you", false},
+                {"quad_text_fitted", "wrote no capture", false}};
+  for (const Expected& f : failed) {
+    SCOPED_TRACE(f.name);
+    const nlohmann::json& p = byName.at(f.name);
+    EXPECT_FALSE(p.at("ok").get<bool>());
+    EXPECT_EQ(p.at("failure").get<std::string>().rfind(f.failure, 0), 0u) << p.at("failure");
+    EXPECT_TRUE(p.at("perFrame").is_null()) << "a failed program has no counters, not zeros";
+    EXPECT_TRUE(p.at("frameCostMicroseconds").is_null());
+    EXPECT_TRUE(p.at("callsPerFrame").is_null());
+    EXPECT_TRUE(p.at("trace").is_null()) << "no trace was written, so there is no link";
+  }
+  const nlohmann::json& good = byName.at("fontobj_styles");
+  EXPECT_TRUE(fs::exists(out / good.at("trace").get<std::string>()));
+  EXPECT_TRUE(good.at("perFrame").is_object());
+  const auto& ranking = report.at("ranking");
+  ASSERT_EQ(ranking.size(), 16u);
+  for (size_t i = 0; i < ranking.size(); ++i) {
+    const bool isFailed = ranking[i].at("failed").get<bool>();
+    EXPECT_EQ(isFailed, i >= 12) << ranking[i] << ": failed programs are marked and ranked last";
+    EXPECT_EQ(ranking[i].at("rank").is_null(), isFailed);
+  }
+}
+
+// An output folder that exists but cannot be written stops the gallery before any program runs.
+TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
+  const std::string log = tw::testing::TempPath("unwritable.log");
+  const int status = std::system((tw::testing::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  const std::string text = Slurp(log);
+  EXPECT_NE(text.find("cannot write into /proc"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" ok "), std::string::npos) << text;
+  EXPECT_EQ(text.find("index.html"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -244,8 +244,14 @@ int PageInBrowser::pageStatus_ = -1;
 
 TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileSystem) {
   json r = CheckPage(*real_, "real");
-  EXPECT_EQ(r["references"], 0) << "this run has no FreeType pictures";
-  EXPECT_EQ(r["scalingLines"], 0);
+  std::ifstream in(*real_ / "report.json");
+  const json report = json::parse(in);
+  int references = 0;
+  for (const json& p : report["programs"])
+    references += p.contains("quality") && p["quality"].is_object() && p["quality"].contains("reference");
+  EXPECT_GT(references, 0);
+  EXPECT_EQ(r["references"], references) << "a FreeType picture beside each program whose text was compared";
+  EXPECT_EQ(r["scalingLines"], report["scaling"].size());
   EXPECT_EQ(r["cards"], 16);
   EXPECT_EQ(r["failures"], json::array());
 }

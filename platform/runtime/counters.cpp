@@ -1,0 +1,119 @@
+#include "runtime/counters.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace tw::counters {
+namespace {
+
+struct Log {
+  Counters counters;
+  Counters atLastDispatch;
+  FILE* file = nullptr;
+  bool failed = false;
+};
+Log& State() {
+  static Log log;
+  return log;
+}
+
+}  // namespace
+
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = {
+      {"draws", &Counters::draws},
+      {"primitives", &Counters::primitives},
+      {"vertices", &Counters::vertices},
+      {"stateChanges", &Counters::stateChanges},
+      {"textureCreations", &Counters::textureCreations},
+      {"uploadBytes", &Counters::uploadBytes},
+      {"pixelsShaded", &Counters::pixelsShaded},
+      {"pixelsWritten", &Counters::pixelsWritten},
+      {"texelsFetched", &Counters::texelsFetched},
+      {"clears", &Counters::clears},
+      {"presents", &Counters::presents},
+      {"glyphsRasterized", &Counters::glyphsRasterized},
+      {"glyphsCached", &Counters::glyphsCached},
+      {"gdiPixelsBlitted", &Counters::gdiPixelsBlitted},
+      {"textCalls", &Counters::textCalls},
+      {"gdiDraws", &Counters::gdiDraws},
+  };
+  return fields;
+}
+
+Counters Counters::operator-(const Counters& earlier) const {
+  Counters d;
+  for (const Field& f : Fields()) d.*f.member = this->*f.member - earlier.*f.member;
+  return d;
+}
+
+bool Counters::MarksFrame() const { return draws || presents || textCalls || gdiDraws; }
+
+Counters& Current() { return State().counters; }
+
+void Reset() {
+  State().counters = Counters();
+  State().atLastDispatch = Counters();
+}
+
+bool Open(const std::string& path) {
+  Log& log = State();
+  if (log.file) std::fclose(log.file);
+  log.file = nullptr;
+  log.failed = false;
+  if (path.empty()) return true;
+  log.file = std::fopen(path.c_str(), "w");
+  log.atLastDispatch = log.counters;
+  return log.file != nullptr;
+}
+
+bool Logging() { return State().file != nullptr; }
+
+namespace {
+// Writes the line into buf (large enough for every field at its widest); returns its length.
+size_t Format(char* buf, size_t size, int64_t cpuMicroseconds, const Counters& delta) {
+  char* at = buf;
+  char* end = buf + size;
+  auto put = [&](const char* text) {
+    while (*text && at < end) *at++ = *text++;
+  };
+  put("frame cpu-us=");
+  at = std::to_chars(at, end, cpuMicroseconds).ptr;
+  for (const Field& f : Fields()) {
+    put(" ");
+    put(f.name);
+    put("=");
+    at = std::to_chars(at, end, delta.*f.member).ptr;
+  }
+  return size_t(at - buf);
+}
+constexpr size_t kLineSize = 512;
+}  // namespace
+
+std::string FormatLine(int64_t cpuMicroseconds, const Counters& delta) {
+  char buf[kLineSize];
+  return std::string(buf, Format(buf, sizeof buf, cpuMicroseconds, delta));
+}
+
+void EndDispatch(int64_t cpuMicroseconds) {
+  Log& log = State();
+  if (!log.file) return;
+  const Counters delta = log.counters - log.atLastDispatch;
+  log.atLastDispatch = log.counters;
+  if (!delta.MarksFrame()) return;
+  char line[kLineSize];
+  size_t n = Format(line, sizeof line - 1, cpuMicroseconds, delta);
+  line[n++] = '\n';
+  if (std::fwrite(line, 1, n, log.file) != n) log.failed = true;
+}
+
+bool Close() {
+  Log& log = State();
+  if (!log.file) return true;
+  bool ok = !log.failed && std::fflush(log.file) == 0;
+  ok = std::fclose(log.file) == 0 && ok;
+  log.file = nullptr;
+  return ok;
+}
+
+}  // namespace tw::counters

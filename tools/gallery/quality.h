@@ -1,0 +1,52 @@
+// How a program's text looks against FreeType's own antialiased rendering of the same strings in
+// the same face, size and place.
+//
+// The reference is laid out pen to pen from the font engine's glyphs (the program's pixel
+// spacing where its layout adds some) and placed where the program's text lies best (the offset
+// within a few pixels of the nominal place with the least error). Within the text's box (the
+// reference's ink, two pixels around) each program pixel is read as a coverage: its position
+// between the background (the commonest colour there) and the text colour (the commonest colour
+// far from it under the reference's ink).
+//   coverageError  mean |program coverage - reference coverage| over the box, 0 to 1
+//   fringePixels   pixels off the line from background to text colour: key-coloured halos, dark
+//                  rims from blending with a black key (antialiasing stays on the line)
+//   inkPixels      pixels on that line nearer the text colour than the background
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/gallery/picture.h"
+
+namespace gallery {
+
+// The text a program shows, as it asks for it.
+struct TextSpec {
+  std::vector<std::string> lines;  // UTF-8, top to bottom
+  std::u16string face;
+  int height = 0;     // the font's height as the program gives it (negative: em height)
+  int weight = 400;
+  bool italic = false;
+  int x = 0, y = 0;   // window picture pixels of the first line's cell top-left
+  int glyphGap = 0;   // pixels the program's layout adds after each character
+  int lineGap = 0;    // pixels it adds between lines
+  int quality = 0;    // the quality the program asks for: the mapper may choose another face for it
+};
+
+struct TextQuality {
+  bool valid = false;
+  std::string note;   // why there is no figure, when !valid
+  double coverageError = 0;
+  long fringePixels = 0, inkPixels = 0, referenceInkPixels = 0;
+  int offsetX = 0, offsetY = 0;  // where the reference lay best, from the nominal place
+  int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;  // window picture pixels
+  Picture reference;  // the reference over the program's background, the window's size
+};
+
+// The program's text, or null when it shows none that a reference can be made for.
+const TextSpec* TextOf(const std::string& program);
+
+// Compares `window` (the program's window picture) with the reference of `spec`.
+TextQuality MeasureText(const Picture& window, const TextSpec& spec);
+
+}  // namespace gallery

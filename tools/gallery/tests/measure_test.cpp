@@ -1,0 +1,148 @@
+// The gallery's measurements: the counter log and its reading, the ranking's ties, the fit, and
+// the scaling sweep run for real.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tests/support/program_run.h"
+#include "tools/gallery/counter_log.h"
+#include "tools/gallery/report.h"
+#include "tools/gallery/scaling.h"
+#include "tools/gallery/trace_stats.h"
+
+namespace {
+
+TEST(GalleryCounterLog, SettledFramesGiveTheMedianTheQuartilesAndTheMeanCounters) {
+  const std::vector<std::string> lines = {
+      "frame cpu-us=900 draws=5 pixelsShaded=1",  // settling
+      "frame cpu-us=10 draws=1 pixelsShaded=100",
+      "frame cpu-us=30 draws=1 pixelsShaded=100",
+      "not a frame line",
+      "frame cpu-us=20 draws=3 pixelsShaded=400",
+      "frame cpu-us=40 draws=1 pixelsShaded=200",
+      "frame cpu-us=50 draws=4 pixelsShaded=200",
+  };
+  const std::vector<gallery::CounterFrame> frames = gallery::ReadCounterLog(lines);
+  ASSERT_EQ(frames.size(), 6u);
+  const gallery::CostSpread cost = gallery::SettledCost(frames, 1);
+  ASSERT_TRUE(cost.valid);
+  EXPECT_EQ(cost.frames, 5u);
+  EXPECT_DOUBLE_EQ(cost.median, 30);
+  EXPECT_DOUBLE_EQ(cost.lowerQuartile, 20);
+  EXPECT_DOUBLE_EQ(cost.upperQuartile, 40);
+  const auto counters = gallery::SettledCounters(frames, 1);
+  EXPECT_DOUBLE_EQ(counters.at("draws"), 2);
+  EXPECT_DOUBLE_EQ(counters.at("pixelsShaded"), 200);
+  EXPECT_FALSE(gallery::SettledCost({}, 1).valid);
+  EXPECT_TRUE(gallery::SettledCounters({}, 1).empty());
+}
+
+TEST(GalleryRanking, OverlappingSpreadsTieAndFailedProgramsComeLastUnranked) {
+  gallery::ProgramEntry entries[4];
+  const char* names[4] = {"slow", "fast", "close", "broken"};
+  for (int i = 0; i < 4; ++i) entries[i].name = names[i];
+  std::vector<gallery::ProgramResult> results(4);
+  const double spreads[4][3] = {{300, 280, 320}, {100, 90, 110}, {115, 105, 130}, {0, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    results[i].entry = &entries[i];
+    results[i].ok = i != 3;
+    results[i].cost.valid = i != 3;
+    results[i].cost.median = spreads[i][0];
+    results[i].cost.lowerQuartile = spreads[i][1];
+    results[i].cost.upperQuartile = spreads[i][2];
+  }
+  const std::vector<gallery::RankEntry> ranked = gallery::Rank(results);
+  ASSERT_EQ(ranked.size(), 4u);
+  EXPECT_EQ(ranked[0].result->entry->name, "fast");
+  EXPECT_EQ(ranked[0].rank, 1);
+  EXPECT_EQ(ranked[0].tiedWith, std::vector<std::string>{"close"});
+  EXPECT_EQ(ranked[1].result->entry->name, "close");
+  EXPECT_EQ(ranked[1].tiedWith, std::vector<std::string>{"fast"});
+  EXPECT_EQ(ranked[2].result->entry->name, "slow");
+  EXPECT_TRUE(ranked[2].tiedWith.empty());
+  EXPECT_EQ(ranked[3].result->entry->name, "broken");
+  EXPECT_EQ(ranked[3].rank, 0);
+}
+
+TEST(GalleryScalingFit, RecoversAFixedCostAndACostPerGlyph) {
+  const std::vector<double> glyphs = {16, 64, 256, 1024, 4096};
+  struct Case {
+    double fixed, perGlyph;
+  } cases[] = {{150, 0.75}, {0, 2}, {-10, 3}};  // the last has a negative value: plain least squares
+  for (const Case& c : cases) {
+    std::vector<double> cost;
+    for (double n : glyphs) cost.push_back(c.fixed + c.perGlyph * n);
+    const gallery::LinearFit fit = gallery::FitLine(glyphs, cost);
+    ASSERT_TRUE(fit.valid);
+    EXPECT_NEAR(fit.fixed, c.fixed, 1e-6);
+    EXPECT_NEAR(fit.perGlyph, c.perGlyph, 1e-9);
+  }
+  EXPECT_FALSE(gallery::FitLine({16, 16}, {1, 2}).valid);
+}
+
+// Each family's work grows with the text: its pixels (Direct3D) or its glyph lookups (GDI in the
+// window) rise at every step, no counter falls, and the fit gives that counter a cost per glyph.
+TEST(GalleryScaling, EveryFamilysCountersRiseWithTheNumberOfGlyphs) {
+  for (const auto& [name, description] : gallery::ScalingFamilies()) {
+    SCOPED_TRACE(name);
+    const std::string out = tw::testing::TempPath("scaling-" + name + ".txt");
+    const gallery::ScalingFamily family = gallery::RunScaling(tw::testing::BinDir(), name, out, 120);
+    ASSERT_TRUE(family.ok) << family.failure;
+    ASSERT_EQ(family.points.size(), 5u);
+    const std::string work = name == "gdi-window" ? "glyphsCached" : "pixelsShaded";
+    for (size_t i = 1; i < family.points.size(); ++i) {
+      const gallery::ScalingPoint &a = family.points[i - 1], &b = family.points[i];
+      EXPECT_EQ(b.glyphs, 4 * a.glyphs);
+      EXPECT_GT(b.counters.at(work), a.counters.at(work)) << b.glyphs;
+      for (const auto& [counter, value] : b.counters)
+        EXPECT_GE(value, a.counters.at(counter)) << counter << " at " << b.glyphs << " glyphs";
+    }
+    EXPECT_GT(family.counters.at(work).perGlyph, 0);
+    // One quad for the whole text, or two triangles for every glyph.
+    const double primitives = family.points.back().counters.at("primitives");
+    EXPECT_EQ(primitives, name == "dib-quad" ? 2 : name == "gdi-window" ? 0 : 2 * 4096);
+    if (name == "fontobj-sprite") {
+      EXPECT_EQ(family.points.back().counters.at("draws"), 1) << "one sprite batch";
+    }
+  }
+}
+
+TEST(GalleryScaling, AnUnknownFamilyIsAFailureThatSaysWhy) {
+  const gallery::ScalingFamily family =
+      gallery::RunScaling(tw::testing::BinDir(), "sky-writing", tw::testing::TempPath("scaling-bad.txt"), 60);
+  EXPECT_FALSE(family.ok);
+  EXPECT_NE(family.failure.find("exit code 2"), std::string::npos) << family.failure;
+  EXPECT_NE(family.failure.find("unknown family 'sky-writing'"), std::string::npos) << family.failure;
+}
+
+// Every frame of gdi_text_backbuffer, moved over without its key: the 740 x 580 window's 724 x 541
+// client area composed off screen and copied with one TransparentBlt, after one TextOutW of the
+// readout; nothing drawn with Direct3D.
+TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
+  const std::string log = tw::testing::TempPath("backbuffer.counters");
+  tw::testing::RunResult r = tw::testing::RunProgram(
+      "gdi_text_backbuffer", "wait 100; repeat 20; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50; end",
+      {"TEXTWAYS_COUNTERS=" + log});
+  ASSERT_EQ(r.exitCode, 0) << r.errorText;
+  const std::vector<gallery::CounterFrame> frames = gallery::ReadCounterLog(gallery::ReadLines(log));
+  ASSERT_GE(frames.size(), 20u);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frames[i].counters.at("gdiPixelsBlitted"), 724 * 541);
+    EXPECT_EQ(frames[i].counters.at("gdiDraws"), 2);  // the background fill and the blit
+    EXPECT_EQ(frames[i].counters.at("textCalls"), 1);
+    EXPECT_EQ(frames[i].counters.at("draws"), 0);
+    EXPECT_GE(frames[i].cpuMicroseconds, 0);
+  }
+}
+
+TEST(ProgramCounters, ALogThatCannotBeWrittenEndsTheRunWithExitThree) {
+  tw::testing::RunResult r =
+      tw::testing::RunProgram("quad_indexed_basic", "wait 100; repeat 200; move 100 100; wait 50; end",
+                              {"TEXTWAYS_COUNTERS=/dev/full"});
+  EXPECT_EQ(r.exitCode, 3) << r.errorText;
+  EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: could not write '/dev/full'"), std::string::npos) << r.errorText;
+}
+
+}  // namespace
