@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display/display_state.h"
+
 namespace tw::display {
 
-Screen& Screen::Instance() {
-  static Screen screen;
-  return screen;
-}
+Screen& Screen::Instance() { return State().screen; }
 
 void Screen::Reset(int width, int height) {
   width_ = std::max(width, 0);

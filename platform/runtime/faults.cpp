@@ -4,14 +4,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/runtime_state.h"
 #include "runtime/settings.h"
 
 namespace tw::faults {
 namespace {
-std::unordered_map<std::string, uint32_t>& Counts() {
-  static std::unordered_map<std::string, uint32_t> counts;
-  return counts;
-}
+std::unordered_map<std::string, uint32_t>& Counts() { return runtime::State().faultCalls; }
 }  // namespace
 
 bool ShouldFail(std::string_view operation) {

@@ -1,27 +1,15 @@
 #include "runtime/trace.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/runtime_state.h"
 
 namespace tw::trace {
 namespace {
 
-FILE* g_file = nullptr;
-int g_depth = 0;
-int g_liveGdi = 0;
-int g_liveCom = 0;
-
-struct Registry {
-  std::unordered_map<const void*, std::string> names;
-  std::unordered_map<std::string, int> counters;
-};
-Registry& Names() {
-  static Registry registry;
-  return registry;
-}
+runtime::TraceState& T() { return runtime::State().trace; }
 
 std::string Quote(std::string_view utf8) {
   std::string out = "\"";
@@ -50,40 +38,42 @@ std::string Quote(std::string_view utf8) {
 }  // namespace
 
 bool Open(const std::string& path) {
-  if (g_file) std::fclose(g_file);
-  g_file = nullptr;
+  FILE*& file = T().file;
+  if (file) std::fclose(file);
+  file = nullptr;
   if (path.empty()) return true;
-  g_file = std::fopen(path.c_str(), "w");
-  return g_file != nullptr;
+  file = std::fopen(path.c_str(), "w");
+  return file != nullptr;
 }
 
-bool Enabled() { return g_file != nullptr; }
+bool Enabled() { return T().file != nullptr; }
 
 void Close() {
-  if (!g_file) return;
-  std::fprintf(g_file, "exit live-gdi=%d live-com=%d\n", g_liveGdi, g_liveCom);
-  std::fclose(g_file);
-  g_file = nullptr;
+  runtime::TraceState& t = T();
+  if (!t.file) return;
+  std::fprintf(t.file, "exit live-gdi=%d live-com=%d\n", t.liveGdi, t.liveCom);
+  std::fclose(t.file);
+  t.file = nullptr;
 }
 
-void AddLiveGdi(int delta) { g_liveGdi += delta; }
-void AddLiveCom(int delta) { g_liveCom += delta; }
-int LiveGdi() { return g_liveGdi; }
-int LiveCom() { return g_liveCom; }
+void AddLiveGdi(int delta) { T().liveGdi += delta; }
+void AddLiveCom(int delta) { T().liveCom += delta; }
+int LiveGdi() { return T().liveGdi; }
+int LiveCom() { return T().liveCom; }
 
 void Register(const void* object, std::string_view kind) {
   if (!object) return;
-  Registry& r = Names();
+  runtime::TraceState& r = T();
   std::string key(kind);
   int n = ++r.counters[key];
   r.names[object] = key + "#" + std::to_string(n);
 }
 
-void Unregister(const void* object) { Names().names.erase(object); }
+void Unregister(const void* object) { T().names.erase(object); }
 
 std::string Name(const void* object) {
   if (!object) return "NULL";
-  const Registry& r = Names();
+  const runtime::TraceState& r = T();
   auto it = r.names.find(object);
   if (it != r.names.end()) return it->second;
   return Hex(reinterpret_cast<uintptr_t>(object));
@@ -117,15 +107,19 @@ std::string RectText(long left, long top, long right, long bottom) {
 }
 
 void Line(std::string_view text) {
-  if (!g_file) return;
-  std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
+  if (!T().file) return;
+  std::fprintf(T().file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data());
 }
 
-Call::Call(const char* name) : name_(name), writes_(g_file != nullptr && g_depth == 0) { ++g_depth; }
+Call::Call(const char* name) : name_(name) {
+  runtime::TraceState& t = T();
+  writes_ = t.file != nullptr && t.depth == 0;
+  ++t.depth;
+}
 
 Call::~Call() {
-  --g_depth;
-  if (!writes_ || !g_file) return;
+  --T().depth;
+  if (!writes_ || !T().file) return;
   std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
   if (!out_.empty()) line += " " + out_;
   Line(line);
@@ -158,7 +152,7 @@ void Call::Out(std::string_view text) {
   out_ += text;
 }
 
-Callback::Callback() : savedDepth_(g_depth) { g_depth = 0; }
-Callback::~Callback() { g_depth = savedDepth_; }
+Callback::Callback() : savedDepth_(T().depth) { T().depth = 0; }
+Callback::~Callback() { T().depth = savedDepth_; }
 
 }  // namespace tw::trace

@@ -19,9 +19,6 @@ const WCHAR kClassName[] = u"textways test device";
 }  // namespace
 
 bool TestDevice::Create() {
-  display::Screen& screen = display::Screen::Instance();
-  if (screen.Width() == 0) screen.Reset(1280, 1024);
-
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_CLASSDC;

@@ -1,5 +1,5 @@
-// A window and a device for the device tests: settings and faults back to their defaults, a
-// 1280 x 1024 screen, one overlapped 640 x 480 window at (100, 100), so a 624 x 441 client area
+// A window and a device for the device tests: a fresh platform (default settings, a 1280 x 1024
+// screen), one overlapped 640 x 480 window at (100, 100), so a 624 x 441 client area
 // at (108, 131).
 #pragma once
 

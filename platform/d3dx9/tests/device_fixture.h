@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "display/screen.h"
+#include "runtime/platform_reset.h"
 
 namespace tw::d3dx::testing {
 
@@ -15,7 +16,10 @@ class DeviceTest : public ::testing::Test {
   static constexpr int kWidth = 64, kHeight = 48;
 
   void SetUp() override {
-    display::Screen::Instance().Reset(320, 240);
+    settings::Settings small;
+    small.screenWidth = 320;
+    small.screenHeight = 240;
+    platform::Reset(small);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;

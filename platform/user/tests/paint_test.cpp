@@ -4,6 +4,7 @@
 #include "user/input.h"
 #include "user/tests/test_window.h"
 #include "user/user_internal.h"
+#include "user/window_manager.h"
 
 namespace tw::user {
 namespace {
