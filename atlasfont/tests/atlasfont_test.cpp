@@ -15,10 +15,10 @@
 
 namespace {
 
-using tw::testing::TestDevice;
-using tw::testing::TraceArgs;
-using tw::testing::TraceCalls;
-using tw::testing::TraceRecorder;
+using tw::test::TestDevice;
+using tw::test::TraceArgs;
+using tw::test::TraceCalls;
+using tw::test::TraceRecorder;
 
 TEST(AtlasTexel, CoverageInTheBlueByteBecomesFourBitAlphaOverWhite) {
   struct Case {

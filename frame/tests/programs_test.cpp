@@ -12,14 +12,14 @@
 
 namespace {
 
-using tw::testing::CountLines;
-using tw::testing::Image;
-using tw::testing::RunProgram;
-using tw::testing::RunResult;
+using tw::test::CountLines;
+using tw::test::Image;
+using tw::test::RunProgram;
+using tw::test::RunResult;
 
 bool Built(const std::string& program) {
   struct stat st;
-  return stat((tw::testing::BinDir() + "/" + program).c_str(), &st) == 0;
+  return stat((tw::test::BinDir() + "/" + program).c_str(), &st) == 0;
 }
 
 #define REQUIRE_PROGRAM(p) \
@@ -218,13 +218,13 @@ TEST(Frame, KeysARowDoesNotBindDoNothing) {
 
 TEST(Frame, BackBufferKeepsItsSizeAndIsScaledToTheResizedClient) {
   REQUIRE_PROGRAM("quad_indexed_basic");
-  const std::string png = tw::testing::TempPath("resized.png");
+  const std::string png = tw::test::TempPath("resized.png");
   RunResult run = RunProgram("quad_indexed_basic", "wait 100; move 60 60; wait 100; resize 328 259; wait 100; "
                                                    "move 61 60; wait 100; move 62 60; wait 100; capture " + png);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_EQ(CountLines(run.trace, "::Reset("), 0);
   Image image;
-  ASSERT_TRUE(tw::testing::ReadPng(png, &image));
+  ASSERT_TRUE(tw::test::ReadPng(png, &image));
   ASSERT_EQ(image.width, 312);  // half of the 624 x 441 back buffer the device was created with
   ASSERT_EQ(image.height, 220);
   // The square from (50, 50) to (250, 250) of the back buffer now covers (25, 25) to (125, 125).

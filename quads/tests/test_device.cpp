@@ -10,7 +10,7 @@
 #include "display/screen.h"
 #include "runtime/trace.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 namespace {
 constexpr int kWindowX = 100, kWindowY = 100;
@@ -109,4 +109,4 @@ std::vector<std::string> TraceCalls(const std::vector<std::string>& lines, const
   return found;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

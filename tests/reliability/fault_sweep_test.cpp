@@ -12,7 +12,7 @@
 
 namespace {
 
-using tw::testing::RunProgram;
+using tw::test::RunProgram;
 
 const char* const kScript = "wait 50; move 100 100; wait 50; invalidate; wait 50; move 120 100; wait 50";
 
@@ -42,7 +42,7 @@ std::string CallName(const std::string& line) {
   return line.substr(space + 1, paren - space - 1);
 }
 
-bool Clean(const tw::testing::RunResult& r) {
+bool Clean(const tw::test::RunResult& r) {
   return r.exitCode == 0 && r.errorText.find("AddressSanitizer") == std::string::npos &&
          r.errorText.find("LeakSanitizer") == std::string::npos &&
          r.errorText.find("runtime error") == std::string::npos;
@@ -52,7 +52,7 @@ class FaultSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   const std::string program = GetParam();
-  tw::testing::RunResult plain = RunProgram(program, kScript);
+  tw::test::RunResult plain = RunProgram(program, kScript);
   ASSERT_TRUE(Clean(plain)) << plain.errorText;
 
   std::map<std::string, int> calls;  // fault name -> calls made in a plain run
@@ -74,27 +74,27 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
     }
     for (const std::string& spec : specs) {
       SCOPED_TRACE(spec);
-      tw::testing::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
+      tw::test::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
       ++tried;
       EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
       const bool noDevice = spec == "Direct3DCreate9" || spec == "CreateDevice";
       if (noDevice) {
-        EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
+        EXPECT_EQ(tw::test::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
       }
     }
   }
   for (const char* caps : {"MaxTextureWidth=512,MaxTextureHeight=512", "HWTnL=0", "D24S8=0", "HAL=0"}) {
     SCOPED_TRACE(caps);
-    tw::testing::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
+    tw::test::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
     ++tried;
     EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
     if (std::string(caps) == "HAL=0")
-      EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
+      EXPECT_EQ(tw::test::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
   }
   RecordProperty("faults_tried", tried);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::testing::AllPrograms()),
+INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::test::AllPrograms()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

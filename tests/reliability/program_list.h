@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tw::testing {
+namespace tw::test {
 
 inline const std::vector<std::string>& AllPrograms() {
   static const std::vector<std::string> programs = {
@@ -24,4 +24,4 @@ inline const std::vector<std::string>& PacedPrograms() {
   return programs;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

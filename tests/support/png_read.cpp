@@ -5,7 +5,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 bool ReadPng(const std::string& path, Image* out) {
   png_image image{};
@@ -24,4 +24,4 @@ bool ReadPng(const std::string& path, Image* out) {
   return true;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace tw::testing {
+namespace tw::test {
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -100,4 +100,4 @@ RunResult RunProgram(const std::string& program, const std::string& script,
   return result;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tw::testing {
+namespace tw::test {
 
 struct Image {
   int width = 0, height = 0;
@@ -38,4 +38,4 @@ int CountLines(const std::vector<std::string>& trace, const std::string& needle)
 // The directory holding the built programs.
 std::string BinDir();
 
-}  // namespace tw::testing
+}  // namespace tw::test

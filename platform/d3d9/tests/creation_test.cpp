@@ -10,7 +10,9 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
+
+using d3d::Device;
 namespace {
 
 TEST(Direct3DCreate9Test, OnlyTheSdkVersionGivesAnObject) {
@@ -236,4 +238,4 @@ TEST_F(CreationTest, LiveObjectsAreCounted) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::test
+}  // namespace tw::test

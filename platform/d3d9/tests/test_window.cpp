@@ -4,7 +4,7 @@
 
 #include "runtime/platform_reset.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
 namespace {
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -70,4 +70,4 @@ IDirect3DDevice9* DeviceTest::MakeDevice(D3DPRESENT_PARAMETERS parameters) {
   return device_;
 }
 
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -6,7 +6,7 @@
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
-namespace tw::d3d::test {
+namespace tw::test {
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -25,4 +25,4 @@ class DeviceTest : public ::testing::Test {
   IDirect3DDevice9* device_ = nullptr;
 };
 
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -9,7 +9,7 @@
 #include "display/screen.h"
 #include "runtime/platform_reset.h"
 
-namespace tw::d3dx::testing {
+namespace tw::test {
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -85,4 +85,4 @@ class DeviceTest : public ::testing::Test {
   IDirect3DDevice9* device_ = nullptr;
 };
 
-}  // namespace tw::d3dx::testing
+}  // namespace tw::test

@@ -6,7 +6,7 @@
 
 #include "text/tests/font_test_support.h"
 
-namespace tw::text::test {
+namespace tw::test {
 namespace {
 
 constexpr int kMono = FontRequest::kNonAntialiasedQuality;
@@ -121,4 +121,4 @@ TEST(GlyphTest, GlyphsAreCachedPerFont) {
 }
 
 }  // namespace
-}  // namespace tw::text::test
+}  // namespace tw::test

@@ -6,7 +6,10 @@
 #include "user/user_internal.h"
 #include "user/window_manager.h"
 
-namespace tw::user {
+namespace tw::test {
+
+namespace input = user::input;
+using user::kCoverColor;
 namespace {
 
 using test::Recording;
@@ -164,4 +167,4 @@ TEST_F(Painting, HiddenWindowsGetNoPaint) {
 }
 
 }  // namespace
-}  // namespace tw::user
+}  // namespace tw::test

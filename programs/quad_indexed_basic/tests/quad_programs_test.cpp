@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace tw::testing;
+using namespace tw::test;
 
 constexpr uint32_t kBlue = 0x0000FF, kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 const char kFrames[] = "wait 100; move 60 60; wait 100; move 61 60; wait 100; move 62 60; ";

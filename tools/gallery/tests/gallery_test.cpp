@@ -28,8 +28,8 @@ std::string Slurp(const fs::path& path) {
 class GalleryRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    out_ = new fs::path(tw::testing::TempPath("gallery-out"));
-    const std::string command = tw::testing::BinDir() + "/textways-gallery --out " + out_->string() +
+    out_ = new fs::path(tw::test::TempPath("gallery-out"));
+    const std::string command = tw::test::BinDir() + "/textways-gallery --out " + out_->string() +
                                 " > " + out_->string() + ".log 2>&1";
     status_ = std::system(command.c_str());
   }
@@ -44,8 +44,8 @@ TEST_F(GalleryRun, EveryProgramRunsAndEveryOutputIsThere) {
   EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << Slurp(out_->string() + ".log");
   for (const char* file : {"sheet.png", "index.html", "report.json"})
     EXPECT_TRUE(fs::exists(*out_ / file)) << file;
-  tw::testing::Image sheet;
-  ASSERT_TRUE(tw::testing::ReadPng((*out_ / "sheet.png").string(), &sheet));
+  tw::test::Image sheet;
+  ASSERT_TRUE(tw::test::ReadPng((*out_ / "sheet.png").string(), &sheet));
   EXPECT_GT(sheet.width, 1000);
 }
 
@@ -134,14 +134,14 @@ namespace {
 
 // A program that does not run is named, the others still run, and the gallery exits non-zero.
 TEST(GalleryFailure, NamesTheProgramThatDidNotRunAndKeepsGoing) {
-  const fs::path bin = tw::testing::TempPath("partial-bin");
+  const fs::path bin = tw::test::TempPath("partial-bin");
   fs::create_directories(bin);
-  fs::copy_file(tw::testing::BinDir() + "/textways-gallery", bin / "textways-gallery");
-  for (const fs::directory_entry& e : fs::directory_iterator(tw::testing::BinDir())) {
+  fs::copy_file(tw::test::BinDir() + "/textways-gallery", bin / "textways-gallery");
+  for (const fs::directory_entry& e : fs::directory_iterator(tw::test::BinDir())) {
     const std::string name = e.path().filename().string();
     if (name != "textways-gallery" && name != "atlas_font") fs::copy(e.path(), bin / name);
   }
-  const fs::path out = tw::testing::TempPath("partial-out");
+  const fs::path out = tw::test::TempPath("partial-out");
   const std::string log = out.string() + ".log";
   const int status =
       std::system(((bin / "textways-gallery").string() + " --out " + out.string() + " > " + log + " 2>&1").c_str());
