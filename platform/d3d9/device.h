@@ -26,7 +26,6 @@ class StateBlock;
 class Texture;
 class VertexBuffer;
 class IndexBuffer;
-class VertexFormat;
 
 // What CreateDevice settled after checking the present parameters.
 struct SwapChainConfig {
@@ -133,8 +132,6 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void ReleaseBindings();
   raster::Rect DrawRect() const;  // viewport, within the scissor rectangle when the scissor test is on
   void UpdatePipeline();
-  // Converts `count` vertices from `data` (one every `stride` bytes) into vertices_.
-  void ConvertVertices(const VertexFormat& format, const uint8_t* data, UINT stride, UINT count);
   // Checks and draws; indices (when given) are relative to `vertexData`'s first vertex plus
   // `baseVertex`, and `available` is the number of vertices readable from `vertexData`.
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertexData, UINT stride, int64_t available,

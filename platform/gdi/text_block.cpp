@@ -42,7 +42,7 @@ TextBlock::TextBlock(TextPainter& painter, std::u16string_view source, const REC
     std::u16string line;
     for (char16_t c : text)
       if (c != u'\r' && c != u'\n') line += c;  // line feeds do not show in a single line
-    lines_.push_back({line, 0, 0, painter.Width(line)});
+    lines_.push_back({line, 0, 0, painter.Width(line), {}});
   } else {
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -97,7 +97,7 @@ void TextBlock::ExpandTabs(TextPainter& painter, Line& line, int tabWidth) {
 void TextBlock::Break(TextPainter& painter, const std::u16string& line, int maxWidth, bool wordBreak) {
   int width = painter.Width(line);
   if (!wordBreak || width <= maxWidth || line.empty()) {
-    lines_.push_back({line, 0, 0, width});
+    lines_.push_back({line, 0, 0, width, {}});
     return;
   }
   std::u16string rest = line;
@@ -112,7 +112,7 @@ void TextBlock::Break(TextPainter& painter, const std::u16string& line, int maxW
     }
     if (take == 0) take = rest.size();
     std::u16string piece = TrimTrailingSpaces(rest.substr(0, take));
-    lines_.push_back({piece, 0, 0, painter.Width(piece)});
+    lines_.push_back({piece, 0, 0, painter.Width(piece), {}});
     rest.erase(0, take);
     size_t lead = 0;
     while (lead < rest.size() && IsSpace(rest[lead])) ++lead;

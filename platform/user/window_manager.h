@@ -95,7 +95,6 @@ class WindowManager {
   void Forget(HWND hwnd);
   HDC SharedDc(Window* w, bool* common);
   void FillDesktop(const RECT& screenRect);
-  std::vector<RECT> VisibleWindowRects(HWND hwnd, const RECT& screenArea);
 
   std::map<HWND, std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Window>> graveyard_;  // freed when no message is being handled

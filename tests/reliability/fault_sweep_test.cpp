@@ -88,8 +88,9 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
     tw::test::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
     ++tried;
     EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
-    if (std::string(caps) == "HAL=0")
+    if (std::string(caps) == "HAL=0") {
       EXPECT_EQ(tw::test::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
+    }
   }
   RecordProperty("faults_tried", tried);
 }
