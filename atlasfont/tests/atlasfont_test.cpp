@@ -9,15 +9,16 @@
 #include "atlasfont/atlas_font.h"
 #include "quads/tests/test_device.h"
 #include "runtime/faults.h"
+#include "runtime/platform_reset.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
 namespace {
 
-using tw::testing::TestDevice;
-using tw::testing::TraceArgs;
-using tw::testing::TraceCalls;
-using tw::testing::TraceRecorder;
+using tw::test::TestDevice;
+using tw::test::TraceArgs;
+using tw::test::TraceCalls;
+using tw::test::TraceRecorder;
 
 TEST(AtlasTexel, CoverageInTheBlueByteBecomesFourBitAlphaOverWhite) {
   struct Case {
@@ -51,12 +52,8 @@ TEST(AtlasFontConstruction, FaceNamesUpTo79BytesAreKeptWholeLongerOnesCutTo79) {
 
 class AtlasFontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tw::settings::Mutable().caps = tw::settings::Caps();
-    tw::settings::Mutable().faults.clear();
-    tw::faults::Reset();
-  }
-  void TearDown() override { tw::settings::Mutable().caps = tw::settings::Caps(); }
+  void SetUp() override { tw::platform::Reset(); }
+  void TearDown() override { tw::platform::Reset(); }
 };
 
 TEST_F(AtlasFontTest, AtlasSizeFollowsThePointHeight) {

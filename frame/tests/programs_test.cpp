@@ -10,10 +10,10 @@
 
 namespace {
 
-using tw::testing::CountLines;
-using tw::testing::Image;
-using tw::testing::RunProgram;
-using tw::testing::RunResult;
+using tw::test::CountLines;
+using tw::test::Image;
+using tw::test::RunProgram;
+using tw::test::RunResult;
 
 // The call names ("IDirect3DTexture9::Release", "DeleteDC") that the program made while its window
 // procedure handled the first `message`: a message's WndProc line follows the lines of its calls,
@@ -200,13 +200,13 @@ TEST(Frame, KeysARowDoesNotBindDoNothing) {
 }
 
 TEST(Frame, BackBufferKeepsItsSizeAndIsScaledToTheResizedClient) {
-  const std::string png = tw::testing::TempPath("resized.png");
+  const std::string png = tw::test::TempPath("resized.png");
   RunResult run = RunProgram("quad_indexed_basic", "wait 100; move 60 60; wait 100; resize 328 259; wait 100; "
                                                    "move 61 60; wait 100; move 62 60; wait 100; capture " + png);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   EXPECT_EQ(CountLines(run.trace, "::Reset("), 0);
   Image image;
-  ASSERT_TRUE(tw::testing::ReadPng(png, &image));
+  ASSERT_TRUE(tw::test::ReadPng(png, &image));
   ASSERT_EQ(image.width, 312);  // half of the 624 x 441 back buffer the device was created with
   ASSERT_EQ(image.height, 220);
   // The square from (50, 50) to (250, 250) of the back buffer now covers (25, 25) to (125, 125).

@@ -27,7 +27,6 @@ class StateBlock;
 class Texture;
 class VertexBuffer;
 class IndexBuffer;
-class VertexFormat;
 
 // What CreateDevice settled after checking the present parameters.
 struct SwapChainConfig {
@@ -135,8 +134,6 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void UpdatePipeline();
   // Adds a draw that has run to the counters (pixels: the rasterizer's counts before it).
   void CountDraw(UINT primitives, int64_t vertices, uint64_t shadedBefore, uint64_t writtenBefore);
-  // Converts `count` vertices from `data` (one every `stride` bytes) into vertices_.
-  void ConvertVertices(const VertexFormat& format, const uint8_t* data, UINT stride, UINT count);
   // Checks and draws; indices (when given) are relative to `vertexData`'s first vertex plus
   // `baseVertex`, and `available` is the number of vertices readable from `vertexData`.
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertexData, UINT stride, int64_t available,

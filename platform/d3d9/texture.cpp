@@ -147,7 +147,7 @@ HRESULT Texture::UnlockRect(UINT level) {
   return call.Result(D3D_OK);
 }
 
-HRESULT Texture::AddDirtyRect(const RECT* dirty) {
+HRESULT Texture::AddDirtyRect(const RECT*) {  // a managed texture has no copy to bring up to date
   trace::Call call("IDirect3DTexture9::AddDirtyRect");
   return call.Result(D3D_OK);
 }

@@ -5,12 +5,11 @@
 
 #include "display/png.h"
 
+#include "display/display_state.h"
+
 namespace tw::display {
 
-Screen& Screen::Instance() {
-  static Screen screen;
-  return screen;
-}
+Screen& Screen::Instance() { return State().screen; }
 
 void Screen::Reset(int width, int height) {
   std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), kDesktopColor);

@@ -17,6 +17,7 @@ struct ScreenRect {
 
 class Screen {
  public:
+  // The process's screen, display::State().screen.
   static Screen& Instance();
 
   // Sizes the screen (TEXTWAYS_SCREEN) and paints the desktop colour.

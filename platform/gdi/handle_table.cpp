@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
+#include "gdi/gdi_state.h"
 #include "runtime/trace.h"
 
 namespace tw::gdi {
 
-HandleTable& HandleTable::Instance() {
-  static HandleTable* table = new HandleTable;  // outlives static destructors that may still ask
-  return *table;
-}
+HandleTable& HandleTable::Instance() { return State().handles; }
 
 HGDIOBJ HandleTable::Add(std::unique_ptr<GdiObject> object, std::string_view traceKind,
                          Ownership ownership) {
@@ -39,6 +37,16 @@ void HandleTable::Remove(const void* handle) {
   if (it->second.ownership == Ownership::Program) trace::AddLiveGdi(-1);
   trace::Unregister(handle);
   objects_.erase(it);
+}
+
+void HandleTable::Reset() {
+  for (auto& [value, entry] : objects_) {
+    if (entry.ownership == Ownership::Program) trace::AddLiveGdi(-1);
+    trace::Unregister(entry.object->Handle());
+  }
+  objects_.clear();
+  dcs_.clear();
+  next_ = 1;
 }
 
 bool HandleTable::IsHeld(const GdiObject* object) const {

@@ -18,6 +18,7 @@ class Dc;
 
 class HandleTable {
  public:
+  // The process's table, gdi::State().handles.
   static HandleTable& Instance();
 
   enum class Ownership { Program, System, Stock };
@@ -39,8 +40,10 @@ class HandleTable {
   // True when some DC has `object` selected (or saved by SaveDC).
   bool IsHeld(const GdiObject* object) const;
 
+  // Destroys every object, stock ones included; handles start again from the first.
+  void Reset();
+
  private:
-  HandleTable() = default;
   struct Entry {
     std::unique_ptr<GdiObject> object;
     Ownership ownership;

@@ -6,13 +6,12 @@
 #include "gdi/bitmap.h"
 #include "gdi/brush.h"
 #include "gdi/logical_font.h"
+#include "gdi/gdi_state.h"
 #include "gdi/handle_table.h"
 #include "gdi/pen.h"
 
 namespace tw::gdi {
 namespace {
-
-constexpr int kStockCount = DC_PEN + 1;
 
 // The system font is the platform's "System" face: a 16-pixel cell, bold and never smoothed, as
 // GDI's raster system font is. The fixed fonts are raster fonts too. The GUI font is the 9-point
@@ -70,7 +69,7 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
 }
 
 const char* StockName(int index) {
-  static const char* const names[kStockCount] = {
+  static const char* const names[StockObjects::kCount] = {
       "WHITE_BRUSH",   "LTGRAY_BRUSH",   "GRAY_BRUSH",          "DKGRAY_BRUSH",
       "BLACK_BRUSH",   "NULL_BRUSH",     "WHITE_PEN",           "BLACK_PEN",
       "NULL_PEN",      "",               "OEM_FIXED_FONT",      "ANSI_FIXED_FONT",
@@ -82,8 +81,8 @@ const char* StockName(int index) {
 }  // namespace
 
 GdiObject* StockObjects::Get(int index) {
-  static std::array<GdiObject*, kStockCount> made{};
-  if (index < 0 || index >= kStockCount) return nullptr;
+  std::array<GdiObject*, kCount>& made = State().stock;
+  if (index < 0 || index >= StockObjects::kCount) return nullptr;
   if (!made[index]) {
     std::unique_ptr<GdiObject> object = MakeStock(index);
     if (!object) return nullptr;
@@ -95,7 +94,7 @@ GdiObject* StockObjects::Get(int index) {
 }
 
 Bitmap* StockObjects::DefaultBitmap() {
-  static Bitmap* bitmap = nullptr;
+  Bitmap*& bitmap = State().defaultBitmap;
   if (!bitmap) {
     auto object = std::make_unique<Bitmap>(1, 1, 1, Bitmap::Type::Device, true);
     bitmap = object.get();

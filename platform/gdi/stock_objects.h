@@ -10,6 +10,8 @@ class Bitmap;
 
 class StockObjects {
  public:
+  static constexpr int kCount = DC_PEN + 1;  // GetStockObject's indices
+
   // Null for an index without a stock object.
   static GdiObject* Get(int index);
   static Bitmap* DefaultBitmap();

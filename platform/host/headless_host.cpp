@@ -1,24 +1,22 @@
 #include "host/headless_host.h"
 
 #include "host/harness_report.h"
+#include "host/host_state.h"
 #include "runtime/clock.h"
 #include "user/input.h"
 
 namespace tw::host {
-namespace {
-uint32_t g_virtualNow = HeadlessHost::kStartTime;
-}
 
 HeadlessHost::HeadlessHost(uint32_t startTime) : startTime_(startTime) {}
 
 HeadlessHost::HeadlessHost(std::vector<Command> script, uint32_t startTime)
     : script_(std::move(script)), scriptGiven_(true), startTime_(startTime) {}
 
-uint32_t HeadlessHost::Now() { return g_virtualNow; }
+uint32_t HeadlessHost::Now() { return State().virtualNow; }
 
 bool HeadlessHost::Start(std::string* error) {
   if (!scriptGiven_ && !LoadScript(&script_, error)) return false;
-  g_virtualNow = startTime_;
+  State().virtualNow = startTime_;
   clock::SetSource(&HeadlessHost::Now);
   next_ = 0;
   closeSent_ = false;
@@ -27,7 +25,7 @@ bool HeadlessHost::Start(std::string* error) {
 
 bool HeadlessHost::Execute(const Command& c) {
   if (c.kind == CommandKind::Wait) {
-    g_virtualNow += c.milliseconds;  // wraps as the platform's 32-bit clock does
+    State().virtualNow += c.milliseconds;  // wraps as the platform's 32-bit clock does
     return false;
   }
   if (c.kind == CommandKind::Close && tw::user::input::MainWindow()) closeSent_ = true;

@@ -2,15 +2,13 @@
 #include "host/host.h"
 
 #include "host/headless_host.h"
+#include "host/host_state.h"
 #include "host/sdl_host.h"
 #include "runtime/settings.h"
 
 namespace tw::host {
 namespace {
-std::unique_ptr<Host>& Slot() {
-  static std::unique_ptr<Host> host;
-  return host;
-}
+std::unique_ptr<Host>& Slot() { return State().current; }
 }  // namespace
 
 Host& Current() {

@@ -1,11 +1,13 @@
 #include "runtime/clock.h"
 
-namespace tw::clock {
-namespace {
-Source g_source = nullptr;
-}
+#include "runtime/runtime_state.h"
 
-uint32_t Now() { return g_source ? g_source() : 0; }
-void SetSource(Source source) { g_source = source; }
+namespace tw::clock {
+
+uint32_t Now() {
+  Source source = runtime::State().clock;
+  return source ? source() : 0;
+}
+void SetSource(Source source) { runtime::State().clock = source; }
 
 }  // namespace tw::clock

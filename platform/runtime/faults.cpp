@@ -3,15 +3,13 @@
 
 #include <unordered_map>
 
+#include "runtime/runtime_state.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
 namespace tw::faults {
 namespace {
-std::unordered_map<std::string, uint32_t>& Counts() {
-  static std::unordered_map<std::string, uint32_t> counts;
-  return counts;
-}
+std::unordered_map<std::string, uint32_t>& Counts() { return runtime::State().faultCalls; }
 }  // namespace
 
 const std::vector<std::string>& Names() {

@@ -13,15 +13,14 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "runtime/runtime_state.h"
+
 extern char** environ;
 
 namespace tw::settings {
 namespace {
 
-Settings& Current() {
-  static Settings settings;
-  return settings;
-}
+Settings& Current() { return runtime::State().settings; }
 
 bool ParseInt(const std::string& text, long min, long max, long* out) {
   long value = 0;

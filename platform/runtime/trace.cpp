@@ -3,30 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/runtime_state.h"
 
 namespace tw::trace {
 namespace {
 
-FILE* g_file = nullptr;
-std::string g_path;
-int g_writeError = 0;  // errno of the first write that failed
-int g_depth = 0;
-Call* g_innermost = nullptr;
-int g_liveGdi = 0;
-int g_liveCom = 0;
-
-struct Registry {
-  std::unordered_map<const void*, std::string> names;
-  std::unordered_map<std::string, int> counters;
-};
-Registry& Names() {
-  static Registry registry;
-  return registry;
-}
+runtime::TraceState& T() { return runtime::State().trace; }
 
 std::string Quote(std::string_view utf8) {
   std::string out = "\"";
@@ -53,55 +38,55 @@ std::string Quote(std::string_view utf8) {
 }
 
 void Check(bool written) {
-  if (!written && !g_writeError) g_writeError = errno ? errno : EIO;
+  if (!written && !T().writeError) T().writeError = errno ? errno : EIO;
 }
 
 }  // namespace
 
 bool Open(const std::string& path) {
-  if (g_file) std::fclose(g_file);
-  g_file = nullptr;
-  g_path = path;
-  g_writeError = 0;
+  if (T().file) std::fclose(T().file);
+  T().file = nullptr;
+  T().path = path;
+  T().writeError = 0;
   if (path.empty()) return true;
-  g_file = std::fopen(path.c_str(), "w");
-  return g_file != nullptr;
+  T().file = std::fopen(path.c_str(), "w");
+  return T().file != nullptr;
 }
 
-bool Enabled() { return g_file != nullptr; }
+bool Enabled() { return T().file != nullptr; }
 
 bool Close() {
-  if (!g_file) return g_writeError == 0;
-  Check(std::fprintf(g_file, "exit live-gdi=%d live-com=%d\n", g_liveGdi, g_liveCom) > 0);
-  Check(std::fflush(g_file) == 0 && !std::ferror(g_file));
-  Check(std::fclose(g_file) == 0);
-  g_file = nullptr;
-  return g_writeError == 0;
+  if (!T().file) return T().writeError == 0;
+  Check(std::fprintf(T().file, "exit live-gdi=%d live-com=%d\n", T().liveGdi, T().liveCom) > 0);
+  Check(std::fflush(T().file) == 0 && !std::ferror(T().file));
+  Check(std::fclose(T().file) == 0);
+  T().file = nullptr;
+  return T().writeError == 0;
 }
 
 std::string Problem() {
-  if (!g_writeError) return "";
-  return "TEXTWAYS_TRACE: cannot write '" + g_path + "': " + std::strerror(g_writeError);
+  if (!T().writeError) return "";
+  return "TEXTWAYS_TRACE: cannot write '" + T().path + "': " + std::strerror(T().writeError);
 }
 
-void AddLiveGdi(int delta) { g_liveGdi += delta; }
-void AddLiveCom(int delta) { g_liveCom += delta; }
-int LiveGdi() { return g_liveGdi; }
-int LiveCom() { return g_liveCom; }
+void AddLiveGdi(int delta) { T().liveGdi += delta; }
+void AddLiveCom(int delta) { T().liveCom += delta; }
+int LiveGdi() { return T().liveGdi; }
+int LiveCom() { return T().liveCom; }
 
 void Register(const void* object, std::string_view kind) {
   if (!object) return;
-  Registry& r = Names();
+  runtime::TraceState& r = T();
   std::string key(kind);
   int n = ++r.counters[key];
   r.names[object] = key + "#" + std::to_string(n);
 }
 
-void Unregister(const void* object) { Names().names.erase(object); }
+void Unregister(const void* object) { T().names.erase(object); }
 
 std::string Name(const void* object) {
   if (!object) return "NULL";
-  const Registry& r = Names();
+  const runtime::TraceState& r = T();
   auto it = r.names.find(object);
   if (it != r.names.end()) return it->second;
   return Hex(reinterpret_cast<uintptr_t>(object));
@@ -135,28 +120,28 @@ std::string RectText(long left, long top, long right, long bottom) {
 }
 
 void Line(std::string_view text) {
-  if (!g_file) return;
-  Check(std::fprintf(g_file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data()) > 0);
+  if (!T().file) return;
+  Check(std::fprintf(T().file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data()) > 0);
 }
 
-bool InProgramCall() { return g_depth <= 1; }
+bool InProgramCall() { return T().depth <= 1; }
 
 void NoteOnCall(std::string_view text) {
-  Call* call = g_innermost;
+  Call* call = T().innermost;
   while (call && !call->Writes()) call = call->outer_;
   if (call) call->Out(text);
 }
 
 Call::Call(const char* name)
-    : name_(name), outermost_(g_depth == 0), writes_(g_file != nullptr && outermost_), outer_(g_innermost) {
-  ++g_depth;
-  g_innermost = this;
+    : name_(name), outermost_(T().depth == 0), writes_(T().file != nullptr && outermost_), outer_(T().innermost) {
+  ++T().depth;
+  T().innermost = this;
 }
 
 Call::~Call() {
-  --g_depth;
-  g_innermost = outer_;
-  if (!writes_ || !g_file) return;
+  --T().depth;
+  T().innermost = outer_;
+  if (!writes_ || !T().file) return;
   std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
   if (!out_.empty()) line += " " + out_;
   Line(line);
@@ -189,7 +174,7 @@ void Call::Out(std::string_view text) {
   out_ += text;
 }
 
-Callback::Callback() : savedDepth_(g_depth) { g_depth = 0; }
-Callback::~Callback() { g_depth = savedDepth_; }
+Callback::Callback() : savedDepth_(T().depth) { T().depth = 0; }
+Callback::~Callback() { T().depth = savedDepth_; }
 
 }  // namespace tw::trace

@@ -10,6 +10,7 @@
 #include "text/font_scale.h"
 #include "text/private_fonts.h"
 #include "text/realized_font.h"
+#include "text/text_state.h"
 #include "text/utf.h"
 
 #ifndef TEXTWAYS_FONTS_CONF
@@ -141,14 +142,13 @@ int Font::Extent(std::u16string_view text) {
   return width;
 }
 
-FontSource& FontSource::Instance() {
-  // Destroyed at exit; fonts still held then keep their faces (see RealizedFont).
-  static FontSource instance;
-  return instance;
-}
+FontSource& FontSource::Instance() { return State().fonts; }
 
 FontSource::FontSource() : impl_(std::make_shared<Impl>()) {}
 FontSource::~FontSource() = default;
+
+// Fonts still held keep their faces (see RealizedFont).
+void FontSource::Reset() { impl_ = std::make_shared<Impl>(); }
 
 std::shared_ptr<Font> FontSource::Realize(const FontRequest& request) { return impl_->Realize(request); }
 int FontSource::AddPrivateFont(const std::string& path) { return impl_->AddPrivateFont(path); }

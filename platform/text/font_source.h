@@ -32,7 +32,12 @@ class Font {
 
 class FontSource {
  public:
+  FontSource();
+  ~FontSource();
+  // The process's font engine, text::State().fonts.
   static FontSource& Instance();
+  // A fresh engine: no private fonts, no fonts realized, nothing counted.
+  void Reset();
 
   // Never null: a face that cannot be found is substituted, as the platform's mapper does.
   std::shared_ptr<Font> Realize(const FontRequest& request);
@@ -51,8 +56,6 @@ class FontSource {
 
   class Impl;
  private:
-  FontSource();
-  ~FontSource();
   std::shared_ptr<Impl> impl_;  // fonts hold it weakly
 };
 

@@ -3,6 +3,7 @@
 
 #include "user/api_format.h"
 #include "user/rect_math.h"
+#include "user/user_state.h"
 
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   tw::trace::Call call("SetRect");
@@ -59,15 +60,13 @@ BOOL WINAPI PtInRect(const RECT* rect, POINT point) {
 }
 
 namespace {
-HCURSOR g_cursor = nullptr;
 // The one cursor the platform has: the arrow.
 HCURSOR Arrow() {
-  static int arrow;
-  static bool registered = false;
-  HCURSOR h = reinterpret_cast<HCURSOR>(&arrow);
-  if (!registered) {
+  tw::user::UserState& state = tw::user::State();
+  HCURSOR h = reinterpret_cast<HCURSOR>(&state.arrow);
+  if (!state.arrowNamed) {
     tw::trace::Register(h, "HCURSOR");
-    registered = true;
+    state.arrowNamed = true;
   }
   return h;
 }
@@ -76,8 +75,9 @@ HCURSOR Arrow() {
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   tw::trace::Call call("SetCursor");
   call.Arg(cursor);
-  HCURSOR previous = g_cursor;
-  g_cursor = cursor;
+  HCURSOR& current = tw::user::State().cursor;
+  HCURSOR previous = current;
+  current = cursor;
   return call.Result(previous);
 }
 

@@ -11,22 +11,22 @@
 #include "runtime/codepage.h"
 #include "runtime/trace.h"
 #include "user/user_internal.h"
+#include "user/user_state.h"
 
 namespace {
 
 // The process's one module; GetModuleHandle(NULL) returns it.
 HMODULE Module() {
-  static int module;
-  static bool registered = false;
-  HMODULE h = reinterpret_cast<HMODULE>(&module);
-  if (!registered) {
+  tw::user::UserState& state = tw::user::State();
+  HMODULE h = reinterpret_cast<HMODULE>(&state.module);
+  if (!state.moduleNamed) {
     tw::trace::Register(h, "HINSTANCE");
-    registered = true;
+    state.moduleNamed = true;
   }
   return h;
 }
 
-DWORD g_lastError = 0;
+DWORD& LastError() { return tw::user::State().lastError; }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   call.Arg(tw::trace::Wide(name));
   // Only the program itself is loaded; other module names are not found.
   if (name) {
-    g_lastError = 126;  // ERROR_MOD_NOT_FOUND
+    LastError() = 126;  // ERROR_MOD_NOT_FOUND
     return call.Result(static_cast<HMODULE>(nullptr));
   }
   return call.Result(Module());
@@ -47,7 +47,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
   tw::trace::Call call("GetModuleHandleA");
   call.Arg(tw::trace::Ansi(name));
   if (name) {
-    g_lastError = 126;
+    LastError() = 126;
     return call.Result(static_cast<HMODULE>(nullptr));
   }
   return call.Result(Module());
@@ -101,13 +101,13 @@ void WINAPI Sleep(DWORD milliseconds) {
 
 DWORD WINAPI GetLastError() {
   tw::trace::Call call("GetLastError");
-  return call.Result(g_lastError);
+  return call.Result(LastError());
 }
 
 void WINAPI SetLastError(DWORD error) {
   tw::trace::Call call("SetLastError");
   call.Arg(int64_t(error));
-  g_lastError = error;
+  LastError() = error;
 }
 
 void WINAPI OutputDebugStringA(LPCSTR text) {

@@ -1,6 +1,7 @@
 #include "user/window_class.h"
 
 #include "gdi/display_dc.h"
+#include "user/user_state.h"
 
 namespace tw::user {
 namespace {
@@ -23,10 +24,7 @@ bool Matches(const WindowClass& c, const char16_t* name, HINSTANCE instance) {
 
 }  // namespace
 
-ClassTable& ClassTable::Instance() {
-  static ClassTable table;
-  return table;
-}
+ClassTable& ClassTable::Instance() { return State().classes; }
 
 WindowClass* ClassTable::Add(WindowClass cls) {
   if (Find(cls.name.c_str(), cls.instance)) return nullptr;
@@ -58,6 +56,7 @@ void ClassTable::Reset() {
   for (auto& c : classes_)
     if (c->classDc) gdi::DeleteDisplayDc(c->classDc);
   classes_.clear();
+  nextAtom_ = 0xC000;
 }
 
 }  // namespace tw::user

@@ -26,6 +26,7 @@ struct WindowClass {
 
 class ClassTable {
  public:
+  // The process's classes, user::State().classes.
   static ClassTable& Instance();
 
   // Null when a class of that name is already registered for the instance.
@@ -34,7 +35,7 @@ class ClassTable {
   WindowClass* Find(const char16_t* name, HINSTANCE instance);
   // False when the class does not exist or still has windows.
   bool Remove(const char16_t* name, HINSTANCE instance);
-  // Forgets every class, deleting their DCs (tests).
+  // Forgets every class, deleting their DCs; atoms start again from the first.
   void Reset();
 
  private:

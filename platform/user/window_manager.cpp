@@ -14,6 +14,7 @@
 #include "user/frame_painter.h"
 #include "user/message_names.h"
 #include "user/rect_math.h"
+#include "user/user_state.h"
 
 namespace tw::user {
 namespace {
@@ -46,20 +47,10 @@ void MoveScreenPixels(const RECT& from, POINT to) {
 
 }  // namespace
 
-WindowManager& WindowManager::Instance() {
-  static WindowManager manager;
-  static ManagedWindowLayout layout;
-  static bool installed = (display::SetWindowLayout(&layout), true);
-  (void)installed;
-  return manager;
-}
+WindowManager& WindowManager::Instance() { return State().windows; }
 
-namespace {
-InputSource* inputSource = nullptr;
-}  // namespace
-
-void SetInputSource(InputSource* source) { inputSource = source; }
-InputSource* CurrentInputSource() { return inputSource; }
+void SetInputSource(InputSource* source) { State().input = source; }
+InputSource* CurrentInputSource() { return State().input; }
 
 void WindowManager::Reset() {
   for (auto& [h, w] : windows_) {
@@ -71,9 +62,11 @@ void WindowManager::Reset() {
   graveyard_.clear();
   commonDcs_.clear();
   queue_.Clear();
-  active_ = focus_ = nullptr;
+  desktop_ = active_ = focus_ = nullptr;
   appActive_ = false;
   cursor_ = {0, 0};
+  nextHandle_ = 0x10010;
+  serial_ = 0;
 }
 
 Window* WindowManager::Find(HWND hwnd) {
@@ -489,7 +482,8 @@ bool WindowManager::Peek(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
 bool WindowManager::Get(MSG* out, HWND hwnd, UINT min, UINT max) {
   for (;;) {
     if (Peek(out, hwnd, min, max, true)) return out->message != WM_QUIT;
-    if (!inputSource || !inputSource->WaitForInput()) {
+    InputSource* input = CurrentInputSource();
+    if (!input || !input->WaitForInput()) {
       // Nothing will ever come: the loop ends as if the program had quit.
       *out = MSG{};
       out->message = WM_QUIT;

@@ -37,9 +37,11 @@ struct CreateArgs {
 
 class WindowManager {
  public:
+  WindowManager() = default;
+  // The process's window manager, user::State().windows.
   static WindowManager& Instance();
 
-  // Forgets every window and message (tests).
+  // Forgets every window and message; handles start again from the first.
   void Reset();
 
   Window* Find(HWND hwnd);
@@ -89,12 +91,10 @@ class WindowManager {
   std::vector<RECT> VisibleClientRects(HWND hwnd);
 
  private:
-  WindowManager() = default;
   HWND NewHandle();
   void Forget(HWND hwnd);
   HDC SharedDc(Window* w, bool* common);
   void FillDesktop(const RECT& screenRect);
-  std::vector<RECT> VisibleWindowRects(HWND hwnd, const RECT& screenArea);
 
   std::map<HWND, std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Window>> graveyard_;  // freed when no message is being handled

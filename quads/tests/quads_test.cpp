@@ -15,7 +15,7 @@
 
 namespace {
 
-using tw::testing::TestDevice;
+using tw::test::TestDevice;
 
 TEST(QuadRecords, CornerOrderIsTopLeftBottomRightBottomLeftTopRight) {
   TexturedVertex quad[4];

@@ -10,7 +10,7 @@
 #include "display/screen.h"
 #include "runtime/trace.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 namespace {
 constexpr int kWindowX = 100, kWindowY = 100;
@@ -19,9 +19,6 @@ const WCHAR kClassName[] = u"textways test device";
 }  // namespace
 
 bool TestDevice::Create() {
-  display::Screen& screen = display::Screen::Instance();
-  if (screen.Width() == 0) screen.Reset(1280, 1024);
-
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_CLASSDC;
@@ -112,4 +109,4 @@ std::vector<std::string> TraceCalls(const std::vector<std::string>& lines, const
   return found;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tw::testing {
+namespace tw::test {
 
 class TestDevice {
  public:
@@ -49,4 +49,4 @@ std::vector<long long> TraceArgs(const std::string& line);
 // The lines naming `call` ("IDirect3DDevice9::DrawPrimitive(").
 std::vector<std::string> TraceCalls(const std::vector<std::string>& lines, const std::string& call);
 
-}  // namespace tw::testing
+}  // namespace tw::test

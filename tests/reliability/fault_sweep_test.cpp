@@ -18,7 +18,7 @@
 
 namespace {
 
-using tw::testing::RunProgram;
+using tw::test::RunProgram;
 
 const char* const kScript = "wait 50; move 100 100; wait 50; invalidate; wait 50; move 120 100; wait 50";
 
@@ -56,7 +56,7 @@ std::set<int> CallsToFail(int count) {
   return {1, 2, count / 4, count / 2, 3 * count / 4, count};
 }
 
-bool Clean(const tw::testing::RunResult& r) {
+bool Clean(const tw::test::RunResult& r) {
   return r.exitCode == 0 && r.errorText.find("AddressSanitizer") == std::string::npos &&
          r.errorText.find("LeakSanitizer") == std::string::npos &&
          r.errorText.find("runtime error") == std::string::npos;
@@ -66,9 +66,9 @@ class FaultSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   const std::string program = GetParam();
-  tw::testing::RunResult plain = RunProgram(program, kScript);
+  tw::test::RunResult plain = RunProgram(program, kScript);
   ASSERT_TRUE(Clean(plain)) << plain.errorText;
-  ASSERT_EQ(tw::testing::CountLines(plain.trace, "fault injected"), 0);
+  ASSERT_EQ(tw::test::CountLines(plain.trace, "fault injected"), 0);
 
   std::map<std::string, int> calls;  // fault name -> calls made in the plain run
   for (const std::string& name : tw::faults::Names())
@@ -79,17 +79,17 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   int faulted = 0;
   auto run = [&](const std::string& spec, bool every) {
     SCOPED_TRACE(spec);
-    tw::testing::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
+    tw::test::RunResult r = RunProgram(program, kScript, {"TEXTWAYS_FAIL=" + spec});
     ++faulted;
     EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
-    int injected = tw::testing::CountLines(r.trace, "fault injected");
+    int injected = tw::test::CountLines(r.trace, "fault injected");
     if (every) {
       EXPECT_GE(injected, 1) << "the fault never struck";
     } else {
       EXPECT_EQ(injected, 1) << "the fault did not strike its call";
     }
     if (every && (spec == "Direct3DCreate9" || spec == "CreateDevice")) {
-      EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
+      EXPECT_EQ(tw::test::CountLines(r.trace, " ShowWindow("), 0) << "the window must stay hidden";
     }
   };
   for (const auto& [name, count] : calls) {
@@ -102,8 +102,8 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   run("Alloc", true);
   int allocations = 0;
   for (int k = 1;; k = k < 8 ? k + 1 : k * 2) {
-    tw::testing::RunResult probe = RunProgram(program, kScript, {"TEXTWAYS_FAIL=Alloc@" + std::to_string(k)});
-    if (tw::testing::CountLines(probe.trace, "fault injected") == 0) {
+    tw::test::RunResult probe = RunProgram(program, kScript, {"TEXTWAYS_FAIL=Alloc@" + std::to_string(k)});
+    if (tw::test::CountLines(probe.trace, "fault injected") == 0) {
       EXPECT_TRUE(Clean(probe)) << "Alloc@" << k << ": exit " << probe.exitCode << "\n" << probe.errorText;
       break;
     }
@@ -111,18 +111,18 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
     ++faulted;
     allocations = k;
     EXPECT_TRUE(Clean(probe)) << "exit " << probe.exitCode << "\n" << probe.errorText;
-    EXPECT_EQ(tw::testing::CountLines(probe.trace, "fault injected"), 1);
+    EXPECT_EQ(tw::test::CountLines(probe.trace, "fault injected"), 1);
   }
   EXPECT_GT(allocations, 0) << "no large allocation struck";
   calls["Alloc"] = allocations;
 
   for (const char* caps : {"MaxTextureWidth=512,MaxTextureHeight=512", "HWTnL=0", "D24S8=0", "HAL=0"}) {
     SCOPED_TRACE(caps);
-    tw::testing::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
+    tw::test::RunResult r = RunProgram(program, kScript, {std::string("TEXTWAYS_CAPS=") + caps});
     ++faulted;
     EXPECT_TRUE(Clean(r)) << "exit " << r.exitCode << "\n" << r.errorText;
     if (std::string(caps) == "HAL=0") {
-      EXPECT_EQ(tw::testing::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
+      EXPECT_EQ(tw::test::CountLines(r.trace, " ShowWindow("), 0) << "no HAL device: never shown";
     }
   }
   std::string operations;
@@ -132,7 +132,7 @@ TEST_P(FaultSweep, ExitsCleanlyUnderEveryFaultItMeets) {
   std::printf("%s: %d faulted runs over %s\n", program.c_str(), faulted, operations.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::testing::AllPrograms()),
+INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::test::AllPrograms()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -16,13 +16,13 @@
 
 namespace {
 
-using tw::testing::RunProgram;
+using tw::test::RunProgram;
 
 // A folder the test process cannot write into: a read-only one, or, for root (whom permissions do
 // not stop), a file system that holds no files.
 std::string ReadOnlyFolder() {
   if (geteuid() == 0) return "/sys";
-  std::string dir = tw::testing::TempPath("read-only");
+  std::string dir = tw::test::TempPath("read-only");
   std::filesystem::create_directories(dir);
   chmod(dir.c_str(), 0555);
   return dir;
@@ -53,7 +53,7 @@ TEST(HarnessReport, WhatCouldNotBeDoneIsExitThreeWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tw::testing::RunResult r = RunProgram("gdi_text_font", c.script, c.env);
+    tw::test::RunResult r = RunProgram("gdi_text_font", c.script, c.env);
     EXPECT_EQ(r.exitCode, 3) << r.errorText;
     EXPECT_EQ(Lines(r.errorText), 1) << r.errorText;
     EXPECT_EQ(r.errorText.rfind("textways: " + c.message, 0), 0u) << r.errorText;
@@ -65,7 +65,7 @@ TEST(HarnessReport, WhatCouldNotBeDoneIsExitThreeWithOneLine) {
 }
 
 TEST(HarnessReport, WhatCouldBeDoneIsExitZeroAndSilent) {
-  const std::string capture = tw::testing::TempPath("fine.png");
+  const std::string capture = tw::test::TempPath("fine.png");
   struct Case {
     const char* what;
     std::string script;
@@ -76,7 +76,7 @@ TEST(HarnessReport, WhatCouldBeDoneIsExitZeroAndSilent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tw::testing::RunResult r = RunProgram("gdi_text_font", c.script);
+    tw::test::RunResult r = RunProgram("gdi_text_font", c.script);
     EXPECT_EQ(r.exitCode, 0) << r.errorText;
     EXPECT_EQ(r.errorText, "");
   }
@@ -102,8 +102,8 @@ struct LimitedRun {
 
 // Runs a program headless with its address space limited to `limitBytes` (RLIMIT_AS in the child).
 LimitedRun RunLimited(const std::string& program, const std::string& script, rlim_t limitBytes) {
-  const std::string err = tw::testing::TempPath(program + "-limited.stderr");
-  const std::string exe = tw::testing::BinDir() + "/" + program;
+  const std::string err = tw::test::TempPath(program + "-limited.stderr");
+  const std::string exe = tw::test::BinDir() + "/" + program;
   pid_t pid = fork();
   if (pid == 0) {
     rlimit limit{limitBytes, limitBytes};
@@ -113,7 +113,7 @@ LimitedRun RunLimited(const std::string& program, const std::string& script, rli
     std::string s = "TEXTWAYS_SCRIPT=" + script;
     char* envp[] = {const_cast<char*>("TEXTWAYS_HOST=headless"), s.data(), nullptr};
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    if (chdir(tw::testing::BinDir().c_str()) == 0) execve(exe.c_str(), argv, envp);
+    if (chdir(tw::test::BinDir().c_str()) == 0) execve(exe.c_str(), argv, envp);
     _exit(126);
   }
   LimitedRun r;

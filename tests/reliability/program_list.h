@@ -6,7 +6,7 @@
 
 #include "programs/program_list.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 inline const std::vector<std::string>& AllPrograms() {
   static const std::vector<std::string> programs = [] {
@@ -28,4 +28,4 @@ inline const std::vector<std::string>& PacedPrograms() {
   return programs;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -11,10 +11,10 @@
 
 namespace {
 
-using tw::testing::RunProgram;
+using tw::test::RunProgram;
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::string path = tw::testing::TempPath(name);
+  std::string path = tw::test::TempPath(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -34,7 +34,7 @@ TEST(SettingsInput, EachIsAcceptedOrRefusedWithAMessage) {
        "textways: TEXTWAYS_SCRIPT: no such file '/tmp/textways-no-such/nope.txt'\n"},
       {"a missing script file by extension", {"TEXTWAYS_SCRIPT=nope.txt"}, 2,
        "textways: TEXTWAYS_SCRIPT: no such file 'nope.txt'\n"},
-      {"an inline command with a path in it", {"TEXTWAYS_SCRIPT=capture " + tw::testing::TempPath("inline.png")}, 0, ""},
+      {"an inline command with a path in it", {"TEXTWAYS_SCRIPT=capture " + tw::test::TempPath("inline.png")}, 0, ""},
       {"an inline script of one word", {"TEXTWAYS_SCRIPT=close"}, 0, ""},
       {"a script file with a byte-order mark", {"TEXTWAYS_SCRIPT=" + bom}, 0, ""},
       {"a bad line after a byte-order mark", {"TEXTWAYS_SCRIPT=" + badLine}, 2,
@@ -45,7 +45,7 @@ TEST(SettingsInput, EachIsAcceptedOrRefusedWithAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tw::testing::RunResult r = RunProgram("gdi_text_basic", "wait 20", c.env);
+    tw::test::RunResult r = RunProgram("gdi_text_basic", "wait 20", c.env);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errorText;
     EXPECT_EQ(r.errorText, c.errorText);
   }
@@ -54,7 +54,7 @@ TEST(SettingsInput, EachIsAcceptedOrRefusedWithAMessage) {
 TEST(SettingsInput, AHugeWordIsQuotedShort) {
   const std::string word(5 << 20, 'x');
   const std::string path = WriteFile("huge.txt", "wait 1\n" + word + "\n");
-  tw::testing::RunResult r = RunProgram("gdi_text_basic", "wait 20", {"TEXTWAYS_SCRIPT=" + path});
+  tw::test::RunResult r = RunProgram("gdi_text_basic", "wait 20", {"TEXTWAYS_SCRIPT=" + path});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_LT(r.errorText.size(), 400u) << r.errorText.substr(0, 400);
   EXPECT_NE(r.errorText.find("script line 2: '" + std::string(80, 'x') + "'... (5242880 bytes)"), std::string::npos)
@@ -63,7 +63,7 @@ TEST(SettingsInput, AHugeWordIsQuotedShort) {
 
 TEST(SettingsInput, ANulByteIsNamed) {
   const std::string path = WriteFile("nul.txt", std::string("wait 1\nmove 1 \0", 15) + "\n");
-  tw::testing::RunResult r = RunProgram("gdi_text_basic", "wait 20", {"TEXTWAYS_SCRIPT=" + path});
+  tw::test::RunResult r = RunProgram("gdi_text_basic", "wait 20", {"TEXTWAYS_SCRIPT=" + path});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.errorText.find("'move 1 <NUL>'"), std::string::npos) << r.errorText;
   EXPECT_EQ(r.errorText.find('\0'), std::string::npos);

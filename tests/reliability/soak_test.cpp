@@ -27,7 +27,7 @@ class Soak : public ::testing::TestWithParam<std::string> {};
 TEST_P(Soak, TenVirtualMinutesLeakNothing) {
   // 6,000 moves 100 ms apart: ten minutes of virtual time.
   const std::string script = "wait 100; repeat 3000; move 100 100; wait 100; move 102 101; wait 100; end";
-  tw::testing::RunResult r = tw::testing::RunProgram(GetParam(), script);
+  tw::test::RunResult r = tw::test::RunProgram(GetParam(), script);
   ASSERT_EQ(r.exitCode, 0) << r.errorText;
 
   // Live counts after each mouse move: the first one follows the first frames.
@@ -48,7 +48,7 @@ TEST_P(Soak, TenVirtualMinutesLeakNothing) {
   RecordProperty("frames", frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(PacedPrograms, Soak, ::testing::ValuesIn(tw::testing::PacedPrograms()),
+INSTANTIATE_TEST_SUITE_P(PacedPrograms, Soak, ::testing::ValuesIn(tw::test::PacedPrograms()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

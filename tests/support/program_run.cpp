@@ -10,7 +10,7 @@
 
 #include "tools/runner/runner.h"
 
-namespace tw::testing {
+namespace tw::test {
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -56,4 +56,4 @@ RunResult RunProgram(const std::string& program, const std::string& script,
   return result;
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -7,7 +7,7 @@
 
 #include "display/png.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 using tw::display::Image;
 using tw::display::ReadPng;
@@ -33,4 +33,4 @@ int CountLines(const std::vector<std::string>& trace, const std::string& needle)
 // The directory holding the built programs.
 std::string BinDir();
 
-}  // namespace tw::testing
+}  // namespace tw::test

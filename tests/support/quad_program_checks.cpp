@@ -4,7 +4,7 @@
 
 #include "quads/quads.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 Image Capture(const std::string& program, const std::string& script, const std::vector<std::string>& env,
               RunResult* result) {
@@ -143,4 +143,4 @@ void ExpectOnlyTheSetUpQuadWithoutTextures(const std::string& program) {
     }
 }
 
-}  // namespace tw::testing
+}  // namespace tw::test

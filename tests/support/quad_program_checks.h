@@ -13,7 +13,7 @@
 #include "tests/support/program_run.h"
 #include "textsurface/textsurface.h"
 
-namespace tw::testing {
+namespace tw::test {
 
 constexpr uint32_t kClearBlue = 0x0000FF;
 // Mouse moves 100 ms apart: the pacer's gate lets a frame through for each.
@@ -61,4 +61,4 @@ void ExpectOnlyTheClearWithBuffersFailing(const std::string& program);
 // untextured (white) at the origin, and nothing else.
 void ExpectOnlyTheSetUpQuadWithoutTextures(const std::string& program);
 
-}  // namespace tw::testing
+}  // namespace tw::test

@@ -51,7 +51,7 @@ void InverseW(const Primitive& prim, const Fragments& f, double* inv) {
   for (int k = 0; k < f.n; ++k, w += prim.rhw.dx) inv[k] = w != 0 ? 1.0 / w : 0.0;
 }
 
-void Channels(const Plane* planes, const Primitive& prim, const Fragments& f, const double* inv, uint32_t* out) {
+void Channels(const Plane* planes, const Primitive&, const Fragments& f, const double* inv, uint32_t* out) {
   double start[4];
   for (int c = 0; c < 4; ++c) start[c] = planes[c].At(f.x0, f.y);
   if (inv) {

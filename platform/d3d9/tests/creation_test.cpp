@@ -6,14 +6,17 @@
 #include "d3d9/device.h"
 #include "d3d9/tests/test_window.h"
 #include "runtime/faults.h"
+#include "runtime/platform_reset.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
+
+using d3d::Device;
 namespace {
 
 TEST(Direct3DCreate9Test, OnlyTheSdkVersionGivesAnObject) {
-  settings::Mutable() = settings::Settings();
+  platform::Reset();
   EXPECT_EQ(Direct3DCreate9(31), nullptr);
   EXPECT_EQ(Direct3DCreate9(0), nullptr);
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -24,7 +27,7 @@ TEST(Direct3DCreate9Test, OnlyTheSdkVersionGivesAnObject) {
   settings::Mutable().faults = {{"Direct3DCreate9", 0}};
   faults::Reset();
   EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
-  settings::Mutable() = settings::Settings();
+  platform::Reset();
 }
 
 using CreationTest = DeviceTest;
@@ -235,4 +238,4 @@ TEST_F(CreationTest, LiveObjectsAreCounted) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -11,7 +11,9 @@
 #include "runtime/trace.h"
 #include "user/input.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
+
+using d3d::Device;
 namespace {
 
 struct TexturedVertex {
@@ -437,4 +439,4 @@ TEST_F(DrawTest, TraceLinesNameTheCalls) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::test
+}  // namespace tw::test

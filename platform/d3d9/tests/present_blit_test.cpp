@@ -6,7 +6,9 @@
 
 #include "d3d9/present_blit.h"
 
-namespace tw::d3d {
+namespace tw::test {
+
+using d3d::BlitScaled;
 namespace {
 
 TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
@@ -35,4 +37,4 @@ TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
 }
 
 }  // namespace
-}  // namespace tw::d3d
+}  // namespace tw::test

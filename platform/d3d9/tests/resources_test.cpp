@@ -6,7 +6,7 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
 namespace {
 
 using ResourceTest = DeviceTest;
@@ -244,4 +244,4 @@ TEST_F(ResourceTest, BufferCreation) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -1,7 +1,7 @@
 // Device states: the documented defaults, the setters' checks, and state blocks.
 #include "d3d9/tests/test_window.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
 namespace {
 
 using StateTest = DeviceTest;
@@ -193,4 +193,4 @@ TEST_F(StateTest, CreatedBlockCapturesEverything) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include "display/screen.h"
-#include "runtime/faults.h"
-#include "runtime/settings.h"
+#include "runtime/platform_reset.h"
 
-namespace tw::d3d::test {
+namespace tw::test {
 namespace {
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -18,9 +16,7 @@ const char16_t kClass[] = u"d3d9 test";
 }  // namespace
 
 void DeviceTest::SetUp() {
-  settings::Mutable() = settings::Settings();
-  faults::Reset();
-  display::Screen::Instance().Reset(1280, 1024);
+  platform::Reset();
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Procedure;
@@ -44,8 +40,7 @@ void DeviceTest::TearDown() {
   }
   DestroyWindow(window_);
   UnregisterClassW(kClass, GetModuleHandleW(nullptr));
-  settings::Mutable() = settings::Settings();
-  faults::Reset();
+  platform::Reset();
 }
 
 D3DPRESENT_PARAMETERS DeviceTest::Standard() {
@@ -75,4 +70,4 @@ IDirect3DDevice9* DeviceTest::MakeDevice(D3DPRESENT_PARAMETERS parameters) {
   return device_;
 }
 
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -1,12 +1,12 @@
-// A window and a device for the device tests: settings and faults back to their defaults, a
-// 1280 x 1024 screen, one overlapped 640 x 480 window at (100, 100), so a 624 x 441 client area
+// A window and a device for the device tests: a fresh platform (default settings, a 1280 x 1024
+// screen), one overlapped 640 x 480 window at (100, 100), so a 624 x 441 client area
 // at (108, 131).
 #pragma once
 
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
-namespace tw::d3d::test {
+namespace tw::test {
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -25,4 +25,4 @@ class DeviceTest : public ::testing::Test {
   IDirect3DDevice9* device_ = nullptr;
 };
 
-}  // namespace tw::d3d::test
+}  // namespace tw::test

@@ -10,7 +10,7 @@
 
 namespace {
 
-using tw::d3dx::testing::DeviceTest;
+using tw::test::DeviceTest;
 
 class D3dxAnsiTest : public DeviceTest {
  protected:

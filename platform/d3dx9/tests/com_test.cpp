@@ -5,7 +5,7 @@
 
 namespace {
 
-using tw::d3dx::testing::DeviceTest;
+using tw::test::DeviceTest;
 
 class D3dxComTest : public DeviceTest {
  protected:

@@ -7,15 +7,19 @@
 #include <windows.h>
 
 #include "display/screen.h"
+#include "runtime/platform_reset.h"
 
-namespace tw::d3dx::testing {
+namespace tw::test {
 
 class DeviceTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 64, kHeight = 48;
 
   void SetUp() override {
-    display::Screen::Instance().Reset(320, 240);
+    settings::Settings small;
+    small.screenWidth = 320;
+    small.screenHeight = 240;
+    platform::Reset(small);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -81,4 +85,4 @@ class DeviceTest : public ::testing::Test {
   IDirect3DDevice9* device_ = nullptr;
 };
 
-}  // namespace tw::d3dx::testing
+}  // namespace tw::test

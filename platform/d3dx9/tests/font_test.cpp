@@ -5,7 +5,7 @@
 
 namespace {
 
-using tw::d3dx::testing::DeviceTest;
+using tw::test::DeviceTest;
 
 constexpr D3DCOLOR kBlack = 0xFF000000;
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-using tw::d3dx::testing::DeviceTest;
+using tw::test::DeviceTest;
 
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
 

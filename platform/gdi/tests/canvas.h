@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tw::gdi::testing {
+namespace tw::test {
 
 inline BITMAPINFO DibHeader(int width, int height) {
   BITMAPINFO info{};
@@ -51,4 +51,4 @@ struct Canvas {
   std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(bits, bits + width * height); }
 };
 
-}  // namespace tw::gdi::testing
+}  // namespace tw::test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using tw::gdi::testing::Canvas;
+using tw::test::Canvas;
 
 // The trace lines `calls` writes, without the exit line, handle numbers made alike.
 std::vector<std::string> Traced(const std::function<void(HDC)>& calls) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-using tw::gdi::testing::Canvas;
-using tw::gdi::testing::DibHeader;
+using tw::test::Canvas;
+using tw::test::DibHeader;
 
 constexpr uint32_t kKey = 0x00FF00FF;
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-using tw::gdi::testing::Canvas;
-using tw::gdi::testing::DibHeader;
+using tw::test::Canvas;
+using tw::test::DibHeader;
 
 TEST(GdiObjects, NewDcHoldsTheStockDefaultsAndSelectObjectReturnsWhatItReplaces) {
   HDC dc = CreateCompatibleDC(nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using tw::gdi::testing::Canvas;
+using tw::test::Canvas;
 
 constexpr uint32_t kKey = 0x00FF00FF;
 constexpr uint32_t kGreen = 0x0000FF00;

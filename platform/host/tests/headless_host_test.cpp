@@ -11,7 +11,9 @@
 #include "user/input.h"
 #include "user/tests/test_window.h"
 
-namespace tw::host {
+namespace tw::test {
+
+using host::Current;
 namespace {
 
 struct Png {
@@ -126,4 +128,4 @@ TEST(Screen, WritePngFailsOffScreenAndForBadPaths) {
 }
 
 }  // namespace
-}  // namespace tw::host
+}  // namespace tw::test

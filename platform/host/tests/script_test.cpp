@@ -2,7 +2,12 @@
 
 #include "host/script.h"
 
-namespace tw::host {
+namespace tw::test {
+
+using host::Command;
+using host::CommandKind;
+using host::KeyFromName;
+using host::ParseScript;
 namespace {
 
 std::vector<Command> Parse(const std::string& text) {
@@ -101,4 +106,4 @@ TEST(Script, EmptyScriptIsNoCommands) {
 }
 
 }  // namespace
-}  // namespace tw::host
+}  // namespace tw::test

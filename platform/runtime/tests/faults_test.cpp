@@ -3,21 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/platform_reset.h"
 #include "runtime/settings.h"
 
 namespace {
 
 class FaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = tw::settings::Get();
-    tw::faults::Reset();
-  }
-  void TearDown() override {
-    tw::settings::Mutable() = saved_;
-    tw::faults::Reset();
-  }
-  tw::settings::Settings saved_;
+  void SetUp() override { tw::platform::Reset(); }
+  void TearDown() override { tw::platform::Reset(); }
 };
 
 TEST_F(FaultsTest, NthCallOnlyAndEveryCall) {

@@ -6,7 +6,7 @@
 
 #include "text/tests/font_test_support.h"
 
-namespace tw::text::test {
+namespace tw::test {
 namespace {
 
 constexpr int kMono = FontRequest::kNonAntialiasedQuality;
@@ -153,4 +153,4 @@ TEST(GlyphTest, GlyphsAreCachedPerFont) {
 }
 
 }  // namespace
-}  // namespace tw::text::test
+}  // namespace tw::test

@@ -7,7 +7,7 @@
 
 #include "text/tests/font_test_support.h"
 
-namespace tw::text::test {
+namespace tw::test {
 namespace {
 
 struct MappingCase {
@@ -194,4 +194,4 @@ TEST_F(PrivateFontTest, MissingOrBrokenFilesAddNothing) {
 }
 
 }  // namespace
-}  // namespace tw::text::test
+}  // namespace tw::test

@@ -7,7 +7,7 @@
 
 #include "text/tests/font_test_support.h"
 
-namespace tw::text::test {
+namespace tw::test {
 namespace {
 
 struct SizeCase {
@@ -137,4 +137,4 @@ TEST(FontMetricsTest, AbsurdSizesAreLimited) {
 }
 
 }  // namespace
-}  // namespace tw::text::test
+}  // namespace tw::test

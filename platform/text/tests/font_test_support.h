@@ -11,7 +11,13 @@
 
 #include "text/font_source.h"
 
-namespace tw::text::test {
+namespace tw::test {
+
+using text::Font;
+using text::FontMetrics;
+using text::FontRequest;
+using text::FontSource;
+using text::Glyph;
 
 inline constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 inline constexpr const char* kUnGungseo = "/usr/share/fonts/truetype/unfonts-core/UnGungseo.ttf";
@@ -62,4 +68,4 @@ inline FileMetrics ReadFileMetrics(const char* path) {
   return out;
 }
 
-}  // namespace tw::text::test
+}  // namespace tw::test

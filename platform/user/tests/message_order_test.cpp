@@ -9,7 +9,9 @@
 #include "user/input.h"
 #include "user/tests/test_window.h"
 
-namespace tw::user {
+namespace tw::test {
+
+namespace input = user::input;
 namespace {
 
 using test::Recording;
@@ -149,4 +151,4 @@ TEST_F(MessageOrder, WindowProcedureLinesInTheTrace) {
 }
 
 }  // namespace
-}  // namespace tw::user
+}  // namespace tw::test

@@ -4,8 +4,12 @@
 #include "user/input.h"
 #include "user/tests/test_window.h"
 #include "user/user_internal.h"
+#include "user/window_manager.h"
 
-namespace tw::user {
+namespace tw::test {
+
+namespace input = user::input;
+using user::kCoverColor;
 namespace {
 
 using test::Recording;
@@ -241,4 +245,4 @@ TEST_F(Painting, HiddenWindowsGetNoPaint) {
 }
 
 }  // namespace
-}  // namespace tw::user
+}  // namespace tw::test

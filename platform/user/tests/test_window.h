@@ -1,5 +1,5 @@
-// Test support: a clean window manager, screen and headless host, and a window class whose
-// procedure records every message it receives and passes it to DefWindowProcW.
+// Test support: a fresh platform with a headless host, and a window class whose procedure records
+// every message it receives and passes it to DefWindowProcW.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,7 @@
 #include <windows.h>
 
 #include "host/headless_host.h"
-#include "display/screen.h"
-#include "user/window_class.h"
-#include "user/window_manager.h"
+#include "runtime/platform_reset.h"
 
 namespace tw::test {
 
@@ -56,11 +54,9 @@ LRESULT CALLBACK RecordingProcT(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 inline constexpr WNDPROC RecordingProc = RecordingProcT<true>;
 inline constexpr WNDPROC RecordingProcA = RecordingProcT<false>;
 
-// Resets the platform's state and installs a headless host that plays `script`.
+// Resets the platform and installs a headless host that plays `script`.
 inline void ResetPlatform(const std::string& script = "", uint32_t startTime = host::HeadlessHost::kStartTime) {
-  user::WindowManager::Instance().Reset();
-  user::ClassTable::Instance().Reset();
-  display::Screen::Instance().Reset(1280, 1024);
+  platform::Reset();
   std::vector<host::Command> commands;
   std::string error;
   ASSERT_TRUE(host::ParseScript(script, &commands, &error)) << error;

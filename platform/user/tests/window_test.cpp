@@ -4,7 +4,9 @@
 #include "user/tests/test_window.h"
 #include "user/user_internal.h"
 
-namespace tw::user {
+namespace tw::test {
+
+namespace input = user::input;
 namespace {
 
 class Windows : public ::testing::Test {
@@ -179,4 +181,4 @@ TEST(Kernel, MulDivRoundsAndFails) {
 }
 
 }  // namespace
-}  // namespace tw::user
+}  // namespace tw::test

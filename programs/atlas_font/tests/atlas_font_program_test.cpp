@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace tw::testing;
+using namespace tw::test;
 
 TEST(AtlasFontProgram, ShowsAntialiasedMagentaTextOnBlueFromTwentyTwenty) {
   const std::string png = TempPath("atlas_font.png");

@@ -9,7 +9,7 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 // Each "wait 500; move" lets one frame through the pacer.
 const char kScript[] = "wait 500; move 60 60; capture {first}; wait 500; move 61 60; capture {second}";
@@ -22,12 +22,12 @@ std::string Script(const std::string& first, const std::string& second) {
 }
 
 TEST(DibTextSpriteTest, FirstFrameShowsTheSquareWithoutTextThenWithIt) {
-  const std::string first = tw::testing::TempPath("first.png"), second = tw::testing::TempPath("second.png");
-  tw::testing::RunResult run = tw::testing::RunProgram("dib_text_sprite", Script(first, second));
+  const std::string first = tw::test::TempPath("first.png"), second = tw::test::TempPath("second.png");
+  tw::test::RunResult run = tw::test::RunProgram("dib_text_sprite", Script(first, second));
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   Image a, b;
-  ASSERT_TRUE(tw::testing::ReadPng(first, &a));
-  ASSERT_TRUE(tw::testing::ReadPng(second, &b));
+  ASSERT_TRUE(tw::test::ReadPng(first, &a));
+  ASSERT_TRUE(tw::test::ReadPng(second, &b));
 
   int green = 0;
   for (int y = 40; y < 190; ++y)
@@ -58,7 +58,7 @@ int FirstLine(const std::vector<std::string>& trace, const std::string& needle) 
 }
 
 TEST(DibTextSpriteTest, CleanupReleasesSpriteTextureSurfaceDeviceThenDirect3D) {
-  tw::testing::RunResult run = tw::testing::RunProgram("dib_text_sprite", "wait 500; move 60 60; key Esc");
+  tw::test::RunResult run = tw::test::RunProgram("dib_text_sprite", "wait 500; move 60 60; key Esc");
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   const char* order[] = {"ID3DXSprite::Release(", "IDirect3DTexture9::Release(", "DeleteDC(",
                          "IDirect3DDevice9::Release(", "IDirect3D9::Release("};
@@ -68,7 +68,7 @@ TEST(DibTextSpriteTest, CleanupReleasesSpriteTextureSurfaceDeviceThenDirect3D) {
     EXPECT_GT(at, previous) << step;
     previous = at;
   }
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
 }
 
 // Without the sprite no batch is drawn; without the texture nothing is filled or transferred and
@@ -79,15 +79,15 @@ TEST(DibTextSpriteTest, MissingSpriteOrTextureLeavesTheClearedFrame) {
     const char* absent;
   } cases[] = {{"D3DXCreateSprite", "ID3DXSprite::Begin("}, {"CreateTexture", "LockRect("}};
   for (const auto& c : cases) {
-    const std::string shot = tw::testing::TempPath(std::string(c.fail) + ".png");
-    tw::testing::RunResult run = tw::testing::RunProgram(
+    const std::string shot = tw::test::TempPath(std::string(c.fail) + ".png");
+    tw::test::RunResult run = tw::test::RunProgram(
         "dib_text_sprite", Script(shot, shot), {std::string("TEXTWAYS_FAIL=") + c.fail});
     ASSERT_EQ(run.exitCode, 0) << c.fail << ": " << run.errorText;
-    EXPECT_GE(tw::testing::CountLines(run.trace, "TextOutW("), 2) << c.fail;  // the frames still ran
-    EXPECT_EQ(tw::testing::CountLines(run.trace, c.absent), 0) << c.fail;
-    EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1) << c.fail;
+    EXPECT_GE(tw::test::CountLines(run.trace, "TextOutW("), 2) << c.fail;  // the frames still ran
+    EXPECT_EQ(tw::test::CountLines(run.trace, c.absent), 0) << c.fail;
+    EXPECT_EQ(tw::test::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1) << c.fail;
     Image image;
-    ASSERT_TRUE(tw::testing::ReadPng(shot, &image));
+    ASSERT_TRUE(tw::test::ReadPng(shot, &image));
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) ASSERT_EQ(image.At(x, y), 0x0000FFu) << c.fail << " at " << x << ", " << y;
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 TEST(DibTextSpriteSizedTest, MeasuredExtentIsBlackWithTextAndTheRestMagenta) {
   // The extent the program measures: the same string in the same surface font.
@@ -22,14 +22,14 @@ TEST(DibTextSpriteSizedTest, MeasuredExtentIsBlackWithTextAndTheRestMagenta) {
   ASSERT_GT(extent.cx, 20);
   ASSERT_GT(extent.cy, 10);
 
-  const std::string first = tw::testing::TempPath("first.png"), second = tw::testing::TempPath("second.png");
-  tw::testing::RunResult run = tw::testing::RunProgram(
+  const std::string first = tw::test::TempPath("first.png"), second = tw::test::TempPath("second.png");
+  tw::test::RunResult run = tw::test::RunProgram(
       "dib_text_sprite_sized",
       "wait 500; move 60 60; capture " + first + "; wait 500; move 61 60; capture " + second);
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   Image a, b;
-  ASSERT_TRUE(tw::testing::ReadPng(first, &a));
-  ASSERT_TRUE(tw::testing::ReadPng(second, &b));
+  ASSERT_TRUE(tw::test::ReadPng(first, &a));
+  ASSERT_TRUE(tw::test::ReadPng(second, &b));
 
   int green = 0, greenFirst = 0;
   for (int y = 50; y < 306 && y < b.height; ++y)

@@ -8,7 +8,7 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kBlue = 0x0000FF;
 
@@ -19,10 +19,10 @@ uint32_t Blue(uint32_t p) { return p & 0xFF; }
 class FontobjBasicTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string path = tw::testing::TempPath("fontobj_basic.png");
-    run_ = new tw::testing::RunResult(tw::testing::RunProgram("fontobj_basic", "wait 100; capture " + path));
+    const std::string path = tw::test::TempPath("fontobj_basic.png");
+    run_ = new tw::test::RunResult(tw::test::RunProgram("fontobj_basic", "wait 100; capture " + path));
     image_ = new Image;
-    tw::testing::ReadPng(path, image_);
+    tw::test::ReadPng(path, image_);
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -35,10 +35,10 @@ class FontobjBasicTest : public ::testing::Test {
       for (int x = 0; x < image_->width; ++x) most = std::max(most, Red(image_->At(x, y)));
     return most;
   }
-  static tw::testing::RunResult* run_;
+  static tw::test::RunResult* run_;
   static Image* image_;
 };
-tw::testing::RunResult* FontobjBasicTest::run_ = nullptr;
+tw::test::RunResult* FontobjBasicTest::run_ = nullptr;
 Image* FontobjBasicTest::image_ = nullptr;
 
 TEST_F(FontobjBasicTest, HalfTransparentLineBlendsOverBlueAsAlpha128Says) {
@@ -74,11 +74,11 @@ TEST_F(FontobjBasicTest, WrappedLinesStayInsideTheirRectangle) {
 }
 
 TEST_F(FontobjBasicTest, TracesTheFontCreationsAndDraws) {
-  EXPECT_EQ(tw::testing::CountLines(run_->trace, "D3DXCreateFontA("), 2);
-  EXPECT_EQ(tw::testing::CountLines(run_->trace, "\"System\""), 1);
-  EXPECT_GE(tw::testing::CountLines(run_->trace, "ID3DXFont::DrawTextA("), 3);
-  EXPECT_GE(tw::testing::CountLines(run_->trace, "연출 연습용"), 2);  // the 949 text reads as written
-  EXPECT_EQ(tw::testing::CountLines(run_->trace, "exit live-gdi=0 live-com=0"), 1);
+  EXPECT_EQ(tw::test::CountLines(run_->trace, "D3DXCreateFontA("), 2);
+  EXPECT_EQ(tw::test::CountLines(run_->trace, "\"System\""), 1);
+  EXPECT_GE(tw::test::CountLines(run_->trace, "ID3DXFont::DrawTextA("), 3);
+  EXPECT_GE(tw::test::CountLines(run_->trace, "연출 연습용"), 2);  // the 949 text reads as written
+  EXPECT_EQ(tw::test::CountLines(run_->trace, "exit live-gdi=0 live-com=0"), 1);
 }
 
 // A failed font creation ends the set-up with its result: no further creation, the window is
@@ -89,12 +89,12 @@ TEST(FontobjBasicFailureTest, FailedFontCreationEndsWithoutShowingTheWindow) {
     int creations;
   } cases[] = {{"D3DXCreateFontA@1", 1}, {"D3DXCreateFontA@2", 2}};
   for (const auto& c : cases) {
-    tw::testing::RunResult run =
-        tw::testing::RunProgram("fontobj_basic", "wait 100", {std::string("TEXTWAYS_FAIL=") + c.fail});
+    tw::test::RunResult run =
+        tw::test::RunProgram("fontobj_basic", "wait 100", {std::string("TEXTWAYS_FAIL=") + c.fail});
     ASSERT_EQ(run.exitCode, 0) << c.fail << ": " << run.errorText;
-    EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateFontA("), c.creations) << c.fail;
-    EXPECT_EQ(tw::testing::CountLines(run.trace, "ShowWindow("), 0) << c.fail;
-    EXPECT_EQ(tw::testing::CountLines(run.trace, "DrawTextA("), 0) << c.fail;
+    EXPECT_EQ(tw::test::CountLines(run.trace, "D3DXCreateFontA("), c.creations) << c.fail;
+    EXPECT_EQ(tw::test::CountLines(run.trace, "ShowWindow("), 0) << c.fail;
+    EXPECT_EQ(tw::test::CountLines(run.trace, "DrawTextA("), 0) << c.fail;
   }
 }
 

@@ -26,21 +26,21 @@ TEST(FontobjSizesTest, PointFontHeightFollowsTheLogicalPixelsPerInch) {
     const char* height;
   } cases[] = {{"96", "-21"}, {"120", "-27"}, {"144", "-32"}};
   for (const auto& c : cases) {
-    tw::testing::RunResult run =
-        tw::testing::RunProgram("fontobj_sizes", "wait 100", {std::string("TEXTWAYS_DPI=") + c.dpi});
+    tw::test::RunResult run =
+        tw::test::RunProgram("fontobj_sizes", "wait 100", {std::string("TEXTWAYS_DPI=") + c.dpi});
     ASSERT_EQ(run.exitCode, 0) << run.errorText;
     EXPECT_EQ(FirstFontHeight(run.trace), c.height) << "at " << c.dpi;
-    EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateFontA("), 2);
-    EXPECT_GE(tw::testing::CountLines(run.trace, "ID3DXSprite::End("), 1);
+    EXPECT_EQ(tw::test::CountLines(run.trace, "D3DXCreateFontA("), 2);
+    EXPECT_GE(tw::test::CountLines(run.trace, "ID3DXSprite::End("), 1);
   }
 }
 
 TEST(FontobjSizesTest, CellHeightLineWrapsInsideItsRectangle) {
-  const std::string path = tw::testing::TempPath("sizes.png");
-  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100; capture " + path);
+  const std::string path = tw::test::TempPath("sizes.png");
+  tw::test::RunResult run = tw::test::RunProgram("fontobj_sizes", "wait 100; capture " + path);
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
-  tw::testing::Image image;
-  ASSERT_TRUE(tw::testing::ReadPng(path, &image));
+  tw::test::Image image;
+  ASSERT_TRUE(tw::test::ReadPng(path, &image));
   int inked = 0;
   for (int y = 195; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
@@ -55,7 +55,7 @@ TEST(FontobjSizesTest, CellHeightLineWrapsInsideItsRectangle) {
 // texture, every draw given that sprite, End before the scene ends. The wrapped line's height
 // reported by the draw is a whole number of 28-pixel cells.
 TEST(FontobjSizesTest, AllLinesGoThroughOneSpriteBatch) {
-  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100");
+  tw::test::RunResult run = tw::test::RunProgram("fontobj_sizes", "wait 100");
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   std::vector<std::string> frame;
   bool inScene = false;
@@ -77,10 +77,10 @@ TEST(FontobjSizesTest, AllLinesGoThroughOneSpriteBatch) {
 }
 
 TEST(FontobjSizesTest, FailedFontCreationEndsWithoutShowingTheWindow) {
-  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_sizes", "wait 100", {"TEXTWAYS_FAIL=D3DXCreateFontA@2"});
+  tw::test::RunResult run = tw::test::RunProgram("fontobj_sizes", "wait 100", {"TEXTWAYS_FAIL=D3DXCreateFontA@2"});
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "D3DXCreateSprite("), 0);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "ShowWindow("), 0);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "D3DXCreateSprite("), 0);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "ShowWindow("), 0);
 }
 
 }  // namespace

@@ -10,20 +10,20 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kBlue = 0x0000FF;
 
 struct Styles {
-  tw::testing::RunResult run;
+  tw::test::RunResult run;
   Image image;
 };
 
 Styles RunStyles(const std::string& workDir, const std::string& name) {
   Styles s;
-  const std::string path = tw::testing::TempPath(name);
-  s.run = tw::testing::RunProgram("fontobj_styles", "wait 100; capture " + path, {}, workDir);
-  tw::testing::ReadPng(path, &s.image);
+  const std::string path = tw::test::TempPath(name);
+  s.run = tw::test::RunProgram("fontobj_styles", "wait 100; capture " + path, {}, workDir);
+  tw::test::ReadPng(path, &s.image);
   return s;
 }
 
@@ -45,9 +45,9 @@ void ExpectLines(const Image& image, int* reddish) {
 }
 
 TEST(FontobjStylesTest, DrawsWithThePrivateFontAndWithoutIt) {
-  ASSERT_TRUE(std::filesystem::exists(tw::testing::BinDir() + "/2002.ttf"));
-  Styles with = RunStyles(tw::testing::BinDir(), "with.png");
-  const std::string empty = tw::testing::TempPath("no-font-here");
+  ASSERT_TRUE(std::filesystem::exists(tw::test::BinDir() + "/2002.ttf"));
+  Styles with = RunStyles(tw::test::BinDir(), "with.png");
+  const std::string empty = tw::test::TempPath("no-font-here");
   std::filesystem::create_directories(empty);
   Styles without = RunStyles(empty, "without.png");
 
@@ -57,11 +57,11 @@ TEST(FontobjStylesTest, DrawsWithThePrivateFontAndWithoutIt) {
     int reddish = 0;
     ExpectLines(s->image, &reddish);
     EXPECT_GT(reddish, 20);
-    EXPECT_EQ(tw::testing::CountLines(s->run.trace, "D3DXCreateFontA("), 6);
-    EXPECT_EQ(tw::testing::CountLines(s->run.trace, "\"2002L\""), 6);
+    EXPECT_EQ(tw::test::CountLines(s->run.trace, "D3DXCreateFontA("), 6);
+    EXPECT_EQ(tw::test::CountLines(s->run.trace, "\"2002L\""), 6);
   }
-  EXPECT_EQ(tw::testing::CountLines(with.run.trace, "AddFontResourceA(\"2002.ttf\") -> 1"), 1);
-  EXPECT_EQ(tw::testing::CountLines(without.run.trace, "AddFontResourceA(\"2002.ttf\") -> 0"), 1);
+  EXPECT_EQ(tw::test::CountLines(with.run.trace, "AddFontResourceA(\"2002.ttf\") -> 1"), 1);
+  EXPECT_EQ(tw::test::CountLines(without.run.trace, "AddFontResourceA(\"2002.ttf\") -> 0"), 1);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ int Translucent(const Image& image, int top, int bottom, bool red) {
 }
 
 TEST(FontobjStylesTest, ShadowAndOutlineShowAsTranslucentCopiesBehindTheText) {
-  Styles s = RunStyles(tw::testing::BinDir(), "effects.png");
+  Styles s = RunStyles(tw::test::BinDir(), "effects.png");
   ASSERT_EQ(s.run.exitCode, 0) << s.run.errorText;
   // The shadow copy at (12, 222) shows where the front copy at (10, 220) leaves it uncovered: its
   // "1234" runs where the front has "1...", and every stroke keeps a two-pixel fringe. The plain
@@ -106,7 +106,7 @@ int FirstLine(const std::vector<std::string>& trace, const std::string& needle) 
 // The private font is registered before the first font object asks for its face, and removed at
 // Cleanup while the font objects still exist, before any of them and before the device is released.
 TEST(FontobjStylesTest, PrivateFontIsAddedFirstAndRemovedBeforeTheReleases) {
-  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_styles", "wait 100");
+  tw::test::RunResult run = tw::test::RunProgram("fontobj_styles", "wait 100");
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   const int added = FirstLine(run.trace, "AddFontResourceA(\"2002.ttf\")");
   const int removed = FirstLine(run.trace, "RemoveFontResourceA(\"2002.ttf\")");
@@ -114,15 +114,15 @@ TEST(FontobjStylesTest, PrivateFontIsAddedFirstAndRemovedBeforeTheReleases) {
   ASSERT_GE(removed, 0);
   EXPECT_LT(added, FirstLine(run.trace, "D3DXCreateFontA("));
   EXPECT_LT(removed, FirstLine(run.trace, "ID3DXFont::Release("));
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "ID3DXFont::Release("), 6);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "ID3DXFont::Release("), 6);
   EXPECT_LT(removed, FirstLine(run.trace, "IDirect3DDevice9::Release("));
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "exit live-gdi=0 live-com=0"), 1);
 }
 
 // 2002.ttf has one weight: Bold (700) and Heavy (900) are synthesised, Heavy the stronger. Their
 // lines start with the same text; up to x = 300, before the labels, Heavy's carries more ink.
 TEST(FontobjStylesTest, HeavyLineIsBolderThanTheBoldLine) {
-  Styles s = RunStyles(tw::testing::BinDir(), "weights.png");
+  Styles s = RunStyles(tw::test::BinDir(), "weights.png");
   ASSERT_EQ(s.run.exitCode, 0) << s.run.errorText;
   ASSERT_GT(s.image.width, 300);
   auto ink = [&](int top) {
@@ -141,12 +141,12 @@ TEST(FontobjStylesTest, HeavyLineIsBolderThanTheBoldLine) {
 
 // A font object whose creation failed leaves its line out; the other lines are drawn as usual.
 TEST(FontobjStylesTest, LineOfAFailedFontObjectIsLeftOut) {
-  const std::string path = tw::testing::TempPath("no-bold.png");
-  tw::testing::RunResult run = tw::testing::RunProgram("fontobj_styles", "wait 100; capture " + path,
+  const std::string path = tw::test::TempPath("no-bold.png");
+  tw::test::RunResult run = tw::test::RunProgram("fontobj_styles", "wait 100; capture " + path,
                                                        {"TEXTWAYS_FAIL=D3DXCreateFontA@3"});
   ASSERT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
-  ASSERT_TRUE(tw::testing::ReadPng(path, &image));
+  ASSERT_TRUE(tw::test::ReadPng(path, &image));
   auto inked = [&](int top) {
     int n = 0;
     for (int y = top; y < top + 24; ++y)
@@ -156,8 +156,8 @@ TEST(FontobjStylesTest, LineOfAFailedFontObjectIsLeftOut) {
   EXPECT_EQ(inked(100), 0);  // the bold line
   EXPECT_GT(inked(70), 100);
   EXPECT_GT(inked(130), 100);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "[Bold]"), 0);
-  EXPECT_GE(tw::testing::CountLines(run.trace, "[Heavy]"), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "[Bold]"), 0);
+  EXPECT_GE(tw::test::CountLines(run.trace, "[Heavy]"), 1);
 }
 
 }  // namespace

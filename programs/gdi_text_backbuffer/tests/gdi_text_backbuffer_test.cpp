@@ -11,19 +11,19 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kFill = 0x141464;  // RGB(20, 20, 100)
 constexpr uint32_t kBox = 0x401818;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kMagenta = 0xFF00FF;
 
-Image RunAndCapture(const std::string& script, tw::testing::RunResult* result = nullptr) {
+Image RunAndCapture(const std::string& script, tw::test::RunResult* result = nullptr) {
   static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
-  std::string path = tw::testing::TempPath("backbuffer-" + std::to_string(runs++) + ".png");
-  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_backbuffer", script + "; capture " + path);
+  std::string path = tw::test::TempPath("backbuffer-" + std::to_string(runs++) + ".png");
+  tw::test::RunResult run = tw::test::RunProgram("gdi_text_backbuffer", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
-  EXPECT_TRUE(tw::testing::ReadPng(path, &image));
+  EXPECT_TRUE(tw::test::ReadPng(path, &image));
   if (result) *result = run;
   return image;
 }
@@ -67,7 +67,7 @@ TEST(GdiTextBackbuffer, TextBoxLastsUntilTheNextFrame) {
 }
 
 TEST(GdiTextBackbuffer, TickedReadoutsNeverExceedSixty) {
-  tw::testing::RunResult run;
+  tw::test::RunResult run;
   // Bursts at varying paces: some let frames through, some do not.
   RunAndCapture(std::string(kFrames) +
                     "; repeat 10; move 100 100; wait 40; move 101 100; wait 60; move 102 100; wait 20; end",

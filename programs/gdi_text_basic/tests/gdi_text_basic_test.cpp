@@ -8,18 +8,18 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kBackdrop = 0x323240;  // RGB(50, 50, 64)
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kYellow = 0xFFFF00;
 
-Image RunAndCapture(const std::string& script, tw::testing::RunResult* result = nullptr) {
+Image RunAndCapture(const std::string& script, tw::test::RunResult* result = nullptr) {
   static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
-  std::string path = tw::testing::TempPath("basic-" + std::to_string(runs++) + ".png");
-  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_basic", script + "; capture " + path);
+  std::string path = tw::test::TempPath("basic-" + std::to_string(runs++) + ".png");
+  tw::test::RunResult run = tw::test::RunProgram("gdi_text_basic", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
-  EXPECT_TRUE(tw::testing::ReadPng(path, &image));
+  EXPECT_TRUE(tw::test::ReadPng(path, &image));
   if (result) *result = run;
   return image;
 }
@@ -61,19 +61,19 @@ TEST(GdiTextBasic, UncoveredPartIsPaintedAgain) {
 }
 
 TEST(GdiTextBasic, EscDoesNothing) {
-  tw::testing::RunResult run;
+  tw::test::RunResult run;
   Image image = RunAndCapture("wait 50; key Esc; wait 50", &run);
   ExpectEllipseAndText(image, kBackdrop);  // still there to be captured
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "DestroyWindow("), 0);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "DestroyWindow("), 0);
 }
 
 TEST(GdiTextBasic, WithoutADeviceTheWindowIsNeverShown) {
-  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_basic", "wait 50", {"TEXTWAYS_FAIL=CreateDevice"});
+  tw::test::RunResult run = tw::test::RunProgram("gdi_text_basic", "wait 50", {"TEXTWAYS_FAIL=CreateDevice"});
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "CreateDevice("), 1);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "ShowWindow("), 0);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "GetMessageW("), 0);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "UnregisterClassW("), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "CreateDevice("), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "ShowWindow("), 0);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "GetMessageW("), 0);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "UnregisterClassW("), 1);
 }
 
 }  // namespace

@@ -11,18 +11,18 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kBackdrop = 0x282840;
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 
 Image RunAndCapture(const std::string& script) {
   static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
-  std::string path = tw::testing::TempPath("colorkey-" + std::to_string(runs++) + ".png");
-  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_colorkey", script + "; capture " + path);
+  std::string path = tw::test::TempPath("colorkey-" + std::to_string(runs++) + ".png");
+  tw::test::RunResult run = tw::test::RunProgram("gdi_text_colorkey", script + "; capture " + path);
   EXPECT_EQ(run.exitCode, 0) << run.errorText;
   Image image;
-  EXPECT_TRUE(tw::testing::ReadPng(path, &image));
+  EXPECT_TRUE(tw::test::ReadPng(path, &image));
   return image;
 }
 

@@ -8,24 +8,24 @@
 
 namespace {
 
-using tw::testing::Image;
+using tw::test::Image;
 
 constexpr uint32_t kBackdrop = 0x282840;  // RGB(40, 40, 64)
 constexpr uint32_t kBox = 0x401818;       // RGB(64, 24, 24)
 constexpr uint32_t kCyan = 0x00FFFF;
 
 struct Captured {
-  tw::testing::RunResult run;
+  tw::test::RunResult run;
   Image image;
 };
 
 Captured RunAndCapture(const std::string& script) {
   Captured c;
   static int runs = 0;  // a fresh file per run: a stale capture must never pass for a new one
-  std::string path = tw::testing::TempPath("font-" + std::to_string(runs++) + ".png");
-  c.run = tw::testing::RunProgram("gdi_text_font", script + "; capture " + path);
+  std::string path = tw::test::TempPath("font-" + std::to_string(runs++) + ".png");
+  c.run = tw::test::RunProgram("gdi_text_font", script + "; capture " + path);
   EXPECT_EQ(c.run.exitCode, 0) << c.run.errorText;
-  EXPECT_TRUE(tw::testing::ReadPng(path, &c.image));
+  EXPECT_TRUE(tw::test::ReadPng(path, &c.image));
   return c;
 }
 
@@ -62,7 +62,7 @@ TEST(GdiTextFont, EachPressDeletesItsBrushAndFont) {
   EXPECT_EQ(thrice.image.pixels, once.image.pixels);  // the same box again
   ASSERT_FALSE(once.run.trace.empty());
   ASSERT_FALSE(thrice.run.trace.empty());
-  EXPECT_EQ(tw::testing::CountLines(thrice.run.trace, "CreateFontW("), 3);
+  EXPECT_EQ(tw::test::CountLines(thrice.run.trace, "CreateFontW("), 3);
   EXPECT_EQ(thrice.run.trace.back(), once.run.trace.back());  // exit line: the same objects left alive
 }
 
@@ -73,13 +73,13 @@ TEST(GdiTextFont, UncoveredBoxIsNotPaintedAgain) {
 }
 
 TEST(GdiTextFont, EscClosesTheWindow) {
-  tw::testing::RunResult run = tw::testing::RunProgram("gdi_text_font", "wait 20; key Esc; wait 20; key Space");
+  tw::test::RunResult run = tw::test::RunProgram("gdi_text_font", "wait 20; key Esc; wait 20; key Space");
   EXPECT_EQ(run.exitCode, 3) << run.errorText;  // the Space was left when the window closed
   EXPECT_EQ(run.errorText, "textways: the window closed with 2 script commands not run, from line 1\n");
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "DestroyWindow("), 1);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3DDevice9::Release("), 1);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "IDirect3D9::Release("), 1);
-  EXPECT_EQ(tw::testing::CountLines(run.trace, "CreateFontW("), 0);  // no window left for Space
+  EXPECT_EQ(tw::test::CountLines(run.trace, "DestroyWindow("), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "IDirect3DDevice9::Release("), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "IDirect3D9::Release("), 1);
+  EXPECT_EQ(tw::test::CountLines(run.trace, "CreateFontW("), 0);  // no window left for Space
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace tw::testing;
+using namespace tw::test;
 
 TEST(QuadTextFitted, QuadTakesTheMeasuredExtentAtTheTextOrigin) {
   const TextExtent extent = MeasuredTextExtent();

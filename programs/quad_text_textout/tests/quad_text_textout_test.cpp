@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace tw::testing;
+using namespace tw::test;
 
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 

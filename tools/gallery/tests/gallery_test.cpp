@@ -32,8 +32,8 @@ std::string Slurp(const fs::path& path) {
 class GalleryRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    out_ = new fs::path(tw::testing::TempPath("gallery-out"));
-    const std::string command = tw::testing::BinDir() + "/textways-gallery --out " + out_->string() +
+    out_ = new fs::path(tw::test::TempPath("gallery-out"));
+    const std::string command = tw::test::BinDir() + "/textways-gallery --out " + out_->string() +
                                 " > " + out_->string() + ".log 2>&1";
     status_ = std::system(command.c_str());
   }
@@ -258,7 +258,7 @@ namespace {
 // their counters empty (not zero) and their trace link only when a trace exists, and the gallery
 // exits non-zero.
 TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
-  const fs::path bin = tw::testing::TempPath("partial-bin");
+  const fs::path bin = tw::test::TempPath("partial-bin");
   fs::create_directories(bin);
   // Stand-ins: atlas_font is missing, fontobj_sizes crashes, gdi_text_font exits 4 with a message,
   // quad_text_fitted runs but writes no capture (its output goes nowhere).
@@ -267,7 +267,7 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
       {"gdi_text_font", "#!/bin/sh\necho 'no font for you' >&2\nexit 4\n"},
       {"quad_text_fitted", "#!/bin/sh\necho \"$TEXTWAYS_SCRIPT\" > /dev/null\n"},
   };
-  for (const fs::directory_entry& e : fs::directory_iterator(tw::testing::BinDir())) {
+  for (const fs::directory_entry& e : fs::directory_iterator(tw::test::BinDir())) {
     const std::string name = e.path().filename().string();
     if (name == "atlas_font") continue;
     if (standIns.count(name)) {
@@ -277,7 +277,7 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
       fs::copy(e.path(), bin / name);
     }
   }
-  const fs::path out = tw::testing::TempPath("partial-out");
+  const fs::path out = tw::test::TempPath("partial-out");
   const std::string log = out.string() + ".log";
   const int status =
       std::system(((bin / "textways-gallery").string() + " --out " + out.string() + " > " + log + " 2>&1").c_str());
@@ -327,8 +327,8 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
 
 // An output folder that exists but cannot be written stops the gallery before any program runs.
 TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
-  const std::string log = tw::testing::TempPath("unwritable.log");
-  const int status = std::system((tw::testing::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
+  const std::string log = tw::test::TempPath("unwritable.log");
+  const int status = std::system((tw::test::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string text = Slurp(log);

@@ -86,8 +86,8 @@ TEST(GalleryScalingFit, RecoversAFixedCostAndACostPerGlyph) {
 TEST(GalleryScaling, EveryFamilysCountersRiseWithTheNumberOfGlyphs) {
   for (const auto& [name, description] : gallery::ScalingFamilies()) {
     SCOPED_TRACE(name);
-    const std::string out = tw::testing::TempPath("scaling-" + name + ".txt");
-    const gallery::ScalingFamily family = gallery::RunScaling(tw::testing::BinDir(), name, out, 120);
+    const std::string out = tw::test::TempPath("scaling-" + name + ".txt");
+    const gallery::ScalingFamily family = gallery::RunScaling(tw::test::BinDir(), name, out, 120);
     ASSERT_TRUE(family.ok) << family.failure;
     ASSERT_EQ(family.points.size(), 5u);
     const std::string work = name == "gdi-window" ? "glyphsCached" : "pixelsShaded";
@@ -110,7 +110,7 @@ TEST(GalleryScaling, EveryFamilysCountersRiseWithTheNumberOfGlyphs) {
 
 TEST(GalleryScaling, AnUnknownFamilyIsAFailureThatSaysWhy) {
   const gallery::ScalingFamily family =
-      gallery::RunScaling(tw::testing::BinDir(), "sky-writing", tw::testing::TempPath("scaling-bad.txt"), 60);
+      gallery::RunScaling(tw::test::BinDir(), "sky-writing", tw::test::TempPath("scaling-bad.txt"), 60);
   EXPECT_FALSE(family.ok);
   EXPECT_NE(family.failure.find("exit code 2"), std::string::npos) << family.failure;
   EXPECT_NE(family.failure.find("unknown family 'sky-writing'"), std::string::npos) << family.failure;
@@ -120,8 +120,8 @@ TEST(GalleryScaling, AnUnknownFamilyIsAFailureThatSaysWhy) {
 // client area composed off screen and copied with one TransparentBlt, after one TextOutW of the
 // readout; nothing drawn with Direct3D.
 TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
-  const std::string log = tw::testing::TempPath("backbuffer.counters");
-  tw::testing::RunResult r = tw::testing::RunProgram(
+  const std::string log = tw::test::TempPath("backbuffer.counters");
+  tw::test::RunResult r = tw::test::RunProgram(
       "gdi_text_backbuffer", "wait 100; repeat 20; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50; end",
       {"TEXTWAYS_COUNTERS=" + log});
   ASSERT_EQ(r.exitCode, 0) << r.errorText;
@@ -138,8 +138,8 @@ TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
 }
 
 TEST(ProgramCounters, ALogThatCannotBeWrittenEndsTheRunWithExitThree) {
-  tw::testing::RunResult r =
-      tw::testing::RunProgram("quad_indexed_basic", "wait 100; repeat 200; move 100 100; wait 50; end",
+  tw::test::RunResult r =
+      tw::test::RunProgram("quad_indexed_basic", "wait 100; repeat 200; move 100 100; wait 50; end",
                               {"TEXTWAYS_COUNTERS=/dev/full"});
   EXPECT_EQ(r.exitCode, 3) << r.errorText;
   EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: could not write '/dev/full'"), std::string::npos) << r.errorText;

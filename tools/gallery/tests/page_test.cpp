@@ -48,9 +48,9 @@ struct Browser {
 
 // Opens `url` in a fresh headless profile and returns the DOM once the page has settled.
 Browser Open(const std::string& chromium, const std::string& url, const std::string& tag) {
-  const std::string profile = tw::testing::TempPath("chromium-profile-" + tag);
+  const std::string profile = tw::test::TempPath("chromium-profile-" + tag);
   fs::create_directories(profile);
-  const std::string dom = tw::testing::TempPath(tag + ".dom"), log = tw::testing::TempPath(tag + ".log");
+  const std::string dom = tw::test::TempPath(tag + ".dom"), log = tw::test::TempPath(tag + ".log");
   std::string command = "timeout 120 '" + chromium +
                         "' --headless --disable-gpu --no-first-run --disable-background-networking"
                         " --disable-component-update --disable-sync --user-data-dir='" + profile + "'";
@@ -88,8 +88,8 @@ std::vector<int> Rgba(const std::string& csv) {
 }
 
 std::vector<int> PngPixel(const fs::path& png, int x, int y) {
-  tw::testing::Image image;
-  if (!tw::testing::ReadPng(png.string(), &image) || x >= image.width || y >= image.height) return {};
+  tw::test::Image image;
+  if (!tw::test::ReadPng(png.string(), &image) || x >= image.width || y >= image.height) return {};
   const uint32_t p = image.At(x, y);
   return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF), 255};
 }
@@ -103,14 +103,14 @@ double Median(const json& p) {
 class PageInBrowser : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    real_ = new fs::path(tw::testing::TempPath("page-real"));
-    fixture_ = new fs::path(tw::testing::TempPath("page-fixture"));
-    const std::string run = tw::testing::BinDir() + "/textways-gallery --out " + real_->string() + " > " +
+    real_ = new fs::path(tw::test::TempPath("page-real"));
+    fixture_ = new fs::path(tw::test::TempPath("page-fixture"));
+    const std::string run = tw::test::BinDir() + "/textways-gallery --out " + real_->string() + " > " +
                             real_->string() + ".log 2>&1";
     galleryStatus_ = std::system(run.c_str());
     fs::copy(*real_, *fixture_, fs::copy_options::recursive);
     fixtureReport_ = new json(MakeFixture(*fixture_));
-    pageStatus_ = std::system((tw::testing::BinDir() + "/textways-gallery-page " + fixture_->string()).c_str());
+    pageStatus_ = std::system((tw::test::BinDir() + "/textways-gallery-page " + fixture_->string()).c_str());
   }
   static void TearDownTestSuite() {
     delete real_;
@@ -302,8 +302,8 @@ TEST_F(PageInBrowser, CropsHoldEveryLineOfText) {
   // nine lines; glyph_quads_grid breaks its text at two line feeds.
   for (const auto& [program, lines] : std::vector<std::pair<std::string, int>>{{"fontobj_styles", 9}, {"glyph_quads_grid", 3}}) {
     SCOPED_TRACE(program);
-    tw::testing::Image crop;
-    ASSERT_TRUE(tw::testing::ReadPng((*real_ / (program + "-text.png")).string(), &crop));
+    tw::test::Image crop;
+    ASSERT_TRUE(tw::test::ReadPng((*real_ / (program + "-text.png")).string(), &crop));
     const uint32_t background = crop.At(0, 0);
     std::vector<bool> ink(crop.height, false);
     for (int y = 0; y < crop.height; ++y)

@@ -5,7 +5,7 @@
 
 #include "d3d9/raster/tests/raster_fixture.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
 namespace {
 
 TEST(Coverage, QuadFrom50To306CoversPixels50To305) {
@@ -361,4 +361,4 @@ TEST(Coverage, LinesAndPoints) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test

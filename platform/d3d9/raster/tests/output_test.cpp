@@ -7,7 +7,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
 namespace {
 
 TEST(AlphaTest, DropsPixelsThatFailTheReference) {
@@ -342,4 +342,4 @@ TEST(Depth, InterpolatedDepthDecidesPerPixel) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test

@@ -7,7 +7,10 @@
 
 #include "d3d9/raster/rasterizer.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
+
+// The rasterizer tests speak the rasterizer's own vocabulary throughout.
+using namespace d3d::raster;
 
 struct Canvas {
   int width, height;
@@ -76,4 +79,4 @@ inline void DrawList(Rasterizer& r, const std::vector<Vertex>& v, Topology t = T
   r.Draw(t, v.data(), int(v.size()));
 }
 
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test

@@ -8,7 +8,7 @@
 
 #include "d3d9/raster/tests/raster_fixture.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
 namespace {
 
 TEST(Robustness, RandomDrawsStayInsideTheViewport) {
@@ -96,4 +96,4 @@ TEST(Robustness, RandomDrawsStayInsideTheViewport) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test

@@ -7,7 +7,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
 namespace {
 
 Texture Distinct(int w, int h) {
@@ -272,4 +272,4 @@ TEST(Sampling, FlatAndGouraudShading) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test

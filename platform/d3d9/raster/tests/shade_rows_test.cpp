@@ -7,7 +7,9 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/shade_rows.h"
 
-namespace tw::d3d::raster {
+namespace tw::test {
+
+using namespace d3d::raster;
 namespace {
 
 TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
@@ -97,4 +99,4 @@ TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster
+}  // namespace tw::test

@@ -5,7 +5,7 @@
 
 #include "d3d9/raster/tests/raster_fixture.h"
 
-namespace tw::d3d::raster::testing {
+namespace tw::test {
 namespace {
 
 namespace TA = TextureArg;
@@ -123,4 +123,4 @@ TEST(TextureStages, SpecularIsAddedAfterTheStages) {
 }
 
 }  // namespace
-}  // namespace tw::d3d::raster::testing
+}  // namespace tw::test
