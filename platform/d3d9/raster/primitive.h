@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "d3d9/raster/plan.h"
+
 namespace tw::d3d::raster {
 
 struct Plane {
@@ -40,9 +42,10 @@ struct Primitive {
   // Per stage: the chosen filter is linear but reads one whole texel at every covered pixel centre,
   // so point sampling gives the same texels (see PixelPipeline::Prepare).
   bool pointSample[2] = {false, false};
-  // Filled by PixelPipeline::Prepare for the span it picks.
+  // Filled by PixelPipeline::Prepare for the plan it picks.
+  Plan plan = Plan::General;
   uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
-  uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier
+  uint32_t modulate = 0xFFFFFFFF;  // the textured plans' multiplier
   SpanFn span = nullptr;
   RowsFn rows = nullptr;  // null: call span row by row
 };

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
 
-constexpr uint32_t Widen4(uint32_t c) { return c * 17; }
 constexpr uint32_t Widen5(uint32_t c) { return c << 3 | c >> 2; }
 constexpr uint32_t Widen6(uint32_t c) { return c << 2 | c >> 4; }
 
@@ -25,9 +25,10 @@ inline uint32_t Decode(const uint8_t* row, int x) {
     return 0xFF000000u | l << 16 | l << 8 | l;
   } else {
     uint32_t t = reinterpret_cast<const uint16_t*>(row)[x];
-    if constexpr (F == TexelFormat::A4R4G4B4 || F == TexelFormat::X4R4G4B4) {
-      uint32_t a = F == TexelFormat::A4R4G4B4 ? Widen4(t >> 12) : 255u;
-      return Pack(a, Widen4((t >> 8) & 15), Widen4((t >> 4) & 15), Widen4(t & 15));
+    if constexpr (F == TexelFormat::A4R4G4B4) {
+      return WidenA4R4G4B4(t);
+    } else if constexpr (F == TexelFormat::X4R4G4B4) {
+      return WidenA4R4G4B4(t) | 0xFF000000u;
     } else if constexpr (F == TexelFormat::R5G6B5) {
       return Pack(255, Widen5(t >> 11), Widen6((t >> 5) & 63), Widen5(t & 31));
     } else {
@@ -136,14 +137,9 @@ SampleFn ChooseU(TextureAddress au, TextureAddress av, bool linear) {
 }
 
 template <TexelFormat F>
-void Gather(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out) {
+void Gather(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out) {
   const size_t pitch = size_t(level.pitchBytes);
-  if (dv == 0) {
-    const uint8_t* row = level.texels + size_t(v >> 32) * pitch;
-    for (int k = 0; k < n; ++k, u += du) out[k] = Decode<F>(row, int(u >> 32));
-  } else {
-    for (int k = 0; k < n; ++k, u += du, v += dv) out[k] = Decode<F>(level.texels + size_t(v >> 32) * pitch, int(u >> 32));
-  }
+  for (int k = 0; k < n; ++k) out[k] = Decode<F>(level.texels + size_t(y[k]) * pitch, x[k]);
 }
 
 void SampleWhite(const TextureLevel&, const SamplerState&, const double*, const double*, int n, uint32_t* out) {

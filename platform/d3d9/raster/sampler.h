@@ -20,10 +20,8 @@ using SampleFn = void (*)(const TextureLevel& level, const SamplerState& sampler
 // The sampling routine for a level's format and the sampler's addressing with `filter`.
 SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, TextureFilter filter);
 
-// Point samples at 32.32 fixed-point texel coordinates (U, V), stepping (dU, dV) per pixel,
-// all n of them known to lie inside the level (no addressing).
-using GatherFn = void (*)(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
-                          uint32_t* out);
+// Point samples the texels (x[k], y[k]) for k < n, all inside the level (no addressing).
+using GatherFn = void (*)(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out);
 GatherFn ChooseGather(TexelFormat format);
 
 // One texel of level 0 widened to 0xAARRGGBB; (x, y) must be inside the level.

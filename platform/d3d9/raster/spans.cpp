@@ -32,7 +32,7 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
     }
     p.Shade(prim, f);
     if (p.depthWrite) p.depthWrite(p.depth, f);
-    p.written += p.merge(p.blend, f, row + x);
+    p.drawn[int(Plan::General)] += p.merge(p.blend, f, row + x);
   }
 }
 
@@ -51,7 +51,7 @@ void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
     for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
     for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
   }
-  p.written += x1 - x0;
+  p.drawn[int(Plan::Diffuse)] += x1 - x0;
 }
 
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -61,7 +61,7 @@ void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int 
   int x = x0;
   for (; x + 4 <= x1; x += 4) StoreBlock(row + x, block);
   for (; x < x1; ++x) row[x] = c;
-  p.written += x1 - x0;
+  p.drawn[int(Plan::ConstantFill)] += x1 - x0;
 }
 
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -71,7 +71,7 @@ void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, 
   int x = x0;
   for (; x + 4 <= x1; x += 4) StoreBlock(row + x, Or(BlendSrcAlphaBlock(block, Or(LoadBlock(row + x), fill)), force));
   for (; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
-  p.written += x1 - x0;
+  p.drawn[int(Plan::ConstantBlend)] += x1 - x0;
 }
 
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -83,13 +83,14 @@ void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int
   for (int x = x0; x < x1; x += kChunk) {
     f.x0 = x;
     f.n = std::min(kChunk, x1 - x);
-    p.written += p.merge(p.blend, f, row + x);
+    p.drawn[int(Plan::ConstantMerge)] += p.merge(p.blend, f, row + x);
   }
 }
 
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
   const TextureLevel& t = *p.state.textures[0];
+  const double w = t.width, h = t.height;
   constexpr double kOne = 4294967296.0;  // 32.32 fixed point texel coordinates
   const int n = x1 - x0;
   const double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
@@ -105,13 +106,13 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   auto inside = [](int64_t a, int64_t b, uint64_t limit) { return uint64_t(a) < limit && uint64_t(b) < limit; };
   const uint64_t uLimit = uint64_t(t.width) << 32, vLimit = uint64_t(t.height) << 32;
   const int64_t dU = fixedFloor(du * kOne + 0.5), dV = fixedFloor(dv * kOne + 0.5);
-  RowShade shade{prim.modulate, p.fastTexelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
-  shade.alphaLo = p.fastAlphaLo;
-  shade.alphaHi = p.fastAlphaHi;
+  RowShade shade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  shade.alphaLo = p.alphaLo;
+  shade.alphaHi = p.alphaHi;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
   const bool oneToOne = dV == 0 && dU == (int64_t(1) << 32);
-  const bool inPlace = p.fastRows32 && oneToOne;
-  const bool inPlace16 = p.fastRows16 && oneToOne && t.pitchBytes % 2 == 0;
+  const bool inPlace = p.texelRows32 && oneToOne;
+  const bool inPlace16 = p.texelRows16 && oneToOne && t.pitchBytes % 2 == 0;
   const ShadeRow16Fn rows16 = p.shadeRow16[Modulate][Blend];
   int written = 0;
   // In-place A4R4G4B4 rows that read one texel column from texel rows one after another, shaded
@@ -150,19 +151,33 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       flush();
       runTop = y, runRows = 1, runU = U, runV = V;
     } else {
-      uint32_t* out = TargetRow(p, y) + x0;
-      uint32_t gathered[256];
-      for (int k = 0; k < n; k += 256) {
-        int m = std::min(256, n - k);
-        p.gather(t, U, V, dU, dV, m, gathered);
-        U += dU * m;
-        V += dV * m;
-        written += row(gathered, out + k, m, shade);
+      // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of
+      // each run of kChunk pixels); a run that reaches outside the texture is the general plan's.
+      uint32_t* out = TargetRow(p, y);
+      for (int x = x0; x < x1; x += kChunk) {
+        const int m = std::min(kChunk, x1 - x);
+        const double u = prim.u.At(x, y), v = prim.v.At(x, y);
+        int iu[kChunk], iv[kChunk];
+        bool in = true;
+        for (int k = 0; k < m; ++k) {
+          const double tu = (u + prim.u.dx * k) * w, tv = (v + prim.v.dx * k) * h;
+          in &= tu >= 0 && tu < w && tv >= 0 && tv < h;
+          iu[k] = in ? int(tu) : 0, iv[k] = in ? int(tv) : 0;
+        }
+        if (!in) {
+          GeneralSpan(p, prim, y, x, x + m);
+          continue;
+        }
+        uint32_t gathered[kChunk];
+        p.gather(t, iu, iv, m, gathered);
+        written += row(gathered, out + x, m, shade);
       }
     }
   }
   flush();
-  p.written += written;
+  constexpr Plan kPlan = Modulate ? (Blend ? Plan::TexturedModulateBlend : Plan::TexturedModulate)
+                                  : (Blend ? Plan::TexturedBlend : Plan::Textured);
+  p.drawn[int(kPlan)] += written;
 }
 
 template <bool Modulate, bool Blend>

@@ -72,6 +72,18 @@ inline PipelineState TextureState(const Texture& t, TextureAddress address = Tex
   return s;
 }
 
+// Pixels drawn by every plan but the general one.
+inline uint64_t FastPixels(const Rasterizer& r) { return r.PixelsWritten() - r.PixelsDrawn(Plan::General); }
+
+// Forces the general plan while it lives.
+class GeneralPlanScope {
+ public:
+  explicit GeneralPlanScope(bool force = true) { ForceGeneralPlan(force); }
+  ~GeneralPlanScope() { ForceGeneralPlan(false); }
+  GeneralPlanScope(const GeneralPlanScope&) = delete;
+  GeneralPlanScope& operator=(const GeneralPlanScope&) = delete;
+};
+
 inline void DrawList(Rasterizer& r, const std::vector<Vertex>& v, Topology t = Topology::TriangleList) {
   r.Draw(t, v.data(), int(v.size()));
 }

@@ -97,6 +97,7 @@ TEST(TextureStages, UntexturedGouraudOnEveryPath) {
         r.SetTarget(drawn[general].Target(hasAlpha), &db);
         r.SetState(s);
         DrawList(r, triangle);
+        if (general == 0) EXPECT_EQ(r.PixelsDrawn(Plan::Diffuse), r.PixelsWritten()) << k.name;
       }
       EXPECT_EQ(drawn[0].pixels, drawn[1].pixels) << k.name << (hasAlpha ? "" : " without alpha");
       if (hasAlpha) {

@@ -1,0 +1,125 @@
+// Each fast plan against the general one: the state and primitive it is made for must be drawn by
+// it, and give the general plan's pixels bit for bit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "d3d9/raster/tests/raster_fixture.h"
+
+namespace tw::d3d::raster::testing {
+namespace {
+
+std::vector<uint32_t> Noise(int n, uint32_t seed, uint32_t orBits = 0) {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < n; ++i) out.push_back(((uint32_t(i) + seed) * 2654435761u ^ seed << 7) | orBits);
+  return out;
+}
+
+TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
+  const Texture argb(16, 8, Noise(16 * 8, 3));
+  const Texture xrgb(16, 8, Noise(16 * 8, 5), TexelFormat::X8R8G8B8);
+  std::vector<uint16_t> nibbles;
+  for (uint32_t i = 0; i < 16 * 8; ++i) nibbles.push_back(uint16_t(i * 40503u >> 3));
+  Texture a4(1, 1, {0});
+  a4.level = TextureLevel{reinterpret_cast<const uint8_t*>(nibbles.data()), 16, 8, 32, TexelFormat::A4R4G4B4};
+  std::vector<uint8_t> l8;
+  for (int i = 0; i < 16 * 8; ++i) l8.push_back(uint8_t(i * 37));
+  Texture lum(1, 1, {0});
+  lum.level = TextureLevel{l8.data(), 16, 8, 16, TexelFormat::L8};
+
+  auto blended = [](PipelineState& s) {
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+  };
+  auto textured = [](const Texture& t, TextureFilter filter = TextureFilter::Point) {
+    return [&t, filter](PipelineState& s) {
+      s.textures[0] = &t.level;
+      s.samplers[0].minFilter = s.samplers[0].magFilter = filter;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    std::vector<Vertex> vertices;
+    Plan plan;
+  };
+  const std::vector<Vertex> gouraud = {V(0.5f, 0.25f, 0x10FF2080), V(30.75f, 3, 0xF0004010), V(3, 19.5f, 0x80A0FF00)};
+  // 16 x 8 texels one to one at (2, 3); the same texels stretched over 28 x 13 pixels.
+  const std::vector<Vertex> exact = Quad(2, 3, 18, 11, 0xFFFFFFFF), stretched = Quad(1, 2, 29, 15, 0xFFFFFFFF);
+  const std::vector<Vertex> tinted = Quad(2, 3, 18, 11, 0x90C08040);
+  const std::vector<Vertex> centred = Quad(1.5f, 2.5f, 17.5f, 10.5f, 0xFFFFFFFF);  // linear reads whole texels
+  const Case cases[] = {
+      {"a constant colour", [](PipelineState& s) { s = DiffuseState(); }, Quad(3, 2, 27, 18, 0xFF336699), Plan::ConstantFill},
+      {"a constant colour blended", [&](PipelineState& s) { s = DiffuseState(); blended(s); },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantBlend},
+      {"a constant colour added", [](PipelineState& s) { s = DiffuseState(); s.blend = true; s.srcBlend = s.dstBlend = Blend::One; },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantMerge},
+      {"a constant colour, red masked", [](PipelineState& s) { s = DiffuseState(); s.colorWriteMask = 0xE; },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantMerge},
+      {"Gouraud", [](PipelineState& s) { s = DiffuseState(); s.cull = CullMode::None; }, gouraud, Plan::Diffuse},
+      {"Gouraud, white modulated", [](PipelineState& s) { s.cull = CullMode::None; }, gouraud, Plan::Diffuse},
+      {"a texture", [&](PipelineState& s) { s = TextureState(argb); }, exact, Plan::Textured},
+      {"a texture stretched", [&](PipelineState& s) { s = TextureState(argb); }, stretched, Plan::Textured},
+      {"an X8R8G8B8 texture", [&](PipelineState& s) { s = TextureState(xrgb); }, exact, Plan::Textured},
+      {"an A4R4G4B4 texture", [&](PipelineState& s) { s = TextureState(a4); }, exact, Plan::Textured},
+      {"an L8 texture", [&](PipelineState& s) { s = TextureState(lum); }, stretched, Plan::Textured},
+      {"linear on texel centres", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Clamp, TextureFilter::Linear); },
+       centred, Plan::Textured},
+      {"a texture modulated", textured(argb), tinted, Plan::TexturedModulate},
+      {"A4R4G4B4 modulated", textured(a4), tinted, Plan::TexturedModulate},
+      {"a texture blended", [&](PipelineState& s) { textured(argb)(s); blended(s); }, exact, Plan::TexturedBlend},
+      {"a texture modulated and blended", [&](PipelineState& s) { textured(argb)(s); blended(s); }, tinted,
+       Plan::TexturedModulateBlend},
+      {"the atlas state", [&](PipelineState& s) {
+         textured(a4)(s);
+         blended(s);
+         s.alphaTest = true;
+         s.alphaFunc = CompareFunc::GreaterEqual;
+         s.alphaRef = 8;
+       }, tinted, Plan::TexturedModulateBlend},
+      {"the sprite state", [&](PipelineState& s) {
+         textured(argb, TextureFilter::Linear)(s);
+         blended(s);
+         s.alphaTest = true;
+         s.alphaFunc = CompareFunc::Greater;
+       }, centred, Plan::TexturedBlend},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(32, 20, 0xFF204060), Canvas(32, 20, 0xFF204060)};
+    uint64_t written[2] = {};
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      PipelineState s;
+      k.setup(s);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(s);
+      DrawList(r, k.vertices);
+      written[general] = r.PixelsWritten();
+      const Plan want = general ? Plan::General : k.plan;
+      EXPECT_GT(r.PixelsDrawn(want), 0u) << k.name << " by " << PlanName(want);
+      EXPECT_EQ(r.PixelsDrawn(want), r.PixelsWritten()) << k.name << " by " << PlanName(want);
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(written[0], written[1]) << k.name;
+  }
+}
+
+TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
+  // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
+  const Texture t(4, 4, Noise(16, 9));
+  Canvas fast(16, 8), general(16, 8);
+  for (Canvas* c : {&fast, &general}) {
+    GeneralPlanScope force(c == &general);
+    Rasterizer r;
+    r.SetTarget(c->Target(), nullptr);
+    r.SetState(TextureState(t, TextureAddress::Wrap));
+    DrawList(r, Quad(0, 0, 16, 8, 0xFFFFFFFF, 0, 0, 2, 2));
+    EXPECT_EQ(r.PixelsDrawn(Plan::General), 16u * 8u);
+  }
+  EXPECT_EQ(fast.pixels, general.pixels);
+}
+
+}  // namespace
+}  // namespace tw::d3d::raster::testing
