@@ -96,6 +96,26 @@ bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) 
   return true;
 }
 
+// Per pixel of f: 1 where the texture of size (width, height) is minified at the pixel centre
+// (the longer of the footprints along x and y exceeds one texel), else 0. The footprint is the
+// perspective-correct derivative of (u, v) at the centre; where rhw is not positive, `fallback`.
+void MinifiedPixels(const Primitive& prim, const Fragments& f, double width, double height, uint8_t fallback,
+                    uint8_t* out) {
+  constexpr double kLimit = (1.0 + 1e-9) * (1.0 + 1e-9);
+  const Plane &U = prim.u, &V = prim.v, &W = prim.rhw;
+  for (int k = 0; k < f.n; ++k) {
+    const double x = f.x0 + k, y = f.y, w = W.At(x, y);
+    if (!(w > 0)) {
+      out[k] = fallback;
+      continue;
+    }
+    const double u = U.At(x, y) / w, v = V.At(x, y) / w;
+    const double ux = (U.dx - u * W.dx) / w * width, vx = (V.dx - v * W.dx) / w * height;
+    const double uy = (U.dy - u * W.dy) / w * width, vy = (V.dy - v * W.dy) / w * height;
+    out[k] = std::max(ux * ux + vx * vx, uy * uy + vy * vy) > kLimit;
+  }
+}
+
 }  // namespace
 
 void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const DepthBuffer* d) {
@@ -178,6 +198,16 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   for (int s = 0; s < 2; ++s) {
     if (!stages.readsTexture[s]) continue;
     const TextureLevel& level = state.textures[s] ? *state.textures[s] : kNoTexture;
+    if (prim.perspective && sample[s][0] != sample[s][1]) {
+      // The footprint changes across the primitive: each pixel takes its own filter, in runs.
+      uint8_t minified[kChunk];
+      MinifiedPixels(prim, f, level.width, level.height, prim.minify[s], minified);
+      for (int a = 0, b = 0; a < f.n; a = b) {
+        while (b < f.n && minified[b] == minified[a]) ++b;
+        sample[s][minified[a]](level, state.samplers[s], f.u + a, f.v + a, b - a, f.texel[s] + a);
+      }
+      continue;
+    }
     sample[s][prim.pointSample[s] ? 2 : prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
   }
   RunStages(stages, f);

@@ -4,6 +4,9 @@
 // alpha test, depth test and write, blend and write mask) and the facts about the state the
 // plans read. Prepare then judges each set-up primitive's texture footprint and gives it the
 // plan ChoosePlan picks (see plan.h), and the span routine of that plan.
+// Minification or magnification: an affine primitive's footprint is the same at every pixel and
+// is judged once; a perspective one's (rhw varying) is judged at every pixel when the two filters
+// differ, as Direct3D does.
 // A linear filter counts as point sampling for a primitive whose every covered pixel centre
 // lands on a texel centre (within 1/1024 texel, no rotation): there each bilinear weight rounds
 // to 0 or 256, so the filter returns the texel point sampling reads. This is the sprite's and the

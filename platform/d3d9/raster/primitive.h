@@ -38,7 +38,9 @@ struct Primitive {
   // The pixel centres the primitive may cover lie in [minX, maxX] x [minY, maxY] (when known).
   bool boundsKnown = false;
   int minX = 0, minY = 0, maxX = 0, maxY = 0;
-  bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  // Per stage: the texture is minified (minFilter) or not (magFilter) at refX, refY; for the whole
+  // primitive when it is affine.
+  bool minify[2] = {false, false};
   // Per stage: the chosen filter is linear but reads one whole texel at every covered pixel centre,
   // so point sampling gives the same texels (see PixelPipeline::Prepare).
   bool pointSample[2] = {false, false};

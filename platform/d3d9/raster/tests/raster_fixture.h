@@ -14,6 +14,7 @@ struct Canvas {
   std::vector<uint32_t> pixels;
   Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
   uint32_t& At(int x, int y) { return pixels[size_t(y) * width + x]; }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
   RenderTarget Target(bool hasAlpha = true) { return RenderTarget{pixels.data(), width, height, width, hasAlpha}; }
   // Rows of '#' (pixel != background) and '.', separated by '\n'.
   std::string Picture(uint32_t background = 0) const {
