@@ -260,9 +260,10 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
   }
   const uint32_t d = prim.diffuseValue;
   prim.modulate = (alphaModulate ? d & 0xFF000000 : 0xFF000000) | (colorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
-  prim.plan = ChoosePlan(prim, varies);
+  Plan color = Plan::General;
+  prim.plan = ChoosePlan(prim, varies, &color);
   prim.rows = nullptr;
-  switch (prim.plan) {
+  switch (prim.plan == Plan::DepthTested ? color : prim.plan) {
     case Plan::General: prim.span = &GeneralSpan; break;
     case Plan::ConstantFill: prim.span = &ConstantFillSpan; break;
     case Plan::ConstantBlend: prim.span = &ConstantSrcAlphaSpan; break;
@@ -272,29 +273,38 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     case Plan::TexturedModulate: prim.span = &TexturedSpan<true, false>, prim.rows = &TexturedRows<true, false>; break;
     case Plan::TexturedBlend: prim.span = &TexturedSpan<false, true>, prim.rows = &TexturedRows<false, true>; break;
     case Plan::TexturedModulateBlend: prim.span = &TexturedSpan<true, true>, prim.rows = &TexturedRows<true, true>; break;
+    case Plan::DepthTested: break;
+  }
+  if (prim.plan == Plan::DepthTested) {
+    prim.colorSpan = prim.span;
+    prim.span = &DepthTestedSpan;
+    prim.rows = nullptr;
   }
   return true;
 }
 
-Plan PixelPipeline::ChoosePlan(const Primitive& prim, bool varies) const {
+Plan PixelPipeline::ChoosePlan(const Primitive& prim, bool varies, Plan* color) const {
   if (GeneralPlanForced()) return Plan::General;
   const bool store = blend.keepMask == 0 && !state.blend;       // every channel stored as shaded
   const bool storeSrcAlpha = blend.keepMask == 0 && blendSrcAlpha;  // ... or blended SrcAlpha / InvSrcAlpha
+  // The colours' plan, depth aside.
+  Plan plan = Plan::General;
+  const bool oneStage = stages.count == 1 && !state.specularEnable;
   if (!varies) {
-    if (useDepth) return Plan::General;
-    if (store) return Plan::ConstantFill;
-    if (storeSrcAlpha) return Plan::ConstantBlend;
-    return Plan::ConstantMerge;
-  }
-  const bool oneStage = stages.count == 1 && !state.specularEnable && !useDepth;
-  if (oneStage && stageTexturesDiffuse && alphaInterval && (store || storeSrcAlpha) && !prim.perspective &&
-      prim.diffuseConstant && (!linearFilter[prim.minify[0]] || prim.pointSample[0])) {
+    plan = store ? Plan::ConstantFill : storeSrcAlpha ? Plan::ConstantBlend : Plan::ConstantMerge;
+  } else if (oneStage && stageTexturesDiffuse && alphaInterval && (store || storeSrcAlpha) && !prim.perspective &&
+             prim.diffuseConstant) {
     const bool modulate = prim.modulate != 0xFFFFFFFF;
-    if (blendSrcAlpha) return modulate ? Plan::TexturedModulateBlend : Plan::TexturedBlend;
-    return modulate ? Plan::TexturedModulate : Plan::Textured;
+    if (blendSrcAlpha) plan = modulate ? Plan::TexturedModulateBlend : Plan::TexturedBlend;
+    else plan = modulate ? Plan::TexturedModulate : Plan::Textured;
+  } else if (oneStage && stagePassesDiffuse && !alphaTest && store) {
+    plan = Plan::Diffuse;
   }
-  if (oneStage && stagePassesDiffuse && !alphaTest && store) return Plan::Diffuse;
-  return Plan::General;
+  if (!useDepth) return plan;
+  // The alpha test decides which pixels write depth: only the general plan runs it before.
+  if (plan == Plan::General || alphaTest) return Plan::General;
+  *color = plan;
+  return Plan::DepthTested;
 }
 
 }  // namespace tw::d3d::raster

@@ -34,8 +34,9 @@ class PixelPipeline {
   // nothing.
   bool Prepare(Primitive& prim) const;
   // The plan for a prepared primitive (footprint judged); `varies` is false when every pixel of
-  // it gets the same colour, prim.constantColor. The one place a plan is decided.
-  Plan ChoosePlan(const Primitive& prim, bool varies) const;
+  // it gets the same colour, prim.constantColor. For Plan::DepthTested, *color is the plan that
+  // shades the colours. The one place a plan is decided.
+  Plan ChoosePlan(const Primitive& prim, bool varies, Plan* color) const;
 
   // Shades one fragment run through the stages, specular add and alpha test (no depth, no write).
   void Shade(const Primitive& prim, Fragments& f) const;

@@ -19,6 +19,7 @@ const char* PlanName(Plan plan) {
     case Plan::TexturedModulate: return "TexturedModulate";
     case Plan::TexturedBlend: return "TexturedBlend";
     case Plan::TexturedModulateBlend: return "TexturedModulateBlend";
+    case Plan::DepthTested: return "DepthTested";
   }
   return "?";
 }

@@ -13,14 +13,18 @@ enum class Plan : uint8_t {
   ConstantBlend,  // ... blended SrcAlpha / InvSrcAlpha over the target
   ConstantMerge,  // ... merged by any other blend or write mask
   Diffuse,        // untextured, untested, unblended: the interpolated diffuse colour stored
-  // Point-sampled (or linear at texel centres) affine texture with a constant diffuse colour,
-  // no depth, an interval alpha test: copied, modulated, blended SrcAlpha / InvSrcAlpha, or both.
+  // An affine texture, point sampled or linearly filtered, with a constant diffuse colour and an
+  // interval alpha test: copied, modulated, blended SrcAlpha / InvSrcAlpha, or both.
   Textured,
   TexturedModulate,
   TexturedBlend,
   TexturedModulateBlend,
+  // Depth tested (and written), no alpha test, colours by one of the plans above: each row's
+  // depth is tested first, and a row where every pixel passes is written and shaded by that plan;
+  // a row with a failing pixel is the general plan's.
+  DepthTested,
 };
-inline constexpr int kPlanCount = 9;
+inline constexpr int kPlanCount = 10;
 
 const char* PlanName(Plan plan);
 

@@ -50,6 +50,7 @@ struct Primitive {
   uint32_t modulate = 0xFFFFFFFF;  // the textured plans' multiplier
   SpanFn span = nullptr;
   RowsFn rows = nullptr;  // null: call span row by row
+  SpanFn colorSpan = nullptr;  // Plan::DepthTested: the colour plan's span
 };
 
 }  // namespace tw::d3d::raster

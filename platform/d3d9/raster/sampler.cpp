@@ -85,14 +85,6 @@ void SamplePoint(const TextureLevel& level, const SamplerState& s, const double*
   }
 }
 
-// Per-channel weighted sum of two texels with weight f/256 for b.
-inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-  uint32_t g = 256 - f;
-  uint32_t rb = ((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8;
-  uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080);
-  return (rb & 0x00FF00FF) | (ag & 0xFF00FF00);
-}
-
 template <TexelFormat F, TextureAddress AU, TextureAddress AV>
 void SampleLinear(const TextureLevel& level, const SamplerState& s, const double* u, const double* v, int n,
                   uint32_t* out) {
@@ -101,15 +93,15 @@ void SampleLinear(const TextureLevel& level, const SamplerState& s, const double
     return (x < 0 || y < 0) ? s.borderColor : Decode<F>(level.texels + size_t(y) * level.pitchBytes, x);
   };
   for (int k = 0; k < n; ++k) {
-    double tu = Limit(u[k] * w - 0.5), tv = Limit(v[k] * h - 0.5);
+    double tu = LinearTexelCoordinate(u[k], w), tv = LinearTexelCoordinate(v[k], h);
     int iu = FloorIndex(tu), iv = FloorIndex(tv);
     double fu = iu, fv = iv;
     uint32_t wu = uint32_t((tu - fu) * 256.0 + 0.5), wv = uint32_t((tv - fv) * 256.0 + 0.5);
     int x0 = MapIndex<AU>(iu, level.width), x1 = MapIndex<AU>(iu + 1, level.width);
     int y0 = MapIndex<AV>(iv, level.height), y1 = MapIndex<AV>(iv + 1, level.height);
-    uint32_t top = Lerp(fetch(x0, y0), fetch(x1, y0), wu);
-    uint32_t bottom = Lerp(fetch(x0, y1), fetch(x1, y1), wu);
-    out[k] = Lerp(top, bottom, wv);
+    uint32_t top = LerpTexels(fetch(x0, y0), fetch(x1, y0), wu);
+    uint32_t bottom = LerpTexels(fetch(x0, y1), fetch(x1, y1), wu);
+    out[k] = LerpTexels(top, bottom, wv);
   }
 }
 

@@ -24,6 +24,23 @@ SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, T
 using GatherFn = void (*)(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out);
 GatherFn ChooseGather(TexelFormat format);
 
+// Per-channel weighted sum of two texels, weight f/256 for b: the linear filter's step.
+inline uint32_t LerpTexels(uint32_t a, uint32_t b, uint32_t f) {
+  uint32_t g = 256 - f;
+  uint32_t rb = ((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8;
+  uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080);
+  return (rb & 0x00FF00FF) | (ag & 0xFF00FF00);
+}
+
+// The linear filter's texel coordinate along an axis of `size` texels for coordinate c (1.0 = the
+// size): t = c * size - 0.5, limited so that its floor fits an int.
+inline double LinearTexelCoordinate(double c, double size) {
+  constexpr double kMax = 1 << 28;
+  const double t = c * size - 0.5;
+  if (!(t > -kMax)) return -kMax;
+  return t < kMax ? t : kMax;
+}
+
 // One texel of level 0 widened to 0xAARRGGBB; (x, y) must be inside the level.
 uint32_t ReadTexel(const TextureLevel& level, int x, int y);
 

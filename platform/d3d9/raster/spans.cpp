@@ -7,6 +7,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/pixel_blocks.h"
+#include "d3d9/raster/sampler.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -36,6 +37,31 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
   }
 }
 
+void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  if (p.depthTest) {
+    for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      std::fill(f.live, f.live + f.n, uint8_t(1));
+      InterpolateDepth(prim, f, p.depthScale);
+      p.depthTest(p.depth, f);
+      if (std::find(f.live, f.live + f.n, uint8_t(0)) != f.live + f.n) return GeneralSpan(p, prim, y, x0, x1);
+    }
+  }
+  if (p.depthWrite) {
+    std::fill(f.live, f.live + kChunk, uint8_t(1));
+    for (int x = x0; x < x1; x += kChunk) {
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      InterpolateDepth(prim, f, p.depthScale);
+      p.depthWrite(p.depth, f);
+    }
+  }
+  prim.colorSpan(p, prim, y, x0, x1);
+}
+
 void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   Fragments f;
   f.y = y;
@@ -51,7 +77,7 @@ void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
     for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
     for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
   }
-  p.drawn[int(Plan::Diffuse)] += x1 - x0;
+  p.drawn[int(prim.plan)] += x1 - x0;
 }
 
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -61,7 +87,7 @@ void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int 
   int x = x0;
   for (; x + 4 <= x1; x += 4) StoreBlock(row + x, block);
   for (; x < x1; ++x) row[x] = c;
-  p.drawn[int(Plan::ConstantFill)] += x1 - x0;
+  p.drawn[int(prim.plan)] += x1 - x0;
 }
 
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -71,7 +97,7 @@ void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, 
   int x = x0;
   for (; x + 4 <= x1; x += 4) StoreBlock(row + x, Or(BlendSrcAlphaBlock(block, Or(LoadBlock(row + x), fill)), force));
   for (; x < x1; ++x) row[x] = BlendSrcAlpha(c, row[x] | fill) | force;
-  p.drawn[int(Plan::ConstantBlend)] += x1 - x0;
+  p.drawn[int(prim.plan)] += x1 - x0;
 }
 
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -83,7 +109,7 @@ void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int
   for (int x = x0; x < x1; x += kChunk) {
     f.x0 = x;
     f.n = std::min(kChunk, x1 - x);
-    p.drawn[int(Plan::ConstantMerge)] += p.merge(p.blend, f, row + x);
+    p.drawn[int(prim.plan)] += p.merge(p.blend, f, row + x);
   }
 }
 
@@ -126,6 +152,45 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
                       TargetRow(p, runTop) + x0, size_t(p.target.pitchPixels), n, runRows, shade);
     runRows = 0;
   };
+  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) {
+    // Bilinear: the general plan's coordinates and weights, in its runs of kChunk pixels; a run
+    // whose four texels per pixel do not all lie inside the texture is the general plan's.
+    for (int y = top; y < bottom; ++y) {
+      uint32_t* out = TargetRow(p, y);
+      for (int x = x0; x < x1; x += kChunk) {
+        const int m = std::min(kChunk, x1 - x);
+        const double u = prim.u.At(x, y), v = prim.v.At(x, y);
+        int ix[2][kChunk], iy[2][kChunk];
+        uint32_t wu[kChunk], wv[kChunk];
+        bool in = true;
+        for (int k = 0; k < m; ++k) {
+          const double tu = LinearTexelCoordinate(u + prim.u.dx * k, w), tv = LinearTexelCoordinate(v + prim.v.dx * k, h);
+          int iu = int(tu), iv = int(tv);
+          iu -= iu > tu, iv -= iv > tv;
+          in &= iu >= 0 && iu + 1 < t.width && iv >= 0 && iv + 1 < t.height;
+          if (!in) break;
+          const double fu = iu, fv = iv;
+          wu[k] = uint32_t((tu - fu) * 256.0 + 0.5), wv[k] = uint32_t((tv - fv) * 256.0 + 0.5);
+          ix[0][k] = iu, ix[1][k] = iu + 1, iy[0][k] = iv, iy[1][k] = iv + 1;
+        }
+        if (!in) {
+          GeneralSpan(p, prim, y, x, x + m);
+          continue;
+        }
+        uint32_t corner[4][kChunk];
+        p.gather(t, ix[0], iy[0], m, corner[0]);
+        p.gather(t, ix[1], iy[0], m, corner[1]);
+        p.gather(t, ix[0], iy[1], m, corner[2]);
+        p.gather(t, ix[1], iy[1], m, corner[3]);
+        uint32_t filtered[kChunk];
+        for (int k = 0; k < m; ++k)
+          filtered[k] = LerpTexels(LerpTexels(corner[0][k], corner[1][k], wu[k]), LerpTexels(corner[2][k], corner[3][k], wu[k]), wv[k]);
+        written += row(filtered, out + x, m, shade);
+      }
+    }
+    p.drawn[int(prim.plan)] += written;
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
     if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
@@ -175,9 +240,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     }
   }
   flush();
-  constexpr Plan kPlan = Modulate ? (Blend ? Plan::TexturedModulateBlend : Plan::TexturedModulate)
-                                  : (Blend ? Plan::TexturedBlend : Plan::Textured);
-  p.drawn[int(kPlan)] += written;
+  p.drawn[int(prim.plan)] += written;
 }
 
 template <bool Modulate, bool Blend>

@@ -49,6 +49,9 @@ TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
   const std::vector<Vertex> exact = Quad(2, 3, 18, 11, 0xFFFFFFFF), stretched = Quad(1, 2, 29, 15, 0xFFFFFFFF);
   const std::vector<Vertex> tinted = Quad(2, 3, 18, 11, 0x90C08040);
   const std::vector<Vertex> centred = Quad(1.5f, 2.5f, 17.5f, 10.5f, 0xFFFFFFFF);  // linear reads whole texels
+  // Magnified, every pixel's four texels inside the texture.
+  const std::vector<Vertex> inner = Quad(1, 2, 29, 15, 0xFFFFFFFF, 0.1f, 0.15f, 0.9f, 0.85f);
+  const std::vector<Vertex> innerTinted = Quad(1, 2, 29, 15, 0x90C08040, 0.1f, 0.15f, 0.9f, 0.85f);
   const Case cases[] = {
       {"a constant colour", [](PipelineState& s) { s = DiffuseState(); }, Quad(3, 2, 27, 18, 0xFF336699), Plan::ConstantFill},
       {"a constant colour blended", [&](PipelineState& s) { s = DiffuseState(); blended(s); },
@@ -66,6 +69,12 @@ TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
       {"an L8 texture", [&](PipelineState& s) { s = TextureState(lum); }, stretched, Plan::Textured},
       {"linear on texel centres", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Clamp, TextureFilter::Linear); },
        centred, Plan::Textured},
+      {"linear, magnified", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Wrap, TextureFilter::Linear); },
+       inner, Plan::Textured},
+      {"linear, A4R4G4B4 magnified", [&](PipelineState& s) { s = TextureState(a4, TextureAddress::Clamp, TextureFilter::Linear); },
+       inner, Plan::Textured},
+      {"linear, modulated and blended", [&](PipelineState& s) { textured(xrgb, TextureFilter::Linear)(s); blended(s); },
+       innerTinted, Plan::TexturedModulateBlend},
       {"a texture modulated", textured(argb), tinted, Plan::TexturedModulate},
       {"A4R4G4B4 modulated", textured(a4), tinted, Plan::TexturedModulate},
       {"a texture blended", [&](PipelineState& s) { textured(argb)(s); blended(s); }, exact, Plan::TexturedBlend},
@@ -103,6 +112,59 @@ TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
     }
     EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
     EXPECT_EQ(written[0], written[1]) << k.name;
+  }
+}
+
+TEST(Plans, DepthTestedRowsWhosePixelsAllPassTakeTheColourPlan) {
+  // A textured quad depth tested LessEqual over a D16 buffer whose rows 4 and up are nearer in
+  // their left half: rows 0 to 3 pass whole and are the depth-tested plan's, the others the
+  // general plan's. Pixels and depth agree with the general plan alone, in every state.
+  const Texture t(16, 8, Noise(16 * 8, 11));
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    uint32_t diffuse;
+  };
+  const Case cases[] = {
+      {"a constant colour", [](PipelineState& s) { s = DiffuseState(); }, 0xFF336699},
+      {"a texture", [&](PipelineState& s) { s = TextureState(t); }, 0xFFFFFFFF},
+      {"a texture modulated and blended", [&](PipelineState& s) {
+         s.textures[0] = &t.level;
+         s.blend = true;
+         s.srcBlend = Blend::SrcAlpha;
+         s.dstBlend = Blend::InvSrcAlpha;
+       }, 0x90C08040},
+      {"Gouraud, depth not written", [](PipelineState& s) { s = DiffuseState(); s.zWrite = false; }, 0},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(16, 8, 0xFF204060), Canvas(16, 8, 0xFF204060)};
+    std::vector<uint16_t> depth[2];
+    for (int general = 0; general < 2; ++general) {
+      depth[general].assign(16 * 8, 0xFFFF);
+      for (int y = 4; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) depth[general][size_t(y) * 16 + x] = 0x1000;
+      DepthBuffer db{depth[general].data(), 16, 8, 32, DepthFormat::D16};
+      GeneralPlanScope force(general == 1);
+      PipelineState s;
+      k.setup(s);
+      s.zEnable = true;
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), &db);
+      r.SetState(s);
+      std::vector<Vertex> quad = Quad(0, 0, 16, 8, k.diffuse, 0, 0, 1, 1, 0.5f);
+      if (k.diffuse == 0)
+        for (size_t i = 0; i < quad.size(); ++i) quad[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
+      DrawList(r, quad);
+      if (general == 0 && k.diffuse != 0) {  // one rectangle
+        EXPECT_EQ(r.PixelsDrawn(Plan::DepthTested), 16u * 4u) << k.name;
+        EXPECT_EQ(r.PixelsDrawn(Plan::General), 8u * 4u) << k.name;
+      } else if (general == 0) {  // two triangles: the rows of each that pass whole
+        EXPECT_GT(r.PixelsDrawn(Plan::DepthTested), 16u * 4u) << k.name;
+        EXPECT_EQ(r.PixelsDrawn(Plan::DepthTested) + r.PixelsDrawn(Plan::General), 16u * 8u - 8u * 4u) << k.name;
+      }
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(depth[0], depth[1]) << k.name;
   }
 }
 
