@@ -24,7 +24,18 @@ constexpr int64_t kPixelCost[kPlanCount] = {
     4,   // TexturedModulate
     5,   // TexturedBlend
     6,   // TexturedModulateBlend
+    40,  // DepthTested
 };
+constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 70;  // textured plans, not one to one
+
+int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
+  const int64_t cost = kPixelCost[int(prim.plan)];
+  const bool textured = prim.plan >= Plan::Textured && prim.plan <= Plan::TexturedModulateBlend;
+  if (!textured || !p.state.textures[0]) return cost;
+  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) return std::max(cost, kFilteredTexelCost);
+  const bool oneToOne = prim.u.dx * p.state.textures[0]->width == 1 && prim.v.dx == 0;
+  return oneToOne ? cost : std::max(cost, kScaledTexelCost);
+}
 // Split only primitives that take one thread longer than this (tenths of a nanosecond): 150 us.
 constexpr int64_t kSplitCost = 1500000;
 constexpr int kMaxThreads = 8;
@@ -113,20 +124,25 @@ Workers& Pool() {
 // its primitive alone.
 std::mutex poolInUse;
 
+std::atomic<int> threadLimit{kMaxThreads * 8};
+
+int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_order_relaxed)); }
+
 }  // namespace
 
-int RasterThreads() { return ThreadCount(); }
+int RasterThreads() { return Threads(); }
+void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
 
-bool SplitsIntoBands(const Primitive& prim, int rows, int64_t pixels) {
-  return ThreadCount() > 1 && pixels * kPixelCost[int(prim.plan)] >= kSplitCost && rows >= 2 * kMinBandRows;
+bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels) {
+  return Threads() > 1 && rows >= 2 * kMinBandRows && pixels * PixelCost(p, prim) >= kSplitCost;
 }
 
 void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int64_t pixels,
                 const std::function<void(const PixelPipeline&, int, int)>& shade) {
   const int rows = bottom - top;
-  const int threads = ThreadCount();
+  const int threads = Threads();
   std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);
-  if (!SplitsIntoBands(prim, rows, pixels) || !lock.try_lock()) {
+  if (!SplitsIntoBands(p, prim, rows, pixels) || !lock.try_lock()) {
     shade(p, top, bottom);
     return;
   }

@@ -22,9 +22,11 @@ namespace tw::d3d::raster {
 
 // The threads a large primitive is split over (the calling one included).
 int RasterThreads();
+// At most `threads` from now on (process-wide; 1: every primitive on its calling thread).
+void LimitRasterThreads(int threads);
 
 // Whether ShadeBands splits `rows` rows of about `pixels` pixels drawn by prim.plan.
-bool SplitsIntoBands(const Primitive& prim, int rows, int64_t pixels);
+bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels);
 
 // Calls shade(pipeline, top', bottom') over [top, bottom), in one call on this thread or in bands
 // on several when `pixels` (the primitive's covered pixels, about) drawn by prim.plan are many.

@@ -111,7 +111,7 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   if (area < 0) std::swap(b, c);
   Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
   for (Edge& e : edges) e.Start(top);
-  if (!SplitsIntoBands(prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
+  if (!SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
     for (int64_t row = top; row <= bottom; ++row) {
       int64_t lo = left, hi = right;
       for (Edge& e : edges) {

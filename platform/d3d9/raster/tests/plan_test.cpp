@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "d3d9/raster/row_bands.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::d3d::raster::testing {
@@ -165,6 +166,58 @@ TEST(Plans, DepthTestedRowsWhosePixelsAllPassTakeTheColourPlan) {
     }
     EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
     EXPECT_EQ(depth[0], depth[1]) << k.name;
+  }
+}
+
+TEST(Plans, LargePrimitivesShadedInBandsMatchOneThread) {
+  // Full-target primitives large enough to be split over threads: the pixels, the depth and the
+  // per-plan counts are those of one thread.
+  const int w = 800, h = 600;
+  const Texture t(64, 64, Noise(64 * 64, 13));
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    uint32_t diffuse;
+  };
+  const Case cases[] = {
+      {"Gouraud", [](PipelineState& s) { s = DiffuseState(); s.cull = CullMode::None; }, 0},
+      {"depth tested", [&](PipelineState& s) { s = TextureState(t); s.zEnable = true; }, 0xFFFFFFFF},
+      {"linear, blended", [&](PipelineState& s) {
+         s = TextureState(t, TextureAddress::Clamp, TextureFilter::Linear);
+         s.blend = true;
+         s.srcBlend = Blend::SrcAlpha;
+         s.dstBlend = Blend::InvSrcAlpha;
+       }, 0xFFFFFFFF},
+      {"general", [&](PipelineState& s) { s = TextureState(t, TextureAddress::Mirror, TextureFilter::Linear); s.specularEnable = true; },
+       0xC0FFFFFF},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(w, h, 0xFF204060), Canvas(w, h, 0xFF204060)};
+    std::vector<uint32_t> depth[2];
+    uint64_t drawn[2][kPlanCount] = {};
+    for (int one = 0; one < 2; ++one) {
+      LimitRasterThreads(one ? 1 : 64);
+      depth[one].assign(size_t(w) * h, 0xFFFFFF00);
+      DepthBuffer db{depth[one].data(), w, h, w * 4, DepthFormat::D24S8};
+      PipelineState s;
+      k.setup(s);
+      Rasterizer r;
+      r.SetTarget(canvas[one].Target(), &db);
+      r.SetState(s);
+      std::vector<Vertex> quad = Quad(-0.5f, -0.5f, w - 0.5f, h - 0.5f, k.diffuse, 0, 0, 1.25f, 1.25f, 0.25f);
+      if (k.diffuse == 0)
+        for (size_t i = 0; i < quad.size(); ++i) quad[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
+      quad[4].z = 0.75f;  // z varies along rows
+      DrawList(r, quad);
+      for (int p = 0; p < kPlanCount; ++p) drawn[one][p] = r.PixelsDrawn(Plan(p));
+    }
+    LimitRasterThreads(64);
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(depth[0], depth[1]) << k.name;
+    for (int p = 0; p < kPlanCount; ++p) EXPECT_EQ(drawn[0][p], drawn[1][p]) << k.name << " " << PlanName(Plan(p));
+    uint64_t fast = 0;
+    for (int p = 1; p < kPlanCount; ++p) fast += drawn[0][p];
+    EXPECT_EQ(fast > 0, std::string(k.name) != "general") << k.name;
   }
 }
 
