@@ -131,6 +131,11 @@ SampleFn ChooseU(TextureAddress au, TextureAddress av, bool linear) {
 template <TexelFormat F>
 void Gather(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out) {
   const size_t pitch = size_t(level.pitchBytes);
+  if (n > 0 && y[0] == y[n - 1]) {  // monotonic: one texel row
+    const uint8_t* row = level.texels + size_t(y[0]) * pitch;
+    for (int k = 0; k < n; ++k) out[k] = Decode<F>(row, x[k]);
+    return;
+  }
   for (int k = 0; k < n; ++k) out[k] = Decode<F>(level.texels + size_t(y[k]) * pitch, x[k]);
 }
 

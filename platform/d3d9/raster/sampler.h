@@ -20,7 +20,8 @@ using SampleFn = void (*)(const TextureLevel& level, const SamplerState& sampler
 // The sampling routine for a level's format and the sampler's addressing with `filter`.
 SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, TextureFilter filter);
 
-// Point samples the texels (x[k], y[k]) for k < n, all inside the level (no addressing).
+// Point samples the texels (x[k], y[k]) for k < n, all inside the level (no addressing); x and y
+// each run monotonically, as the indices along a row do.
 using GatherFn = void (*)(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out);
 GatherFn ChooseGather(TexelFormat format);
 

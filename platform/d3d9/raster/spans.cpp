@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/pixel_blocks.h"
@@ -13,6 +17,36 @@ namespace tw::d3d::raster {
 namespace {
 
 uint32_t* TargetRow(const PixelPipeline& p, int y) { return p.target.pixels + size_t(y) * p.target.pitchPixels; }
+
+// The point sampler's texel indices along one axis for k < n: floor((c + d * k) * size), as it
+// computes them from the coordinates the general plan interpolates. False (out undefined) when
+// one of them falls outside [0, size).
+__attribute__((always_inline)) inline bool TexelIndices(double c, double d, double size, int n, int* out) {
+  if (d == 0) {  // c + 0 * k is c
+    const double t = c * size;
+    if (!(t >= 0 && t < size)) return false;
+    std::fill(out, out + n, int(t));
+    return true;
+  }
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128d start = _mm_set1_pd(c), step = _mm_set1_pd(d), limit = _mm_set1_pd(size), zero = _mm_setzero_pd();
+  const __m128d two = _mm_set1_pd(2);
+  __m128d index = _mm_set_pd(1, 0), outside = zero;
+  for (; k + 2 <= n; k += 2, index = _mm_add_pd(index, two)) {
+    const __m128d t = _mm_mul_pd(_mm_add_pd(start, _mm_mul_pd(step, index)), limit);
+    outside = _mm_or_pd(outside, _mm_or_pd(_mm_cmpnge_pd(t, zero), _mm_cmpnlt_pd(t, limit)));  // NaN too
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_cvttpd_epi32(t));
+  }
+  if (_mm_movemask_pd(outside)) return false;
+#endif
+  for (; k < n; ++k) {
+    const double t = (c + d * k) * size;
+    if (!(t >= 0 && t < size)) return false;
+    out[k] = int(t);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -192,6 +226,23 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     return;
   }
   for (int y = top; y < bottom; ++y) {
+    if (!inPlace && !inPlace16) {
+      // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of
+      // each run of kChunk pixels); a run that reaches outside the texture is the general plan's.
+      uint32_t* out = TargetRow(p, y);
+      for (int x = x0; x < x1; x += kChunk) {
+        const int m = std::min(kChunk, x1 - x);
+        int iu[kChunk], iv[kChunk];
+        if (!TexelIndices(prim.u.At(x, y), prim.u.dx, w, m, iu) || !TexelIndices(prim.v.At(x, y), prim.v.dx, h, m, iv)) {
+          GeneralSpan(p, prim, y, x, x + m);
+          continue;
+        }
+        uint32_t gathered[kChunk];
+        p.gather(t, iu, iv, m, gathered);
+        written += row(gathered, out + x, m, shade);
+      }
+      continue;
+    }
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
     if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
       flush();
@@ -215,28 +266,6 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       }
       flush();
       runTop = y, runRows = 1, runU = U, runV = V;
-    } else {
-      // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of
-      // each run of kChunk pixels); a run that reaches outside the texture is the general plan's.
-      uint32_t* out = TargetRow(p, y);
-      for (int x = x0; x < x1; x += kChunk) {
-        const int m = std::min(kChunk, x1 - x);
-        const double u = prim.u.At(x, y), v = prim.v.At(x, y);
-        int iu[kChunk], iv[kChunk];
-        bool in = true;
-        for (int k = 0; k < m; ++k) {
-          const double tu = (u + prim.u.dx * k) * w, tv = (v + prim.v.dx * k) * h;
-          in &= tu >= 0 && tu < w && tv >= 0 && tv < h;
-          iu[k] = in ? int(tu) : 0, iv[k] = in ? int(tv) : 0;
-        }
-        if (!in) {
-          GeneralSpan(p, prim, y, x, x + m);
-          continue;
-        }
-        uint32_t gathered[kChunk];
-        p.gather(t, iu, iv, m, gathered);
-        written += row(gathered, out + x, m, shade);
-      }
     }
   }
   flush();

@@ -222,10 +222,13 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
-  ShadeBands(p, prim, int(top), int(bottom), (right - left) * (bottom - top), [&](const PixelPipeline& band, int from, int to) {
+  auto shade = [&](const PixelPipeline& band, int from, int to) {
     if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
     else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));
-  });
+  };
+  const int64_t pixels = (right - left) * (bottom - top);
+  if (SplitsIntoBands(p, prim, int(bottom - top), pixels)) ShadeBands(p, prim, int(top), int(bottom), pixels, shade);
+  else shade(p, int(top), int(bottom));
   return true;
 }
 
