@@ -188,7 +188,10 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   };
   if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) {
     // Bilinear: the general plan's coordinates and weights, in its runs of kChunk pixels; a run
-    // whose four texels per pixel do not all lie inside the texture is the general plan's.
+    // whose four texels per pixel do not all lie inside the texture (or clamp to it) is the
+    // general plan's.
+    const bool clampU = p.state.samplers[0].addressU == TextureAddress::Clamp;
+    const bool clampV = p.state.samplers[0].addressV == TextureAddress::Clamp;
     for (int y = top; y < bottom; ++y) {
       uint32_t* out = TargetRow(p, y);
       for (int x = x0; x < x1; x += kChunk) {
@@ -201,11 +204,16 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
           const double tu = LinearTexelCoordinate(u + prim.u.dx * k, w), tv = LinearTexelCoordinate(v + prim.v.dx * k, h);
           int iu = int(tu), iv = int(tv);
           iu -= iu > tu, iv -= iv > tv;
-          in &= iu >= 0 && iu + 1 < t.width && iv >= 0 && iv + 1 < t.height;
-          if (!in) break;
           const double fu = iu, fv = iv;
           wu[k] = uint32_t((tu - fu) * 256.0 + 0.5), wv[k] = uint32_t((tv - fv) * 256.0 + 0.5);
-          ix[0][k] = iu, ix[1][k] = iu + 1, iy[0][k] = iv, iy[1][k] = iv + 1;
+          // Clamped addressing holds the edge texels; any other needs both texels inside.
+          if (clampU) ix[0][k] = std::clamp(iu, 0, t.width - 1), ix[1][k] = std::clamp(iu + 1, 0, t.width - 1);
+          else if (iu >= 0 && iu + 1 < t.width) ix[0][k] = iu, ix[1][k] = iu + 1;
+          else in = false;
+          if (clampV) iy[0][k] = std::clamp(iv, 0, t.height - 1), iy[1][k] = std::clamp(iv + 1, 0, t.height - 1);
+          else if (iv >= 0 && iv + 1 < t.height) iy[0][k] = iv, iy[1][k] = iv + 1;
+          else in = false;
+          if (!in) break;
         }
         if (!in) {
           GeneralSpan(p, prim, y, x, x + m);
