@@ -22,7 +22,8 @@ namespace tw::d3d::raster {
 
 // The threads a large primitive is split over (the calling one included).
 int RasterThreads();
-// At most `threads` from now on (process-wide; 1: every primitive on its calling thread).
+// From now on (process-wide): 1 shades every primitive on its calling thread; more splits a
+// primitive into bands for that many threads (any of the pool's workers may take them).
 void LimitRasterThreads(int threads);
 
 // Whether ShadeBands splits `rows` rows of about `pixels` pixels drawn by prim.plan.
