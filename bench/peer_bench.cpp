@@ -1,6 +1,9 @@
 // The same textured-quad scenes drawn by our Direct3D 9 device and by Mesa's llvmpipe through
 // OpenGL on an off-screen (OSMesa) context, with Direct3D's pixel centres on the Mesa side.
-// Both draw into a 640 x 480 32-bit target; Mesa's time includes glFinish, since it defers work.
+// Both draw into the scene's 32-bit target (640 x 480 unless it says otherwise) and clear it (and
+// the depth buffer, when there is one) every frame; Mesa's time includes glFinish, since it defers
+// work. Each result states its threads: ours RasterThreads(), llvmpipe's LP_NUM_THREADS or, unset,
+// the processor count it uses by default.
 // windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
 #include <windows.h>
 #include <d3d9.h>
@@ -9,11 +12,14 @@
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "bench/peer_scene.h"
+#include "d3d9/raster/row_bands.h"
 
 namespace {
 
@@ -36,12 +42,14 @@ class OurPeer {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = u"peer bench";
     RegisterClassExW(&wc);
-    window_ = CreateWindowExW(0, u"peer bench", u"peer bench", WS_OVERLAPPEDWINDOW, 0, 0, peer::kWidth + 16,
-                              peer::kHeight + 39, nullptr, nullptr, wc.hInstance, nullptr);
+    window_ = CreateWindowExW(0, u"peer bench", u"peer bench", WS_OVERLAPPEDWINDOW, 0, 0, scene.width + 16,
+                              scene.height + 39, nullptr, nullptr, wc.hInstance, nullptr);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = peer::kWidth;
-    pp.BackBufferHeight = peer::kHeight;
+    pp.BackBufferWidth = scene.width;
+    pp.BackBufferHeight = scene.height;
+    pp.EnableAutoDepthStencil = scene.depth;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.Windowed = TRUE;
@@ -49,7 +57,8 @@ class OurPeer {
     if (!d3d_ || d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                     &pp, &device_) < 0)
       return;
-    device_->CreateTexture(scene.textureWidth, scene.textureHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+    if (scene.texels.empty()) textured_ = false;
+    else device_->CreateTexture(scene.textureWidth, scene.textureHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                            &texture_, nullptr);
     D3DLOCKED_RECT locked;
     if (texture_ && texture_->LockRect(0, &locked, nullptr, 0) >= 0) {
@@ -60,10 +69,12 @@ class OurPeer {
     }
     std::vector<TexturedVertex> vertices;
     for (const peer::Quad& q : scene.quads) {
+      const DWORD c[4] = {scene.gouraud ? scene.cornerColors[0] : q.color, scene.gouraud ? scene.cornerColors[1] : q.color,
+                          scene.gouraud ? scene.cornerColors[2] : q.color, scene.gouraud ? scene.cornerColors[3] : q.color};
       // Corner order: top-left, top-right, bottom-left, bottom-right (a strip per quad; in one
       // draw the quads are triangle lists).
-      TexturedVertex tl{q.x, q.y, 0, 1, q.color, q.u0, q.v0}, tr{q.x + q.w, q.y, 0, 1, q.color, q.u1, q.v0};
-      TexturedVertex bl{q.x, q.y + q.h, 0, 1, q.color, q.u0, q.v1}, br{q.x + q.w, q.y + q.h, 0, 1, q.color, q.u1, q.v1};
+      TexturedVertex tl{q.x, q.y, 0.5f, 1, c[0], q.u0, q.v0}, tr{q.x + q.w, q.y, 0.5f, 1, c[1], q.u1, q.v0};
+      TexturedVertex bl{q.x, q.y + q.h, 0.5f, 1, c[2], q.u0, q.v1}, br{q.x + q.w, q.y + q.h, 0.5f, 1, c[3], q.u1, q.v1};
       if (scene.oneDrawPerQuad) {
         vertices.insert(vertices.end(), {tl, tr, bl, br});
       } else {
@@ -86,19 +97,23 @@ class OurPeer {
     if (d3d_) d3d_->Release();
     if (window_) DestroyWindow(window_);
   }
-  bool Ready() const { return device_ && texture_ && buffer_; }
+  bool Ready() const { return device_ && (texture_ || !textured_) && buffer_; }
 
   void Frame() {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | (scene_.depth ? D3DCLEAR_ZBUFFER : 0), 0xFF0000FF, 1.0f, 0);
     device_->BeginScene();
     device_->SetTexture(0, texture_);
     device_->SetStreamSource(0, buffer_, 0, sizeof(TexturedVertex));
     device_->SetFVF(kFvf);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZENABLE, scene_.depth ? D3DZB_TRUE : D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, scene_.blend ? TRUE : FALSE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    const DWORD filter = scene_.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     if (scene_.oneDrawPerQuad) {
       for (UINT i = 0; i < scene_.quads.size(); ++i) device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, i * 4, 2);
     } else {
@@ -115,54 +130,71 @@ class OurPeer {
   IDirect3DTexture9* texture_ = nullptr;
   IDirect3DVertexBuffer9* buffer_ = nullptr;
   UINT vertexCount_ = 0;
+  bool textured_ = true;
 };
 
 // Mesa through legacy OpenGL on an OSMesa buffer.
 class MesaPeer {
  public:
-  explicit MesaPeer(const peer::Scene& scene) : scene_(scene), pixels_(peer::kWidth * peer::kHeight) {
-    context_ = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
-    if (!context_ || !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, peer::kWidth, peer::kHeight))
+  static constexpr int kStride = 9;  // x y z u v r g b a
+  explicit MesaPeer(const peer::Scene& scene) : scene_(scene), pixels_(size_t(scene.width) * scene.height) {
+    context_ = OSMesaCreateContextExt(OSMESA_BGRA, scene.depth ? 24 : 0, 0, 0, nullptr);
+    if (!context_ || !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, scene.width, scene.height))
       return;
     ready_ = true;
-    glViewport(0, 0, peer::kWidth, peer::kHeight);
+    glViewport(0, 0, scene.width, scene.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, peer::kWidth, peer::kHeight, 0, -1, 1);
+    glOrtho(0, scene.width, scene.height, 0, 0, -1);  // z 0 near, 1 far, as Direct3D
     // Direct3D 9 puts pixel centres on integer coordinates, OpenGL half a pixel further.
     glTranslatef(0.5f, 0.5f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scene.textureWidth, scene.textureHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, scene.texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!scene.texels.empty()) {
+      glGenTextures(1, &texture_);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scene.textureWidth, scene.textureHeight, 0, GL_BGRA,
+                   GL_UNSIGNED_BYTE, scene.texels.data());
+      const GLint filter = scene.linear ? GL_LINEAR : GL_NEAREST;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glEnable(GL_TEXTURE_2D);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    if (scene.blend) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (scene.depth) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    }
+    glShadeModel(GL_SMOOTH);
     for (const peer::Quad& q : scene.quads) {
-      const float c[4] = {((q.color >> 16) & 0xFF) / 255.0f, ((q.color >> 8) & 0xFF) / 255.0f,
-                          (q.color & 0xFF) / 255.0f, (q.color >> 24) / 255.0f};
-      auto add = [&](float x, float y, float u, float v) {
-        vertices_.insert(vertices_.end(), {x, y, u, v, c[0], c[1], c[2], c[3]});
+      auto add = [&](float x, float y, float u, float v, uint32_t color) {
+        vertices_.insert(vertices_.end(), {x, y, 0.5f, u, v, ((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                                           (color & 0xFF) / 255.0f, (color >> 24) / 255.0f});
       };
+      const uint32_t* c = scene.gouraud ? scene.cornerColors : nullptr;
+      const uint32_t tl = c ? c[0] : q.color, tr = c ? c[1] : q.color, bl = c ? c[2] : q.color, br = c ? c[3] : q.color;
       if (scene.oneDrawPerQuad) {
-        add(q.x, q.y, q.u0, q.v0), add(q.x + q.w, q.y, q.u1, q.v0), add(q.x, q.y + q.h, q.u0, q.v1),
-            add(q.x + q.w, q.y + q.h, q.u1, q.v1);
+        add(q.x, q.y, q.u0, q.v0, tl), add(q.x + q.w, q.y, q.u1, q.v0, tr), add(q.x, q.y + q.h, q.u0, q.v1, bl),
+            add(q.x + q.w, q.y + q.h, q.u1, q.v1, br);
       } else {
-        add(q.x, q.y, q.u0, q.v0), add(q.x + q.w, q.y, q.u1, q.v0), add(q.x, q.y + q.h, q.u0, q.v1);
-        add(q.x, q.y + q.h, q.u0, q.v1), add(q.x + q.w, q.y, q.u1, q.v0), add(q.x + q.w, q.y + q.h, q.u1, q.v1);
+        add(q.x, q.y, q.u0, q.v0, tl), add(q.x + q.w, q.y, q.u1, q.v0, tr), add(q.x, q.y + q.h, q.u0, q.v1, bl);
+        add(q.x, q.y + q.h, q.u0, q.v1, bl), add(q.x + q.w, q.y, q.u1, q.v0, tr), add(q.x + q.w, q.y + q.h, q.u1, q.v1, br);
       }
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 8 * sizeof(float), vertices_.data());
-    glTexCoordPointer(2, GL_FLOAT, 8 * sizeof(float), vertices_.data() + 2);
-    glColorPointer(4, GL_FLOAT, 8 * sizeof(float), vertices_.data() + 4);
+    glVertexPointer(3, GL_FLOAT, kStride * sizeof(float), vertices_.data());
+    if (!scene.texels.empty()) {
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(2, GL_FLOAT, kStride * sizeof(float), vertices_.data() + 3);
+    }
+    glColorPointer(4, GL_FLOAT, kStride * sizeof(float), vertices_.data() + 5);
   }
   ~MesaPeer() {
     if (context_) OSMesaDestroyContext(context_);
@@ -177,11 +209,12 @@ class MesaPeer {
 
   void Frame() {
     glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (scene_.depth ? GL_DEPTH_BUFFER_BIT : 0));
     if (scene_.oneDrawPerQuad) {
       for (GLint i = 0; i < static_cast<GLint>(scene_.quads.size()); ++i) glDrawArrays(GL_TRIANGLE_STRIP, i * 4, 4);
     } else {
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / 8));
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kStride));
     }
     glFinish();
   }
@@ -207,7 +240,21 @@ void RunScene(benchmark::State& state, const peer::Scene& scene) {
     if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
   }
   state.counters["quads"] = static_cast<double>(scene.quads.size());
+  if constexpr (std::is_same_v<Peer, MesaPeer>) {
+    const char* env = std::getenv("LP_NUM_THREADS");
+    state.counters["threads"] = env ? std::atoi(env) : double(std::thread::hardware_concurrency());
+  } else {
+    state.counters["threads"] = tw::d3d::raster::RasterThreads();
+  }
 }
+
+template <typename Peer>
+void RunFullScreen(benchmark::State& state, peer::FullScreen kind, int width, int height) {
+  const peer::Scene scene = peer::FullScreenQuad(kind, width, height);
+  RunScene<Peer>(state, scene);
+}
+void OursFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<OurPeer>(s, kind, w, h); }
+void MesaFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<MesaPeer>(s, kind, w, h); }
 
 const peer::Scene& Thousand() {
   static const peer::Scene scene = peer::ThousandQuads();
@@ -227,6 +274,21 @@ BENCHMARK(BM_Ours_ThousandQuads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mesa_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Ours_GlyphGrid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mesa_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+#define TW_FULL_SCREEN(name, kind, w, h)                                                                  \
+  BENCHMARK_CAPTURE(OursFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)         \
+      ->Unit(benchmark::kMicrosecond)->UseRealTime();                                                      \
+  BENCHMARK_CAPTURE(MesaFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)        \
+      ->Unit(benchmark::kMicrosecond)->UseRealTime();
+TW_FULL_SCREEN(Gouraud, Gouraud, 640, 480)
+TW_FULL_SCREEN(Depth, Depth, 640, 480)
+TW_FULL_SCREEN(Linear, Linear, 640, 480)
+TW_FULL_SCREEN(Blended, Blended, 640, 480)
+TW_FULL_SCREEN(Gouraud, Gouraud, 1920, 1080)
+TW_FULL_SCREEN(Depth, Depth, 1920, 1080)
+TW_FULL_SCREEN(Linear, Linear, 1920, 1080)
+TW_FULL_SCREEN(Blended, Blended, 1920, 1080)
+#undef TW_FULL_SCREEN
 
 }  // namespace
 

@@ -44,4 +44,23 @@ Scene GlyphGrid() {
   return s;
 }
 
+Scene FullScreenQuad(FullScreen kind, int width, int height) {
+  Scene s;
+  s.width = width, s.height = height;
+  s.quads.push_back({0, 0, float(width), float(height), 0, 0, 1, 1, 0xFFFFFFFFu});
+  s.blend = kind == FullScreen::Blended;
+  s.linear = kind == FullScreen::Linear;
+  s.depth = kind == FullScreen::Depth;
+  if (kind == FullScreen::Gouraud) {
+    s.gouraud = true;
+    const uint32_t corners[4] = {0xFF4080C0u, 0xFF8101C0u, 0xFFC18240u, 0xFF0203FFu};
+    for (int i = 0; i < 4; ++i) s.cornerColors[i] = corners[i];
+    return s;
+  }
+  s.textureWidth = s.textureHeight = 256;
+  s.texels.resize(256 * 256);
+  for (uint32_t i = 0; i < 256 * 256; ++i) s.texels[i] = (i * 2654435761u) | 0x40000000u;
+  return s;
+}
+
 }  // namespace peer

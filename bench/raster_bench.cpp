@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3d9/raster/rasterizer.h"
+#include "d3d9/raster/row_bands.h"
 
 namespace {
 
@@ -138,6 +139,53 @@ void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
   state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(frameBytes);
 }
 
+// One quad over the whole of a w x h target, in four states off the demos' paths: Gouraud shaded
+// (corners of four colours, not one plane), depth tested and written (LessEqual on D24S8, the
+// texture modulated), a 256 x 256 texture magnified over the target with the linear filter, and
+// a target-sized texture blended SrcAlpha / InvSrcAlpha. Goal: each at least 0.3 of memcpy.
+enum class Full { Gouraud, Depth, Linear, Blended };
+
+void FullScreen(benchmark::State& state, Full kind, int w, int h) {
+  std::vector<uint32_t> target(size_t(w) * h, 0xFF000080);
+  std::vector<uint32_t> depth(size_t(w) * h, 0xFFFFFF00);
+  DepthBuffer depthBuffer{depth.data(), w, h, w * 4, DepthFormat::D24S8};
+  const int tw = kind == Full::Linear ? 256 : w, th = kind == Full::Linear ? 256 : h;
+  std::vector<uint32_t> texels(size_t(tw) * th);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = (uint32_t(i) * 2654435761u) | 0x80000000u;
+  const TextureLevel level{reinterpret_cast<const uint8_t*>(texels.data()), tw, th, tw * 4, TexelFormat::A8R8G8B8};
+  Rasterizer rasterizer;
+  rasterizer.SetTarget(RenderTarget{target.data(), w, h, w, true}, &depthBuffer);
+  rasterizer.SetViewport(Rect{0, 0, w, h});
+  PipelineState s;
+  s.textures[0] = &level;
+  s.samplers[0].addressU = s.samplers[0].addressV = TextureAddress::Clamp;
+  if (kind == Full::Gouraud) s.textures[0] = nullptr;
+  if (kind == Full::Depth) s.zEnable = true;  // LessEqual, written: the same z passes every frame
+  if (kind == Full::Linear) s.samplers[0].minFilter = s.samplers[0].magFilter = TextureFilter::Linear;
+  if (kind == Full::Blended) {
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+  }
+  rasterizer.SetState(s);
+  std::vector<Vertex> v = Quad(0, 0, float(w), float(h), 0xFFFFFFFF);
+  if (kind == Full::Gouraud)
+    for (size_t i = 0; i < v.size(); ++i) v[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
+  const uint64_t before = rasterizer.PixelsWritten(), generalBefore = rasterizer.PixelsDrawn(Plan::General);
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    rasterizer.Draw(Topology::TriangleList, v.data(), int(v.size()));
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const uint64_t pixels = rasterizer.PixelsWritten() - before;
+  state.SetBytesProcessed(int64_t(pixels * 4));
+  state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(size_t(w) * h * 4);
+  state.counters["threads"] = double(RasterThreads());
+  state.counters["general_share"] = double(rasterizer.PixelsDrawn(Plan::General) - generalBefore) / double(pixels);
+}
+
 void BM_Memcpy(benchmark::State& state, size_t bytes) {
   CopyBuffers b(bytes);
   for (auto _ : state) {
@@ -160,6 +208,15 @@ BENCHMARK_CAPTURE(Fill, atlas_text_state_640x480, Mode::AtlasText, true);
 BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true);
 BENCHMARK_CAPTURE(Fill, gouraud_640x480, Mode::Gouraud, true);
 BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true);
+BENCHMARK_CAPTURE(BM_Memcpy, target_1920x1080, size_t(1920) * 1080 * 4);
+BENCHMARK_CAPTURE(FullScreen, gouraud_640x480, Full::Gouraud, 640, 480);
+BENCHMARK_CAPTURE(FullScreen, depth_640x480, Full::Depth, 640, 480);
+BENCHMARK_CAPTURE(FullScreen, linear_640x480, Full::Linear, 640, 480);
+BENCHMARK_CAPTURE(FullScreen, blended_640x480, Full::Blended, 640, 480);
+BENCHMARK_CAPTURE(FullScreen, gouraud_1920x1080, Full::Gouraud, 1920, 1080);
+BENCHMARK_CAPTURE(FullScreen, depth_1920x1080, Full::Depth, 1920, 1080);
+BENCHMARK_CAPTURE(FullScreen, linear_1920x1080, Full::Linear, 1920, 1080);
+BENCHMARK_CAPTURE(FullScreen, blended_1920x1080, Full::Blended, 1920, 1080);
 
 }  // namespace
 

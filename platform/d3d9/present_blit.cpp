@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "d3d9/pixel_rows.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d {
 namespace {
@@ -12,24 +13,10 @@ namespace {
 struct Run { int start, length, column; };
 
 // out[run.start + j] = src[run.column + j] & 0x00FFFFFF over every run.
+template <raster::CopyRowMaskedFn Copy>
 void CopyRuns(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) {
-  for (const Run& run : runs) CopyRowMasked(out + run.start, src + run.column, run.length, 0x00FFFFFFu);
+  for (const Run& run : runs) Copy(out + run.start, src + run.column, run.length, 0x00FFFFFFu);
 }
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) {
-  const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
-  for (const Run& run : runs) {
-    uint32_t* o = out + run.start;
-    const uint32_t* i = src + run.column;
-    int j = 0;
-    for (; j + 8 <= run.length; j += 8)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + j),
-                          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(i + j)), mask));
-    for (; j < run.length; ++j) o[j] = i[j] & 0x00FFFFFFu;  // masked stores are slow on some processors
-  }
-}
-#endif
 
 }  // namespace
 
@@ -40,11 +27,11 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   std::vector<int> columns;
   std::vector<Run> runs;
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) = avx2 ? &CopyRunsAvx2 : &CopyRuns;
+#if defined(TW_RASTER_X86)
+  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) =
+      raster::HasAvx2() ? &CopyRuns<&raster::CopyRowMaskedAvx2> : &CopyRuns<&raster::CopyRowMaskedPortable>;
 #else
-  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) = &CopyRuns;
+  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) = &CopyRuns<&raster::CopyRowMaskedPortable>;
 #endif
   for (const RECT& clip : clips) {
     int left = std::max({int(clip.left), int(dest.left), 0});
@@ -70,7 +57,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       const bool repeat = sy == previous;
       previous = sy;
       if (repeat) {  // a row scaled up repeats the one above, which holds the same words
-        CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
+        raster::CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
       } else if (const uint64_t waiting = pending ? pending->RowMask(sy) : 0) {
         const uint32_t color = pending->RowColor(sy) & 0x00FFFFFFu;
         if (waiting == pending->FullMask()) {
@@ -82,7 +69,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
             const int column = columns[0] + i;
             const int n = std::min(right - left - i, tile - column % tile);
             if ((waiting >> (column / tile)) & 1) FillRow(out + i, n, color);
-            else CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
+            else raster::CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
             i += n;
           }
         } else {
@@ -92,7 +79,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
           }
         }
       } else if (sameWidth) {
-        CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
+        raster::CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
       } else if (longRuns) {
         copyRuns(out, src, runs);
       } else {

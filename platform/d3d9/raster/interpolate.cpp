@@ -137,7 +137,31 @@ void InterpolateDiffuse(const Primitive& prim, Fragments& f) {
 
 void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
   double z = prim.z.At(f.x0, f.y);
-  for (int k = 0; k < f.n; ++k) {
+  auto quantize = [scale](double d) {
+    d = d > 0 ? (d < 1 ? d : 1) : 0;
+    return uint32_t(d * scale + 0.5);
+  };
+  if (prim.z.dx == 0) {  // z + 0 * k is z
+    std::fill(f.depth, f.depth + f.n, quantize(z));
+    return;
+  }
+  int k = 0;
+#if defined(__SSE2__)
+  if (scale < 2147483647.0) {  // every result fits a signed 32-bit lane: two at a time, the same steps
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), s = _mm_set1_pd(scale), half = _mm_set1_pd(0.5);
+    const __m128d start = _mm_set1_pd(z), step = _mm_set1_pd(prim.z.dx);
+    __m128d index = _mm_set_pd(1, 0);
+    const __m128d two = _mm_set1_pd(2);
+    for (; k + 2 <= f.n; k += 2, index = _mm_add_pd(index, two)) {
+      __m128d d = _mm_add_pd(start, _mm_mul_pd(step, index));
+      d = _mm_min_pd(_mm_max_pd(d, zero), one);  // NaN: max gives 0, as the scalar form
+      const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, s), half));
+      f.depth[k] = uint32_t(_mm_cvtsi128_si32(q));
+      f.depth[k + 1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(q, 4)));
+    }
+  }
+#endif
+  for (; k < f.n; ++k) {
     double d = z + prim.z.dx * k;
     d = d > 0 ? (d < 1 ? d : 1) : 0;
     f.depth[k] = uint32_t(d * scale + 0.5);

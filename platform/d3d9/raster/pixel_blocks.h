@@ -1,4 +1,4 @@
-// Four pixels at a time for the span fast paths: the same arithmetic as ColorMath.h's Modulate and
+// Four pixels at a time for the fast plans: the same arithmetic as ColorMath.h's Modulate and
 // BlendSrcAlpha (one round-to-nearest division by 255 per channel), bit for bit, in SSE2 16-bit
 // lanes. Without SSE2 the blocks fall back to the scalar routines.
 #pragma once
@@ -7,10 +7,8 @@
 #include <cstring>
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/simd.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tw::d3d::raster {
 
@@ -29,11 +27,6 @@ inline Block Or(Block b, uint32_t bits) { return {_mm_or_si128(b.v, _mm_set1_epi
 inline Block And(Block b, uint32_t bits) { return {_mm_and_si128(b.v, _mm_set1_epi32(int(bits)))}; }
 
 namespace detail {
-// round(x / 255) per 16-bit lane of products x <= 255 * 255.
-inline __m128i Div255(__m128i x) {
-  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
 inline __m128i BroadcastAlpha(__m128i lanes) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF); }
 }  // namespace detail
 
@@ -43,8 +36,8 @@ class ModulateBy {
   explicit ModulateBy(uint32_t m) : m_(_mm_unpacklo_epi8(_mm_set1_epi32(int(m)), _mm_setzero_si128())) {}
   Block operator()(Block b) const {
     __m128i zero = _mm_setzero_si128();
-    __m128i lo = detail::Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(b.v, zero), m_));
-    __m128i hi = detail::Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(b.v, zero), m_));
+    __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(b.v, zero), m_));
+    __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(b.v, zero), m_));
     return {_mm_packus_epi16(lo, hi)};
   }
 
@@ -55,8 +48,8 @@ class ModulateBy {
 // Per channel Mul255(a, b) of two blocks.
 inline Block ModulateBlocks(Block a, Block b) {
   __m128i zero = _mm_setzero_si128();
-  __m128i lo = detail::Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero)));
-  __m128i hi = detail::Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero)));
+  __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero)));
+  __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero)));
   return {_mm_packus_epi16(lo, hi)};
 }
 
@@ -66,7 +59,7 @@ inline Block BlendSrcAlphaBlock(Block s, Block d) {
   auto half = [&](__m128i sl, __m128i dl) {
     __m128i a = detail::BroadcastAlpha(sl);
     __m128i sum = _mm_add_epi16(_mm_mullo_epi16(sl, a), _mm_mullo_epi16(dl, _mm_xor_si128(a, max)));
-    return detail::Div255(sum);
+    return Div255x8(sum);
   };
   __m128i lo = half(_mm_unpacklo_epi8(s.v, zero), _mm_unpacklo_epi8(d.v, zero));
   __m128i hi = half(_mm_unpackhi_epi8(s.v, zero), _mm_unpackhi_epi8(d.v, zero));

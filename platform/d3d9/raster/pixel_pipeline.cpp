@@ -44,6 +44,29 @@ bool FastStage(const StageState& s, bool& colorModulate, bool& alphaModulate, bo
   return true;
 }
 
+// Which stage-0 combination the diffuse plan reproduces without a texture (TEXTURE reads opaque
+// white): the colour is the diffuse colour's or white, the alpha the diffuse alpha or 255.
+bool PassesDiffuse(const StageState& s, bool& diffuseColor, bool& diffuseAlpha) {
+  auto product = [](uint32_t a, uint32_t b) {
+    return (a == TA::Texture && IsDiffuse(b)) || (b == TA::Texture && IsDiffuse(a));
+  };
+  auto selected = [](TextureOp op, uint32_t arg1, uint32_t arg2) {
+    return op == TextureOp::SelectArg1 ? arg1 : op == TextureOp::SelectArg2 ? arg2 : ~0u;
+  };
+  const uint32_t color = selected(s.colorOp, s.colorArg1, s.colorArg2);
+  if (s.colorOp == TextureOp::Modulate && product(s.colorArg1, s.colorArg2)) diffuseColor = true;
+  else if (IsDiffuse(color)) diffuseColor = true;
+  else if (color == TA::Texture) diffuseColor = false;
+  else return false;
+  const uint32_t alpha = selected(s.alphaOp, s.alphaArg1, s.alphaArg2);
+  if (s.alphaOp == TextureOp::Disable) diffuseAlpha = true;
+  else if (s.alphaOp == TextureOp::Modulate && product(s.alphaArg1, s.alphaArg2)) diffuseAlpha = true;
+  else if (IsDiffuse(alpha)) diffuseAlpha = true;
+  else if (alpha == TA::Texture) diffuseAlpha = false;
+  else return false;
+  return true;
+}
+
 // Whether every pixel centre in the primitive's bounds samples within 1/1024 texel of a texel
 // centre on both axes (affine planes). Then the bilinear weights, round(fraction * 256), are all 0
 // or 256 and the filter returns exactly the texel under the centre, which point sampling reads.
@@ -71,6 +94,26 @@ bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) 
     }
   }
   return true;
+}
+
+// Per pixel of f: 1 where the texture of size (width, height) is minified at the pixel centre
+// (the longer of the footprints along x and y exceeds one texel), else 0. The footprint is the
+// perspective-correct derivative of (u, v) at the centre; where rhw is not positive, `fallback`.
+void MinifiedPixels(const Primitive& prim, const Fragments& f, double width, double height, uint8_t fallback,
+                    uint8_t* out) {
+  constexpr double kLimit = (1.0 + 1e-9) * (1.0 + 1e-9);
+  const Plane &U = prim.u, &V = prim.v, &W = prim.rhw;
+  for (int k = 0; k < f.n; ++k) {
+    const double x = f.x0 + k, y = f.y, w = W.At(x, y);
+    if (!(w > 0)) {
+      out[k] = fallback;
+      continue;
+    }
+    const double u = U.At(x, y) / w, v = V.At(x, y) / w;
+    const double ux = (U.dx - u * W.dx) / w * width, vx = (V.dx - v * W.dx) / w * height;
+    const double uy = (U.dy - u * W.dy) / w * width, vy = (V.dy - v * W.dy) / w * height;
+    out[k] = std::max(ux * ux + vx * vx, uy * uy + vy * vy) > kLimit;
+  }
 }
 
 }  // namespace
@@ -114,41 +157,39 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
   merge = ChooseMerge(blend, s.blend);
   blendSrcAlpha = s.blend && blend.op == BlendOp::Add && blend.src == Blend::SrcAlpha && blend.dst == Blend::InvSrcAlpha;
 
-  bool alphaFromTexture = false;
   // The alpha test as the interval of alphas that pass.
-  int ref = s.alphaRef;
-  bool interval = true;
-  fastAlphaLo = 0, fastAlphaHi = 255;
+  const int ref = s.alphaRef;
+  alphaInterval = true;
+  alphaLo = 0, alphaHi = 255;
   if (alphaTest) {
     switch (s.alphaFunc) {
-      case CompareFunc::Never: fastAlphaLo = 1, fastAlphaHi = 0; break;
-      case CompareFunc::Less: fastAlphaHi = ref - 1; break;
-      case CompareFunc::Equal: fastAlphaLo = fastAlphaHi = ref; break;
-      case CompareFunc::LessEqual: fastAlphaHi = ref; break;
-      case CompareFunc::Greater: fastAlphaLo = ref + 1; break;
-      case CompareFunc::GreaterEqual: fastAlphaLo = ref; break;
-      default: interval = false; break;  // NotEqual
+      case CompareFunc::Never: alphaLo = 1, alphaHi = 0; break;
+      case CompareFunc::Less: alphaHi = ref - 1; break;
+      case CompareFunc::Equal: alphaLo = alphaHi = ref; break;
+      case CompareFunc::LessEqual: alphaHi = ref; break;
+      case CompareFunc::Greater: alphaLo = ref + 1; break;
+      case CompareFunc::GreaterEqual: alphaLo = ref; break;
+      default: alphaInterval = false; break;  // NotEqual
     }
   }
-  fastLinear[0] = !IsPoint(s.samplers[0].magFilter);
-  fastLinear[1] = !IsPoint(s.samplers[0].minFilter);
-  fastTextured = stages.count == 1 && state.textures[0] && interval && !useDepth && !s.specularEnable &&
-                 blend.keepMask == 0 && (!s.blend || blendSrcAlpha) &&
-                 FastStage(s.stages[0], fastColorModulate, fastAlphaModulate, alphaFromTexture);
-  bool ignored = false;
-  fastDiffuse = stages.count == 1 && !state.textures[0] && !alphaTest && !useDepth && !s.specularEnable &&
-                blend.keepMask == 0 && !s.blend && FastStage(s.stages[0], diffuseColor, diffuseAlpha, ignored);
+  linearFilter[0] = !IsPoint(s.samplers[0].magFilter);
+  linearFilter[1] = !IsPoint(s.samplers[0].minFilter);
+  bool alphaFromTexture = false;
+  stageTexturesDiffuse = state.textures[0] && FastStage(s.stages[0], colorModulate, alphaModulate, alphaFromTexture);
+  stagePassesDiffuse = !state.textures[0] && PassesDiffuse(s.stages[0], diffuseColor, diffuseAlpha);
+  gather = nullptr;
+  texelRows32 = texelRows16 = false;
   if (state.textures[0]) {
     gather = ChooseGather(state.textures[0]->format);
-    fastRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
-    fastRows16 = state.textures[0]->format == TexelFormat::A4R4G4B4;
+    texelRows32 = state.textures[0]->format == TexelFormat::A8R8G8B8 || state.textures[0]->format == TexelFormat::X8R8G8B8;
+    texelRows16 = state.textures[0]->format == TexelFormat::A4R4G4B4;
   }
   for (int m = 0; m < 2; ++m)
     for (int b = 0; b < 2; ++b) {
       shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
       shadeRow16[m][b] = ChooseShadeRowA4R4G4B4(m != 0, b != 0, alphaTest != nullptr);
     }
-  fastTexelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
+  texelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }
 
 void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
@@ -157,6 +198,16 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   for (int s = 0; s < 2; ++s) {
     if (!stages.readsTexture[s]) continue;
     const TextureLevel& level = state.textures[s] ? *state.textures[s] : kNoTexture;
+    if (prim.perspective && sample[s][0] != sample[s][1]) {
+      // The footprint changes across the primitive: each pixel takes its own filter, in runs.
+      uint8_t minified[kChunk];
+      MinifiedPixels(prim, f, level.width, level.height, prim.minify[s], minified);
+      for (int a = 0, b = 0; a < f.n; a = b) {
+        while (b < f.n && minified[b] == minified[a]) ++b;
+        sample[s][minified[a]](level, state.samplers[s], f.u + a, f.v + a, b - a, f.texel[s] + a);
+      }
+      continue;
+    }
     sample[s][prim.pointSample[s] ? 2 : prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
   }
   RunStages(stages, f);
@@ -171,7 +222,6 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
 }
 
 bool PixelPipeline::Prepare(Primitive& prim) const {
-  prim.rows = nullptr;
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
     prim.minify[s] = false;
@@ -194,8 +244,8 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
   }
 
-  bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
-                (!prim.specularConstant && (stages.readsSpecular || state.specularEnable));
+  const bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
+                      (!prim.specularConstant && (stages.readsSpecular || state.specularEnable));
   if (!varies) {
     Fragments f;
     f.n = 1;
@@ -207,33 +257,54 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     Shade(flat, f);
     if (!f.live[0]) return false;  // the alpha test rejects the whole primitive
     prim.constantColor = f.color[0];
-    if (useDepth) prim.span = &GeneralSpan;
-    else if (blend.keepMask == 0 && !state.blend) prim.span = &ConstantFillSpan;
-    else if (blend.keepMask == 0 && blendSrcAlpha) prim.span = &ConstantSrcAlphaSpan;
-    else prim.span = &ConstantMergeSpan;
-    return true;
   }
-
-  if (fastTextured && !prim.perspective && prim.diffuseConstant &&
-      (!fastLinear[prim.minify[0]] || prim.pointSample[0])) {
-    uint32_t d = prim.diffuseValue;
-    prim.modulate = (fastAlphaModulate ? d & 0xFF000000 : 0xFF000000) | (fastColorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
-    bool modulate = prim.modulate != 0xFFFFFFFF;
-    if (blendSrcAlpha) {
-      prim.span = modulate ? &TexturedSpan<true, true> : &TexturedSpan<false, true>;
-      prim.rows = modulate ? &TexturedRows<true, true> : &TexturedRows<false, true>;
-    } else {
-      prim.span = modulate ? &TexturedSpan<true, false> : &TexturedSpan<false, false>;
-      prim.rows = modulate ? &TexturedRows<true, false> : &TexturedRows<false, false>;
-    }
-    return true;
+  const uint32_t d = prim.diffuseValue;
+  prim.modulate = (alphaModulate ? d & 0xFF000000 : 0xFF000000) | (colorModulate ? d & 0x00FFFFFF : 0x00FFFFFF);
+  Plan color = Plan::General;
+  prim.plan = ChoosePlan(prim, varies, &color);
+  prim.rows = nullptr;
+  switch (prim.plan == Plan::DepthTested ? color : prim.plan) {
+    case Plan::General: prim.span = &GeneralSpan; break;
+    case Plan::ConstantFill: prim.span = &ConstantFillSpan; break;
+    case Plan::ConstantBlend: prim.span = &ConstantSrcAlphaSpan; break;
+    case Plan::ConstantMerge: prim.span = &ConstantMergeSpan; break;
+    case Plan::Diffuse: prim.span = &DiffuseSpan; break;
+    case Plan::Textured: prim.span = &TexturedSpan<false, false>, prim.rows = &TexturedRows<false, false>; break;
+    case Plan::TexturedModulate: prim.span = &TexturedSpan<true, false>, prim.rows = &TexturedRows<true, false>; break;
+    case Plan::TexturedBlend: prim.span = &TexturedSpan<false, true>, prim.rows = &TexturedRows<false, true>; break;
+    case Plan::TexturedModulateBlend: prim.span = &TexturedSpan<true, true>, prim.rows = &TexturedRows<true, true>; break;
+    case Plan::DepthTested: break;
   }
-  if (fastDiffuse && !textured) {
-    prim.span = &DiffuseSpan;
-    return true;
+  if (prim.plan == Plan::DepthTested) {
+    prim.colorSpan = prim.span;
+    prim.span = &DepthTestedSpan;
+    prim.rows = nullptr;
   }
-  prim.span = &GeneralSpan;
   return true;
+}
+
+Plan PixelPipeline::ChoosePlan(const Primitive& prim, bool varies, Plan* color) const {
+  if (GeneralPlanForced()) return Plan::General;
+  const bool store = blend.keepMask == 0 && !state.blend;       // every channel stored as shaded
+  const bool storeSrcAlpha = blend.keepMask == 0 && blendSrcAlpha;  // ... or blended SrcAlpha / InvSrcAlpha
+  // The colours' plan, depth aside.
+  Plan plan = Plan::General;
+  const bool oneStage = stages.count == 1 && !state.specularEnable;
+  if (!varies) {
+    plan = store ? Plan::ConstantFill : storeSrcAlpha ? Plan::ConstantBlend : Plan::ConstantMerge;
+  } else if (oneStage && stageTexturesDiffuse && alphaInterval && (store || storeSrcAlpha) && !prim.perspective &&
+             prim.diffuseConstant) {
+    const bool modulate = prim.modulate != 0xFFFFFFFF;
+    if (blendSrcAlpha) plan = modulate ? Plan::TexturedModulateBlend : Plan::TexturedBlend;
+    else plan = modulate ? Plan::TexturedModulate : Plan::Textured;
+  } else if (oneStage && stagePassesDiffuse && !alphaTest && store) {
+    plan = Plan::Diffuse;
+  }
+  if (!useDepth) return plan;
+  // The alpha test decides which pixels write depth: only the general plan runs it before.
+  if (plan == Plan::General || alphaTest) return Plan::General;
+  *color = plan;
+  return Plan::DepthTested;
 }
 
 }  // namespace tw::d3d::raster

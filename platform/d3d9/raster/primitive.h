@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "d3d9/raster/plan.h"
+
 namespace tw::d3d::raster {
 
 struct Plane {
@@ -36,15 +38,19 @@ struct Primitive {
   // The pixel centres the primitive may cover lie in [minX, maxX] x [minY, maxY] (when known).
   bool boundsKnown = false;
   int minX = 0, minY = 0, maxX = 0, maxY = 0;
-  bool minify[2] = {false, false};  // per stage: the texture is minified (minFilter) or not (magFilter)
+  // Per stage: the texture is minified (minFilter) or not (magFilter) at refX, refY; for the whole
+  // primitive when it is affine.
+  bool minify[2] = {false, false};
   // Per stage: the chosen filter is linear but reads one whole texel at every covered pixel centre,
   // so point sampling gives the same texels (see PixelPipeline::Prepare).
   bool pointSample[2] = {false, false};
-  // Filled by PixelPipeline::Prepare for the span it picks.
+  // Filled by PixelPipeline::Prepare for the plan it picks.
+  Plan plan = Plan::General;
   uint32_t constantColor = 0;  // the final colour when nothing varies across the primitive
-  uint32_t modulate = 0xFFFFFFFF;  // the textured fast path's multiplier
+  uint32_t modulate = 0xFFFFFFFF;  // the textured plans' multiplier
   SpanFn span = nullptr;
   RowsFn rows = nullptr;  // null: call span row by row
+  SpanFn colorSpan = nullptr;  // Plan::DepthTested: the colour plan's span
 };
 
 }  // namespace tw::d3d::raster

@@ -3,8 +3,9 @@
 // The stages, one file each: TriangleSetup (culling, fill mode, edges, rectangles), LineSetup
 // (lines, points), Interpolate (planes and per-pixel values), Sampler (formats, addressing,
 // filters), TextureStages, AlphaTest, Depth, Blend (blend, write mask, store). PixelPipeline
-// compiles a state into those stages; Spans holds the per-row routines it picks between
-// (ShadeRows and PixelBlocks are the fast paths' arithmetic, four or eight pixels at a time).
+// compiles a state into those stages and picks each primitive's plan (plan.h); Spans holds the
+// plans' row routines (ShadeRows and PixelBlocks are their arithmetic, four or eight pixels at a
+// time, over the vector units of Simd).
 //
 // Consecutive list triangles, or an even strip triangle and the odd one after it, that split an
 // axis-aligned rectangle are drawn as that rectangle.
@@ -29,13 +30,12 @@ struct Rasterizer::Impl {
   bool viewportSet = false;
   PipelineState state;
   PixelPipeline pipeline;
-  uint64_t writtenBefore = 0;  // pixels counted by earlier compiled pipelines
+  uint64_t drawnBefore[kPlanCount] = {};  // pixels counted by earlier compiled pipelines
   uint64_t shadedBefore = 0;
 
   void Recompile() {
-    writtenBefore += pipeline.written;
+    for (int i = 0; i < kPlanCount; ++i) drawnBefore[i] += pipeline.drawn[i], pipeline.drawn[i] = 0;
     shadedBefore += pipeline.shaded;
-    pipeline.written = 0;
     pipeline.shaded = 0;
     pipeline.Compile(state, target, hasDepth ? &depth : nullptr);
   }
@@ -153,7 +153,15 @@ void Rasterizer::DrawIndexed(Topology topology, const Vertex* vertices, int vert
   impl_->Assemble(topology, indexCount, fetch);
 }
 
-uint64_t Rasterizer::PixelsWritten() const { return impl_->writtenBefore + impl_->pipeline.written; }
+uint64_t Rasterizer::PixelsWritten() const {
+  uint64_t sum = 0;
+  for (int i = 0; i < kPlanCount; ++i) sum += PixelsDrawn(Plan(i));
+  return sum;
+}
+
+uint64_t Rasterizer::PixelsDrawn(Plan plan) const {
+  return impl_->drawnBefore[int(plan)] + impl_->pipeline.drawn[int(plan)];
+}
 uint64_t Rasterizer::PixelsShaded() const { return impl_->shadedBefore + impl_->pipeline.shaded; }
 
 }  // namespace tw::d3d::raster

@@ -10,12 +10,13 @@
 //   y=2   .   .   .   .
 //
 // SetState compiles the per-pixel path for a state (which stages, tests and blend run); Draw then
-// runs that path for every covered pixel without deciding anything per pixel.
+// draws each primitive by one named plan (plan.h), decided per primitive, never per pixel.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "d3d9/raster/plan.h"
 #include "d3d9/raster/raster_types.h"
 
 namespace tw::d3d::raster {
@@ -43,6 +44,8 @@ class Rasterizer {
   uint64_t PixelsWritten() const;
   // Pixels covered and run through the pixel stages since construction, written or not.
   uint64_t PixelsShaded() const;
+  // Of those, the pixels drawn by `plan`.
+  uint64_t PixelsDrawn(Plan plan) const;
 
  private:
   struct Impl;

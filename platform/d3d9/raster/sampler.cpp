@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
 
-constexpr uint32_t Widen4(uint32_t c) { return c * 17; }
 constexpr uint32_t Widen5(uint32_t c) { return c << 3 | c >> 2; }
 constexpr uint32_t Widen6(uint32_t c) { return c << 2 | c >> 4; }
 
@@ -25,9 +25,10 @@ inline uint32_t Decode(const uint8_t* row, int x) {
     return 0xFF000000u | l << 16 | l << 8 | l;
   } else {
     uint32_t t = reinterpret_cast<const uint16_t*>(row)[x];
-    if constexpr (F == TexelFormat::A4R4G4B4 || F == TexelFormat::X4R4G4B4) {
-      uint32_t a = F == TexelFormat::A4R4G4B4 ? Widen4(t >> 12) : 255u;
-      return Pack(a, Widen4((t >> 8) & 15), Widen4((t >> 4) & 15), Widen4(t & 15));
+    if constexpr (F == TexelFormat::A4R4G4B4) {
+      return WidenA4R4G4B4(t);
+    } else if constexpr (F == TexelFormat::X4R4G4B4) {
+      return WidenA4R4G4B4(t) | 0xFF000000u;
     } else if constexpr (F == TexelFormat::R5G6B5) {
       return Pack(255, Widen5(t >> 11), Widen6((t >> 5) & 63), Widen5(t & 31));
     } else {
@@ -84,14 +85,6 @@ void SamplePoint(const TextureLevel& level, const SamplerState& s, const double*
   }
 }
 
-// Per-channel weighted sum of two texels with weight f/256 for b.
-inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-  uint32_t g = 256 - f;
-  uint32_t rb = ((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8;
-  uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080);
-  return (rb & 0x00FF00FF) | (ag & 0xFF00FF00);
-}
-
 template <TexelFormat F, TextureAddress AU, TextureAddress AV>
 void SampleLinear(const TextureLevel& level, const SamplerState& s, const double* u, const double* v, int n,
                   uint32_t* out) {
@@ -100,15 +93,15 @@ void SampleLinear(const TextureLevel& level, const SamplerState& s, const double
     return (x < 0 || y < 0) ? s.borderColor : Decode<F>(level.texels + size_t(y) * level.pitchBytes, x);
   };
   for (int k = 0; k < n; ++k) {
-    double tu = Limit(u[k] * w - 0.5), tv = Limit(v[k] * h - 0.5);
+    double tu = LinearTexelCoordinate(u[k], w), tv = LinearTexelCoordinate(v[k], h);
     int iu = FloorIndex(tu), iv = FloorIndex(tv);
     double fu = iu, fv = iv;
     uint32_t wu = uint32_t((tu - fu) * 256.0 + 0.5), wv = uint32_t((tv - fv) * 256.0 + 0.5);
     int x0 = MapIndex<AU>(iu, level.width), x1 = MapIndex<AU>(iu + 1, level.width);
     int y0 = MapIndex<AV>(iv, level.height), y1 = MapIndex<AV>(iv + 1, level.height);
-    uint32_t top = Lerp(fetch(x0, y0), fetch(x1, y0), wu);
-    uint32_t bottom = Lerp(fetch(x0, y1), fetch(x1, y1), wu);
-    out[k] = Lerp(top, bottom, wv);
+    uint32_t top = LerpTexels(fetch(x0, y0), fetch(x1, y0), wu);
+    uint32_t bottom = LerpTexels(fetch(x0, y1), fetch(x1, y1), wu);
+    out[k] = LerpTexels(top, bottom, wv);
   }
 }
 
@@ -136,14 +129,14 @@ SampleFn ChooseU(TextureAddress au, TextureAddress av, bool linear) {
 }
 
 template <TexelFormat F>
-void Gather(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out) {
+void Gather(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out) {
   const size_t pitch = size_t(level.pitchBytes);
-  if (dv == 0) {
-    const uint8_t* row = level.texels + size_t(v >> 32) * pitch;
-    for (int k = 0; k < n; ++k, u += du) out[k] = Decode<F>(row, int(u >> 32));
-  } else {
-    for (int k = 0; k < n; ++k, u += du, v += dv) out[k] = Decode<F>(level.texels + size_t(v >> 32) * pitch, int(u >> 32));
+  if (n > 0 && y[0] == y[n - 1]) {  // monotonic: one texel row
+    const uint8_t* row = level.texels + size_t(y[0]) * pitch;
+    for (int k = 0; k < n; ++k) out[k] = Decode<F>(row, x[k]);
+    return;
   }
+  for (int k = 0; k < n; ++k) out[k] = Decode<F>(level.texels + size_t(y[k]) * pitch, x[k]);
 }
 
 void SampleWhite(const TextureLevel&, const SamplerState&, const double*, const double*, int n, uint32_t* out) {

@@ -20,11 +20,27 @@ using SampleFn = void (*)(const TextureLevel& level, const SamplerState& sampler
 // The sampling routine for a level's format and the sampler's addressing with `filter`.
 SampleFn ChooseSampler(const TextureLevel& level, const SamplerState& sampler, TextureFilter filter);
 
-// Point samples at 32.32 fixed-point texel coordinates (U, V), stepping (dU, dV) per pixel,
-// all n of them known to lie inside the level (no addressing).
-using GatherFn = void (*)(const TextureLevel& level, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
-                          uint32_t* out);
+// Point samples the texels (x[k], y[k]) for k < n, all inside the level (no addressing); x and y
+// each run monotonically, as the indices along a row do.
+using GatherFn = void (*)(const TextureLevel& level, const int* x, const int* y, int n, uint32_t* out);
 GatherFn ChooseGather(TexelFormat format);
+
+// Per-channel weighted sum of two texels, weight f/256 for b: the linear filter's step.
+inline uint32_t LerpTexels(uint32_t a, uint32_t b, uint32_t f) {
+  uint32_t g = 256 - f;
+  uint32_t rb = ((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8;
+  uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080);
+  return (rb & 0x00FF00FF) | (ag & 0xFF00FF00);
+}
+
+// The linear filter's texel coordinate along an axis of `size` texels for coordinate c (1.0 = the
+// size): t = c * size - 0.5, limited so that its floor fits an int.
+inline double LinearTexelCoordinate(double c, double size) {
+  constexpr double kMax = 1 << 28;
+  const double t = c * size - 0.5;
+  if (!(t > -kMax)) return -kMax;
+  return t < kMax ? t : kMax;
+}
 
 // One texel of level 0 widened to 0xAARRGGBB; (x, y) must be inside the level.
 uint32_t ReadTexel(const TextureLevel& level, int x, int y);

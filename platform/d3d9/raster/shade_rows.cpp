@@ -6,10 +6,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/pixel_blocks.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TW_RASTER_AVX2 1
-#endif
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -32,12 +29,6 @@ inline int ShadeTested(uint32_t texel, uint32_t* dst, const RowShade& r) {
   if constexpr (Blend) c = BlendSrcAlpha(c, *dst | r.destOr);
   *dst = c | r.storeOr;
   return 1;
-}
-
-// An A4R4G4B4 texel in 8-bit channels: each 4-bit channel c becomes c * 17 (c << 4 | c).
-constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
-  uint32_t x = (t & 0xF) | (t & 0xF0) << 4 | (t & 0xF00) << 8 | (t & 0xF000) << 12;
-  return x * 17;  // every byte is below 16: no carries between them
 }
 
 inline uint32_t TexelAt(const uint32_t* texels, int k) { return texels[k]; }
@@ -81,13 +72,7 @@ int ShadeRowsBlocks(const uint16_t* texels, size_t texelPitch, uint32_t* out, si
   return written;
 }
 
-#if defined(TW_RASTER_AVX2)
-
-// round(x / 255) per 16-bit lane of products x <= 255 * 255.
-__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
-  __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
+#if defined(TW_RASTER_X86)
 
 // Four pixels in 16-bit lanes (two per 128-bit half): modulated, then blended over d.
 template <bool Mod, bool Blend>
@@ -128,12 +113,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(con
     for (int k = 0; k < count; ++k) part[k] = at[k];  // at most 7: no call to a copy routine
     t = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
   }
-  // Per texel the bytes (g << 4 | b, a << 4 | r): the low nibbles give b, r, the high ones g, a;
-  // interleaved they are the bytes b, g, r, a of the 32-bit texel, each then times 17.
-  const __m128i nibbles = _mm_set1_epi16(0x0F0F);
-  const __m128i lo = _mm_and_si128(t, nibbles), hi = _mm_and_si128(_mm_srli_epi16(t, 4), nibbles);
-  const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(lo, hi)), _mm_unpackhi_epi8(lo, hi), 1);
-  return _mm256_or_si256(x, _mm256_slli_epi16(x, 4));
+  return WidenA4R4G4B4x8(t);
 }
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
@@ -223,14 +203,6 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const uint16_t* texels, size_t
   return written;
 }
 
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 #endif
 
 template <template <bool, bool, bool> class Table>
@@ -250,7 +222,7 @@ template <bool Mod, bool Blend, bool Test>
 struct PortableRow16 {
   static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<Mod, Blend, Test>;
 };
-#if defined(TW_RASTER_AVX2)
+#if defined(TW_RASTER_X86)
 template <bool Mod, bool Blend, bool Test>
 struct Avx2Row {
   static constexpr ShadeRowFn fn = &ShadeRowAvx2<uint32_t, Mod, Blend, Test>;
@@ -264,14 +236,14 @@ struct Avx2Row16 {
 }  // namespace
 
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest) {
-#if defined(TW_RASTER_AVX2)
+#if defined(TW_RASTER_X86)
   if (HasAvx2()) return Pick<Avx2Row>(modulate, blend, alphaTest);
 #endif
   return PortableShadeRow(modulate, blend, alphaTest);
 }
 
 ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
-#if defined(TW_RASTER_AVX2)
+#if defined(TW_RASTER_X86)
   if (HasAvx2()) return Pick<Avx2Row16>(modulate, blend, alphaTest);
 #endif
   return PortableShadeRowA4R4G4B4(modulate, blend, alphaTest);

@@ -1,4 +1,6 @@
-// The span routines Prepare chooses between. Each shades x0 <= x < x1 of row y.
+// The span routines of the plans (plan.h). Each shades x0 <= x < x1 of row y and counts the
+// pixels it writes under prim.plan (GeneralSpan under Plan::General); the textured ones hand rows
+// that need addressing to GeneralSpan.
 #pragma once
 
 #include "d3d9/raster/pixel_pipeline.h"
@@ -11,8 +13,11 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 void ConstantFillSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// The interpolated diffuse colour as the stage passes it (PixelPipeline::fastDiffuse), stored.
+// The interpolated diffuse colour as the stage passes it (Plan::Diffuse), stored.
 void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// Plan::DepthTested: tests the row's depth; when every pixel passes, writes it and calls
+// prim.colorSpan, else GeneralSpan.
+void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 // Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to GeneralSpan for spans
 // that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
 template <bool Modulate, bool Blend>

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/line_setup.h"
+#include "d3d9/raster/row_bands.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -108,16 +111,38 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   if (area < 0) std::swap(b, c);
   Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
   for (Edge& e : edges) e.Start(top);
+  if (!SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
+    for (int64_t row = top; row <= bottom; ++row) {
+      int64_t lo = left, hi = right;
+      for (Edge& e : edges) {
+        e.Clip(row, lo, hi);
+        e.Next();
+      }
+      if (lo > hi) continue;
+      p.shaded += uint64_t(hi + 1 - lo);
+      prim.span(p, prim, int(row), int(lo), int(hi + 1));
+    }
+    return;
+  }
+  // Many pixels: the rows' spans first, then shaded in bands on several threads.
+  std::vector<std::pair<int, int>> spans(size_t(bottom - top + 1));
+  int64_t pixels = 0;
   for (int64_t row = top; row <= bottom; ++row) {
     int64_t lo = left, hi = right;
     for (Edge& e : edges) {
       e.Clip(row, lo, hi);
       e.Next();
     }
-    if (lo > hi) continue;
-    p.shaded += uint64_t(hi + 1 - lo);
-    prim.span(p, prim, int(row), int(lo), int(hi + 1));
+    spans[size_t(row - top)] = {int(lo), int(hi + 1)};
+    pixels += std::max<int64_t>(0, hi + 1 - lo);
   }
+  p.shaded += uint64_t(pixels);
+  ShadeBands(p, prim, int(top), int(bottom + 1), pixels, [&](const PixelPipeline& band, int from, int to) {
+    for (int row = from; row < to; ++row) {
+      const auto [lo, hi] = spans[size_t(row - top)];
+      if (lo < hi) prim.span(band, prim, row, lo, hi);
+    }
+  });
 }
 
 bool Culled(CullMode cull, int64_t area) {
@@ -200,9 +225,14 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
   if (!p.Prepare(prim)) return true;
-  p.shaded += uint64_t((bottom - top) * (right - left));
-  if (prim.rows) prim.rows(p, prim, int(top), int(bottom), int(left), int(right));
-  else for (int64_t row = top; row < bottom; ++row) prim.span(p, prim, int(row), int(left), int(right));
+  auto shade = [&](const PixelPipeline& band, int from, int to) {
+    if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
+    else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));
+  };
+  const int64_t pixels = (right - left) * (bottom - top);
+  p.shaded += uint64_t(pixels);
+  if (SplitsIntoBands(p, prim, int(bottom - top), pixels)) ShadeBands(p, prim, int(top), int(bottom), pixels, shade);
+  else shade(p, int(top), int(bottom));
   return true;
 }
 

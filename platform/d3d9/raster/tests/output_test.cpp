@@ -83,6 +83,7 @@ TEST(AlphaTest, CoverageTextureModulatedTestedAndBlended) {
         EXPECT_EQ(c.At(int(a), 0), want) << std::hex << diffuse << " " << a << (zEnable ? " general" : " fast");
       }
       EXPECT_EQ(r.PixelsWritten(), passed);
+      EXPECT_EQ(r.PixelsDrawn(Plan::TexturedModulateBlend), zEnable ? 0 : passed);
     }
   }
 }
@@ -127,6 +128,7 @@ TEST(AlphaTest, AtlasStateGivesTheGeneralPathsPixelsOnTheFastPath) {
       s.zEnable = general != 0;
       s.zFunc = CompareFunc::Always;
       s.zWrite = true;
+      GeneralPlanScope force(general != 0);
       Rasterizer r;
       r.SetTarget(canvas[general].Target(), &db);
       r.SetState(s);
@@ -139,6 +141,9 @@ TEST(AlphaTest, AtlasStateGivesTheGeneralPathsPixelsOnTheFastPath) {
         x = cell % 7 == 6 ? 1 : x + float(cell);
       }
       written[general] = r.PixelsWritten();
+      if (general == 0) {
+        EXPECT_EQ(FastPixels(r), written[0]) << std::hex << k.diffuse;
+      }
     }
     ASSERT_EQ(canvas[0].pixels, canvas[1].pixels) << std::hex << k.diffuse << " test " << k.alphaTest << " filtered " << k.filtered << " tall " << k.tall;
     EXPECT_EQ(written[0], written[1]) << std::hex << k.diffuse;

@@ -17,6 +17,7 @@ struct Canvas {
   std::vector<uint32_t> pixels;
   Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
   uint32_t& At(int x, int y) { return pixels[size_t(y) * width + x]; }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
   RenderTarget Target(bool hasAlpha = true) { return RenderTarget{pixels.data(), width, height, width, hasAlpha}; }
   // Rows of '#' (pixel != background) and '.', separated by '\n'.
   std::string Picture(uint32_t background = 0) const {
@@ -74,6 +75,18 @@ inline PipelineState TextureState(const Texture& t, TextureAddress address = Tex
   s.samplers[0].minFilter = s.samplers[0].magFilter = filter;
   return s;
 }
+
+// Pixels drawn by every plan but the general one.
+inline uint64_t FastPixels(const Rasterizer& r) { return r.PixelsWritten() - r.PixelsDrawn(Plan::General); }
+
+// Forces the general plan while it lives.
+class GeneralPlanScope {
+ public:
+  explicit GeneralPlanScope(bool force = true) { ForceGeneralPlan(force); }
+  ~GeneralPlanScope() { ForceGeneralPlan(false); }
+  GeneralPlanScope(const GeneralPlanScope&) = delete;
+  GeneralPlanScope& operator=(const GeneralPlanScope&) = delete;
+};
 
 inline void DrawList(Rasterizer& r, const std::vector<Vertex>& v, Topology t = Topology::TriangleList) {
   r.Draw(t, v.data(), int(v.size()));

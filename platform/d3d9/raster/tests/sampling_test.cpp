@@ -122,6 +122,38 @@ TEST(Sampling, MinifiedQuadsUseTheMinFilter) {
   EXPECT_EQ(point.At(1, 0), 0xFFC0C0C0u);
 }
 
+TEST(Sampling, RecedingQuadChoosesTheFilterPerPixel) {
+  // A floor receding to rhw 0.08 at its far edge, 16 x 16 texels wrapped 4 x 12 times, the
+  // minification filter POINT and the magnification filter LINEAR: the far rows are minified
+  // (more than a texel a pixel down the quad) and must look point sampled, the near rows linear,
+  // each whole row alike on both sides of the quad's diagonal.
+  const Texture tex = Distinct(16, 16);
+  auto corner = [](float x, float y, float rhw, float u, float v) { return Vertex{x, y, 0.5f, rhw, 0xFFFFFFFF, 0, u, v}; };
+  const Vertex farLeft = corner(250, 50, 0.08f, 0, 12), farRight = corner(370, 50, 0.08f, 4, 12);
+  const Vertex nearLeft = corner(20, 430, 1, 0, 0), nearRight = corner(600, 430, 1, 4, 0);
+  const std::vector<Vertex> quad = {farLeft, nearRight, nearLeft, farLeft, farRight, nearRight};
+  auto draw = [&](TextureFilter min, TextureFilter mag) {
+    PipelineState s = TextureState(tex, TextureAddress::Wrap, mag);
+    s.samplers[0].minFilter = min;
+    return Render(640, 480, s, quad);
+  };
+  const Canvas mixed = draw(TextureFilter::Point, TextureFilter::Linear);
+  const Canvas point = draw(TextureFilter::Point, TextureFilter::Point);
+  const Canvas linear = draw(TextureFilter::Linear, TextureFilter::Linear);
+  struct Band { int top, bottom; const Canvas* like; const char* name; };
+  const Band bands[] = {{50, 100, &point, "minified"}, {106, 430, &linear, "magnified"}};
+  for (const Band& band : bands) {
+    int differing = 0;  // pixels where point and linear sampling differ: the band tells them apart
+    for (int y = band.top; y < band.bottom; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        ASSERT_EQ(mixed.At(x, y), band.like->At(x, y)) << band.name << " pixel " << x << "," << y;
+        differing += point.At(x, y) != linear.At(x, y);
+      }
+    }
+    EXPECT_GT(differing, (band.bottom - band.top) * 50) << band.name;
+  }
+}
+
 // Clamped bilinear sample of a 32-bit texture at (u, v), as the sampler documents it: the four
 // texels around (u * w - 0.5, v * h - 0.5), weighed with fractions rounded to 1/256.
 uint32_t Bilinear(const Texture& t, double u, double v) {

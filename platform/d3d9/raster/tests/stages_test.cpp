@@ -93,10 +93,14 @@ TEST(TextureStages, UntexturedGouraudOnEveryPath) {
         s.cull = CullMode::None;
         s.zEnable = general == 1;
         k.setup(s);
+        GeneralPlanScope force(general == 1);
         Rasterizer r;
         r.SetTarget(drawn[general].Target(hasAlpha), &db);
         r.SetState(s);
         DrawList(r, triangle);
+        if (general == 0) {
+          EXPECT_EQ(r.PixelsDrawn(Plan::Diffuse), r.PixelsWritten()) << k.name;
+        }
       }
       EXPECT_EQ(drawn[0].pixels, drawn[1].pixels) << k.name << (hasAlpha ? "" : " without alpha");
       if (hasAlpha) {

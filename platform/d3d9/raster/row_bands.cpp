@@ -1,0 +1,160 @@
+// Bands of rows on worker threads; see row_bands.h.
+#include "d3d9/raster/row_bands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tw::d3d::raster {
+namespace {
+
+// Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the fill
+// benchmarks, rounded up).
+constexpr int64_t kPixelCost[kPlanCount] = {
+    80,  // General
+    1,   // ConstantFill
+    5,   // ConstantBlend
+    20,  // ConstantMerge
+    15,  // Diffuse
+    1,   // Textured
+    4,   // TexturedModulate
+    5,   // TexturedBlend
+    6,   // TexturedModulateBlend
+    40,  // DepthTested
+};
+constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 70;  // textured plans, not one to one
+
+int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
+  const int64_t cost = kPixelCost[int(prim.plan)];
+  const bool textured = prim.plan >= Plan::Textured && prim.plan <= Plan::TexturedModulateBlend;
+  if (!textured || !p.state.textures[0]) return cost;
+  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) return std::max(cost, kFilteredTexelCost);
+  const bool oneToOne = prim.u.dx * p.state.textures[0]->width == 1 && prim.v.dx == 0;
+  return oneToOne ? cost : std::max(cost, kScaledTexelCost);
+}
+// Split only primitives that take one thread longer than this (tenths of a nanosecond): 150 us.
+constexpr int64_t kSplitCost = 1500000;
+constexpr int kMaxThreads = 8;
+constexpr int kMinBandRows = 16;
+
+// Persistent workers that run one job at a time: bands taken one after another from a counter.
+class Workers {
+ public:
+  explicit Workers(int count) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int Count() const { return int(threads_.size()); }
+
+  // Runs band(i) for i < bands, on the workers and this thread; returns when all are done.
+  void Run(int bands, const std::function<void(int)>& band) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = &band;
+    bands_ = bands;
+    next_.store(0);
+    pending_ = bands;
+    ++generation_;
+    lock.unlock();
+    wake_.notify_all();
+    Work();
+    lock.lock();
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      const int i = next_.fetch_add(1);
+      if (i >= bands_) return;
+      (*job_)(i);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--pending_ == 0) done_.notify_all();
+    }
+  }
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
+      if (quit_) return;
+      seen = generation_;
+      lock.unlock();
+      Work();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  std::atomic<int> bands_{0};
+  int pending_ = 0;
+  std::atomic<int> next_{0};
+  uint64_t generation_ = 0;
+  bool quit_ = false;
+};
+
+// The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
+int ThreadCount() {
+  static const int count = [] {
+    if (const char* env = std::getenv("TW_RASTER_THREADS")) return std::clamp(std::atoi(env), 1, 64);
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+  }();
+  return count;
+}
+
+Workers& Pool() {
+  static Workers workers(ThreadCount() - 1);
+  return workers;
+}
+
+// One job at a time on the pool: a second rasterizer drawing on another thread meanwhile shades
+// its primitive alone.
+std::mutex poolInUse;
+
+std::atomic<int> threadLimit{kMaxThreads * 8};
+
+int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_order_relaxed)); }
+
+}  // namespace
+
+int RasterThreads() { return Threads(); }
+void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
+
+bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels) {
+  return Threads() > 1 && rows >= 2 * kMinBandRows && pixels * PixelCost(p, prim) >= kSplitCost;
+}
+
+void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int64_t pixels,
+                const std::function<void(const PixelPipeline&, int, int)>& shade) {
+  const int rows = bottom - top;
+  const int threads = Threads();
+  std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);
+  if (!SplitsIntoBands(p, prim, rows, pixels) || !lock.try_lock()) {
+    shade(p, top, bottom);
+    return;
+  }
+  const int bands = std::min(rows / kMinBandRows, threads * 4);
+  std::vector<PixelPipeline> copies(size_t(bands), p);
+  for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+  Pool().Run(bands, [&](int i) {
+    const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
+    shade(copies[size_t(i)], from, to);
+  });
+  for (const PixelPipeline& c : copies)
+    for (int k = 0; k < kPlanCount; ++k) p.drawn[k] += c.drawn[k];
+}
+
+}  // namespace tw::d3d::raster

@@ -1,0 +1,103 @@
+// The processor's vector units, in one place: feature detection, the 8-bit channel arithmetic
+// and texel widening in SSE2 and AVX2 lanes, and masked row copies. Every routine here gives the
+// same bits as its scalar form (color_math.h's Div255, WidenA4R4G4B4 below); d3d9 uses the row
+// copies for Present.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TW_RASTER_X86 1
+#endif
+
+namespace tw::d3d::raster {
+
+// Whether this processor runs AVX2 code (decided once per process).
+inline bool HasAvx2() {
+#if defined(TW_RASTER_X86)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// An A4R4G4B4 texel in 8-bit channels: each 4-bit channel c becomes c * 17 (c << 4 | c).
+constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
+  uint32_t x = (t & 0xF) | (t & 0xF0) << 4 | (t & 0xF00) << 8 | (t & 0xF000) << 12;
+  return x * 17;  // every byte is below 16: no carries between them
+}
+
+#if defined(__SSE2__)
+// round(x / 255) per 16-bit lane of products x <= 255 * 255.
+inline __m128i Div255x8(__m128i x) {
+  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+#if defined(TW_RASTER_X86)
+// round(x / 255) per 16-bit lane of products x <= 255 * 255.
+__attribute__((target("avx2"), always_inline)) inline __m256i Div255x16(__m256i x) {
+  __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight A4R4G4B4 texels (16 bits each) as eight 0xAARRGGBB words, WidenA4R4G4B4 of each.
+__attribute__((target("avx2"), always_inline)) inline __m256i WidenA4R4G4B4x8(__m128i t) {
+  // Per texel the bytes (g << 4 | b, a << 4 | r): the low nibbles give b, r, the high ones g, a;
+  // interleaved they are the bytes b, g, r, a of the 32-bit texel, each then times 17.
+  const __m128i nibbles = _mm_set1_epi16(0x0F0F);
+  const __m128i lo = _mm_and_si128(t, nibbles), hi = _mm_and_si128(_mm_srli_epi16(t, 4), nibbles);
+  const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi8(lo, hi)), _mm_unpackhi_epi8(lo, hi), 1);
+  return _mm256_or_si256(x, _mm256_slli_epi16(x, 4));
+}
+
+// out[i] = in[i] & mask for i in [0, n), eight words a store (no masked stores: they are slow on
+// some processors).
+__attribute__((target("avx2"))) inline void CopyRowMaskedAvx2(uint32_t* out, const uint32_t* in, int n, uint32_t mask) {
+  int i = 0;
+  const __m256i m = _mm256_set1_epi32(int(mask));
+  for (; i + 8 <= n; i += 8) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_and_si256(p, m));
+  }
+  for (; i < n; ++i) out[i] = in[i] & mask;
+}
+#endif
+
+// out[i] = in[i] & mask for i in [0, n), with the widest units this processor has; the rows do
+// not overlap.
+inline void CopyRowMaskedPortable(uint32_t* out, const uint32_t* in, int n, uint32_t mask) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi32(int(mask));
+  for (; i + 4 <= n; i += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(p, m));
+  }
+#endif
+  for (; i < n; ++i) out[i] = in[i] & mask;
+}
+
+using CopyRowMaskedFn = void (*)(uint32_t* out, const uint32_t* in, int n, uint32_t mask);
+// The widest CopyRowMasked this processor runs, for loops that copy many short rows.
+inline CopyRowMaskedFn ChooseCopyRowMasked() {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return &CopyRowMaskedAvx2;
+#endif
+  return &CopyRowMaskedPortable;
+}
+
+inline void CopyRowMasked(uint32_t* out, const uint32_t* in, int n, uint32_t mask) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return CopyRowMaskedAvx2(out, in, n, mask);
+#endif
+  CopyRowMaskedPortable(out, in, n, mask);
+}
+
+}  // namespace tw::d3d::raster

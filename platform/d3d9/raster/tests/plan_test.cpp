@@ -1,0 +1,241 @@
+// Each fast plan against the general one: the state and primitive it is made for must be drawn by
+// it, and give the general plan's pixels bit for bit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/tests/raster_fixture.h"
+
+namespace tw::test {
+using namespace d3d::raster;
+namespace {
+
+std::vector<uint32_t> Noise(int n, uint32_t seed, uint32_t orBits = 0) {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < n; ++i) out.push_back(((uint32_t(i) + seed) * 2654435761u ^ seed << 7) | orBits);
+  return out;
+}
+
+TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
+  const Texture argb(16, 8, Noise(16 * 8, 3));
+  const Texture xrgb(16, 8, Noise(16 * 8, 5), TexelFormat::X8R8G8B8);
+  std::vector<uint16_t> nibbles;
+  for (uint32_t i = 0; i < 16 * 8; ++i) nibbles.push_back(uint16_t(i * 40503u >> 3));
+  Texture a4(1, 1, {0});
+  a4.level = TextureLevel{reinterpret_cast<const uint8_t*>(nibbles.data()), 16, 8, 32, TexelFormat::A4R4G4B4};
+  std::vector<uint8_t> l8;
+  for (int i = 0; i < 16 * 8; ++i) l8.push_back(uint8_t(i * 37));
+  Texture lum(1, 1, {0});
+  lum.level = TextureLevel{l8.data(), 16, 8, 16, TexelFormat::L8};
+
+  auto blended = [](PipelineState& s) {
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+  };
+  auto textured = [](const Texture& t, TextureFilter filter = TextureFilter::Point) {
+    return [&t, filter](PipelineState& s) {
+      s.textures[0] = &t.level;
+      s.samplers[0].minFilter = s.samplers[0].magFilter = filter;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    std::vector<Vertex> vertices;
+    Plan plan;
+  };
+  const std::vector<Vertex> gouraud = {V(0.5f, 0.25f, 0x10FF2080), V(30.75f, 3, 0xF0004010), V(3, 19.5f, 0x80A0FF00)};
+  // 16 x 8 texels one to one at (2, 3); the same texels stretched over 28 x 13 pixels.
+  const std::vector<Vertex> exact = Quad(2, 3, 18, 11, 0xFFFFFFFF), stretched = Quad(1, 2, 29, 15, 0xFFFFFFFF);
+  const std::vector<Vertex> tinted = Quad(2, 3, 18, 11, 0x90C08040);
+  const std::vector<Vertex> centred = Quad(1.5f, 2.5f, 17.5f, 10.5f, 0xFFFFFFFF);  // linear reads whole texels
+  // Magnified, every pixel's four texels inside the texture.
+  const std::vector<Vertex> inner = Quad(1, 2, 29, 15, 0xFFFFFFFF, 0.1f, 0.15f, 0.9f, 0.85f);
+  const std::vector<Vertex> innerTinted = Quad(1, 2, 29, 15, 0x90C08040, 0.1f, 0.15f, 0.9f, 0.85f);
+  const Case cases[] = {
+      {"a constant colour", [](PipelineState& s) { s = DiffuseState(); }, Quad(3, 2, 27, 18, 0xFF336699), Plan::ConstantFill},
+      {"a constant colour blended", [&](PipelineState& s) { s = DiffuseState(); blended(s); },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantBlend},
+      {"a constant colour added", [](PipelineState& s) { s = DiffuseState(); s.blend = true; s.srcBlend = s.dstBlend = Blend::One; },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantMerge},
+      {"a constant colour, red masked", [](PipelineState& s) { s = DiffuseState(); s.colorWriteMask = 0xE; },
+       Quad(3, 2, 27, 18, 0x80336699), Plan::ConstantMerge},
+      {"Gouraud", [](PipelineState& s) { s = DiffuseState(); s.cull = CullMode::None; }, gouraud, Plan::Diffuse},
+      {"Gouraud, white modulated", [](PipelineState& s) { s.cull = CullMode::None; }, gouraud, Plan::Diffuse},
+      {"a texture", [&](PipelineState& s) { s = TextureState(argb); }, exact, Plan::Textured},
+      {"a texture stretched", [&](PipelineState& s) { s = TextureState(argb); }, stretched, Plan::Textured},
+      {"an X8R8G8B8 texture", [&](PipelineState& s) { s = TextureState(xrgb); }, exact, Plan::Textured},
+      {"an A4R4G4B4 texture", [&](PipelineState& s) { s = TextureState(a4); }, exact, Plan::Textured},
+      {"an L8 texture", [&](PipelineState& s) { s = TextureState(lum); }, stretched, Plan::Textured},
+      {"linear on texel centres", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Clamp, TextureFilter::Linear); },
+       centred, Plan::Textured},
+      {"linear, magnified", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Wrap, TextureFilter::Linear); },
+       inner, Plan::Textured},
+      {"linear, A4R4G4B4 magnified", [&](PipelineState& s) { s = TextureState(a4, TextureAddress::Clamp, TextureFilter::Linear); },
+       inner, Plan::Textured},
+      {"linear, modulated and blended", [&](PipelineState& s) { textured(xrgb, TextureFilter::Linear)(s); blended(s); },
+       innerTinted, Plan::TexturedModulateBlend},
+      {"a texture modulated", textured(argb), tinted, Plan::TexturedModulate},
+      {"A4R4G4B4 modulated", textured(a4), tinted, Plan::TexturedModulate},
+      {"a texture blended", [&](PipelineState& s) { textured(argb)(s); blended(s); }, exact, Plan::TexturedBlend},
+      {"a texture modulated and blended", [&](PipelineState& s) { textured(argb)(s); blended(s); }, tinted,
+       Plan::TexturedModulateBlend},
+      {"the atlas state", [&](PipelineState& s) {
+         textured(a4)(s);
+         blended(s);
+         s.alphaTest = true;
+         s.alphaFunc = CompareFunc::GreaterEqual;
+         s.alphaRef = 8;
+       }, tinted, Plan::TexturedModulateBlend},
+      {"the sprite state", [&](PipelineState& s) {
+         textured(argb, TextureFilter::Linear)(s);
+         blended(s);
+         s.alphaTest = true;
+         s.alphaFunc = CompareFunc::Greater;
+       }, centred, Plan::TexturedBlend},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(32, 20, 0xFF204060), Canvas(32, 20, 0xFF204060)};
+    uint64_t written[2] = {};
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      PipelineState s;
+      k.setup(s);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(s);
+      DrawList(r, k.vertices);
+      written[general] = r.PixelsWritten();
+      const Plan want = general ? Plan::General : k.plan;
+      EXPECT_GT(r.PixelsDrawn(want), 0u) << k.name << " by " << PlanName(want);
+      EXPECT_EQ(r.PixelsDrawn(want), r.PixelsWritten()) << k.name << " by " << PlanName(want);
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(written[0], written[1]) << k.name;
+  }
+}
+
+TEST(Plans, DepthTestedRowsWhosePixelsAllPassTakeTheColourPlan) {
+  // A textured quad depth tested LessEqual over a D16 buffer whose rows 4 and up are nearer in
+  // their left half: rows 0 to 3 pass whole and are the depth-tested plan's, the others the
+  // general plan's. Pixels and depth agree with the general plan alone, in every state.
+  const Texture t(16, 8, Noise(16 * 8, 11));
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    uint32_t diffuse;
+  };
+  const Case cases[] = {
+      {"a constant colour", [](PipelineState& s) { s = DiffuseState(); }, 0xFF336699},
+      {"a texture", [&](PipelineState& s) { s = TextureState(t); }, 0xFFFFFFFF},
+      {"a texture modulated and blended", [&](PipelineState& s) {
+         s.textures[0] = &t.level;
+         s.blend = true;
+         s.srcBlend = Blend::SrcAlpha;
+         s.dstBlend = Blend::InvSrcAlpha;
+       }, 0x90C08040},
+      {"Gouraud, depth not written", [](PipelineState& s) { s = DiffuseState(); s.zWrite = false; }, 0},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(16, 8, 0xFF204060), Canvas(16, 8, 0xFF204060)};
+    std::vector<uint16_t> depth[2];
+    for (int general = 0; general < 2; ++general) {
+      depth[general].assign(16 * 8, 0xFFFF);
+      for (int y = 4; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) depth[general][size_t(y) * 16 + x] = 0x1000;
+      DepthBuffer db{depth[general].data(), 16, 8, 32, DepthFormat::D16};
+      GeneralPlanScope force(general == 1);
+      PipelineState s;
+      k.setup(s);
+      s.zEnable = true;
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), &db);
+      r.SetState(s);
+      std::vector<Vertex> quad = Quad(0, 0, 16, 8, k.diffuse, 0, 0, 1, 1, 0.5f);
+      if (k.diffuse == 0)
+        for (size_t i = 0; i < quad.size(); ++i) quad[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
+      DrawList(r, quad);
+      if (general == 0 && k.diffuse != 0) {  // one rectangle
+        EXPECT_EQ(r.PixelsDrawn(Plan::DepthTested), 16u * 4u) << k.name;
+        EXPECT_EQ(r.PixelsDrawn(Plan::General), 8u * 4u) << k.name;
+      } else if (general == 0) {  // two triangles: the rows of each that pass whole
+        EXPECT_GT(r.PixelsDrawn(Plan::DepthTested), 16u * 4u) << k.name;
+        EXPECT_EQ(r.PixelsDrawn(Plan::DepthTested) + r.PixelsDrawn(Plan::General), 16u * 8u - 8u * 4u) << k.name;
+      }
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(depth[0], depth[1]) << k.name;
+  }
+}
+
+TEST(Plans, LargePrimitivesShadedInBandsMatchOneThread) {
+  // Full-target primitives large enough to be split over threads: the pixels, the depth and the
+  // per-plan counts are those of one thread.
+  const int w = 800, h = 600;
+  const Texture t(64, 64, Noise(64 * 64, 13));
+  struct Case {
+    const char* name;
+    std::function<void(PipelineState&)> setup;
+    uint32_t diffuse;
+  };
+  const Case cases[] = {
+      {"Gouraud", [](PipelineState& s) { s = DiffuseState(); s.cull = CullMode::None; }, 0},
+      {"depth tested", [&](PipelineState& s) { s = TextureState(t); s.zEnable = true; }, 0xFFFFFFFF},
+      {"linear, blended", [&](PipelineState& s) {
+         s = TextureState(t, TextureAddress::Clamp, TextureFilter::Linear);
+         s.blend = true;
+         s.srcBlend = Blend::SrcAlpha;
+         s.dstBlend = Blend::InvSrcAlpha;
+       }, 0xFFFFFFFF},
+      {"general", [&](PipelineState& s) { s = TextureState(t, TextureAddress::Mirror, TextureFilter::Linear); s.specularEnable = true; },
+       0xC0FFFFFF},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(w, h, 0xFF204060), Canvas(w, h, 0xFF204060)};
+    std::vector<uint32_t> depth[2];
+    uint64_t drawn[2][kPlanCount] = {};
+    for (int one = 0; one < 2; ++one) {
+      LimitRasterThreads(one ? 1 : 64);
+      depth[one].assign(size_t(w) * h, 0xFFFFFF00);
+      DepthBuffer db{depth[one].data(), w, h, w * 4, DepthFormat::D24S8};
+      PipelineState s;
+      k.setup(s);
+      Rasterizer r;
+      r.SetTarget(canvas[one].Target(), &db);
+      r.SetState(s);
+      std::vector<Vertex> quad = Quad(-0.5f, -0.5f, w - 0.5f, h - 0.5f, k.diffuse, 0, 0, 1.25f, 1.25f, 0.25f);
+      if (k.diffuse == 0)
+        for (size_t i = 0; i < quad.size(); ++i) quad[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
+      quad[4].z = 0.75f;  // z varies along rows
+      DrawList(r, quad);
+      for (int p = 0; p < kPlanCount; ++p) drawn[one][p] = r.PixelsDrawn(Plan(p));
+    }
+    LimitRasterThreads(64);
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(depth[0], depth[1]) << k.name;
+    for (int p = 0; p < kPlanCount; ++p) EXPECT_EQ(drawn[0][p], drawn[1][p]) << k.name << " " << PlanName(Plan(p));
+    uint64_t fast = 0;
+    for (int p = 1; p < kPlanCount; ++p) fast += drawn[0][p];
+    EXPECT_EQ(fast > 0, std::string(k.name) != "general") << k.name;
+  }
+}
+
+TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
+  // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
+  const Texture t(4, 4, Noise(16, 9));
+  Canvas fast(16, 8), general(16, 8);
+  for (Canvas* c : {&fast, &general}) {
+    GeneralPlanScope force(c == &general);
+    Rasterizer r;
+    r.SetTarget(c->Target(), nullptr);
+    r.SetState(TextureState(t, TextureAddress::Wrap));
+    DrawList(r, Quad(0, 0, 16, 8, 0xFFFFFFFF, 0, 0, 2, 2));
+    EXPECT_EQ(r.PixelsDrawn(Plan::General), 16u * 8u);
+  }
+  EXPECT_EQ(fast.pixels, general.pixels);
+}
+
+}  // namespace
+}  // namespace tw::test
