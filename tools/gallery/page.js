@@ -146,6 +146,15 @@
       spread ? el('span', { class: 'spread-text', text: spread }) : null);
   }
 
+  // The width of an embedded PNG, from its header (bytes 16 to 19 of the file), without decoding it.
+  function pngWidth(src) {
+    const comma = src.indexOf(',');
+    if (!src.startsWith('data:image/png;base64,') || comma < 0) return 0;
+    const head = atob(src.slice(comma + 1, comma + 1 + 32));
+    return ((head.charCodeAt(16) << 24) | (head.charCodeAt(17) << 16) | (head.charCodeAt(18) << 8) | head.charCodeAt(19)) >>> 0;
+  }
+  const kBesideWidth = 240;  // wider crops would push their reference onto a second line
+
   function shot(p, which, src) {
     const img = el('img', { class: 'px', src, alt: p.name + (which === 'crop' ? ' text' : ' FreeType reference'),
       'data-program': p.name, 'data-which': which, onclick: () => viewer.open(p.name + '/' + which) });
@@ -190,7 +199,13 @@
         else if (c.key === 'text') {
           const shots = el('div', { class: 'shots' });
           if (crop(p) && textMode !== 'reference') shots.append(shot(p, 'crop', crop(p)));
-          if (reference(p) && textMode !== 'crop') shots.append(shot(p, 'reference', reference(p)));
+          // A crop too wide for its reference beside it keeps the row one picture high: the reference
+          // is a link that opens the viewer flipping between the two.
+          if (reference(p) && textMode === 'both' && crop(p) && pngWidth(crop(p)) * zoom > kBesideWidth)
+            shots.append(el('a', { class: 'shot reference-link', href: '#', 'data-program': p.name, 'data-which': 'reference',
+              text: 'FreeType ▸', title: 'open the viewer on this crop against its FreeType reference',
+              onclick: e => { e.preventDefault(); viewer.open(p.name + '/crop'); viewer.setB(p.name + '/reference'); } }));
+          else if (reference(p) && textMode !== 'crop') shots.append(shot(p, 'reference', reference(p)));
           td = el('td', { class: 'text' }, shots.childNodes.length ? shots : '–');
         } else if (c.plain) td = el('td', { class: 'num', text: c.format(c.value(p)) });
         else {
@@ -579,7 +594,7 @@
         result.brokenImages = images.filter(img => !img.naturalWidth).map(img => img.getAttribute('src').slice(0, 80));
         result.resources = performance.getEntriesByType('resource').map(r => r.name.slice(0, 120));
         result.rows = document.querySelectorAll('#compare tbody tr.program').length;
-        result.references = document.querySelectorAll('#compare .shot img[data-which="reference"]').length;
+        result.references = document.querySelectorAll('#compare [data-which="reference"]').length;  // beside or as a link
         result.crops = document.querySelectorAll('#compare .shot img[data-which="crop"]').length;
         result.order = {};
         for (const key of ['name', 'cpu', 'draws']) {
