@@ -110,9 +110,12 @@ class ComObject : public Interface {
   }
 
  protected:
+  // An object is deleted once the program's count is 0, except when its constructor failed (out of
+  // memory): then the creator's reference was never handed out, and the parent's goes with it.
   ~ComObject() override {
     trace::Unregister(static_cast<Interface*>(this));
     trace::AddLiveCom(-1);
+    if (refs_ > 0 && parent_) parent_->Release();
   }
   // Runs when the program's count reaches 0, before the object may be destroyed.
   virtual void OnLastProgramRelease() {}

@@ -48,6 +48,12 @@ struct Platform {
 };
 
 // Releases a COM object that was made, and tells whether it was not.
+// The program's count on a COM object, read without changing it.
+ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
 template <typename T>
 bool Missing(T* object) {
   if (object) object->Release();
@@ -248,17 +254,20 @@ const std::vector<Row>& Rows() {
          ReleaseDC(nullptr, screen);
          return MissingGdi(bitmap);
        }},
+      // A resource that cannot be made leaves no reference on its device behind.
       {"Alloc", "IDirect3DDevice9::CreateTexture",
        [](Platform& p) {
+         const ULONG before = References(p.device);
          IDirect3DTexture9* t = nullptr;
          HRESULT hr = p.device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
-         return Missing(t) && hr == D3DERR_OUTOFVIDEOMEMORY;
+         return Missing(t) && hr == D3DERR_OUTOFVIDEOMEMORY && References(p.device) == before;
        }},
       {"Alloc", "IDirect3DDevice9::CreateVertexBuffer",
        [](Platform& p) {
+         const ULONG before = References(p.device);
          IDirect3DVertexBuffer9* b = nullptr;
          HRESULT hr = p.device->CreateVertexBuffer(4096, 0, D3DFVF_XYZRHW, D3DPOOL_MANAGED, &b, nullptr);
-         return Missing(b) && hr == D3DERR_OUTOFVIDEOMEMORY;
+         return Missing(b) && hr == D3DERR_OUTOFVIDEOMEMORY && References(p.device) == before;
        }},
       {"Alloc", "IDirect3D9::CreateDevice",
        [](Platform& p) { return DeviceWithDepth(p, D3DFMT_D24S8) == D3DERR_OUTOFVIDEOMEMORY; }},
