@@ -76,12 +76,15 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
         if (waiting == pending->FullMask()) {
           FillRow(out, right - left, color);
         } else if (sameWidth) {
-          // Runs of columns in one tile: filled when the tile waits, copied when it does not.
+          // Runs of tiles that all wait or all do not: one fill or one copy each.
           const int tile = pending->TileWidth();
           for (int i = 0; i < right - left;) {
-            const int column = columns[0] + i;
-            const int n = std::min(right - left - i, tile - column % tile);
-            if ((waiting >> (column / tile)) & 1) FillRow(out + i, n, color);
+            const int column = columns[0] + i, t = column / tile;
+            const bool waits = (waiting >> t) & 1;
+            const uint64_t same = (waits ? ~waiting : waiting) >> t;  // first bit set: the run's end
+            const int tiles = same ? __builtin_ctzll(same) : 64 - t;
+            const int n = std::min(right - left - i, (t + tiles) * tile - column);
+            if (waits) FillRow(out + i, n, color);
             else CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
             i += n;
           }

@@ -20,6 +20,8 @@ struct SpriteVertex {
 };
 static_assert(sizeof(SpriteVertex) == 28);
 constexpr DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// Quads of one draw: their vertices must be named by 16-bit indices.
+constexpr size_t kQuadsPerDraw = 65536 / 4;
 
 void Identity(D3DXMATRIX* m) {
   *m = D3DXMATRIX();
@@ -144,9 +146,14 @@ HRESULT Sprite::BeginBatch(DWORD flags) {
 HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color) {
   if (!begun_ || !texture) return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC desc{};
-  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
-  RECT source = {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  if (texture != sizedTexture_) {
+    D3DSURFACE_DESC desc{};
+    if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
+    sizedTexture_ = texture;
+    textureWidth_ = static_cast<float>(desc.Width);
+    textureHeight_ = static_cast<float>(desc.Height);
+  }
+  RECT source = {0, 0, static_cast<LONG>(textureWidth_), static_cast<LONG>(textureHeight_)};
   if (sourceRect) source = *sourceRect;
   const float width = static_cast<float>(source.right - source.left);
   const float height = static_cast<float>(source.bottom - source.top);
@@ -156,10 +163,10 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   Quad quad;
   quad.texture = texture;
   quad.z = pz - cz;
-  quad.u0 = source.left / static_cast<float>(desc.Width);
-  quad.v0 = source.top / static_cast<float>(desc.Height);
-  quad.u1 = source.right / static_cast<float>(desc.Width);
-  quad.v1 = source.bottom / static_cast<float>(desc.Height);
+  quad.u0 = source.left / textureWidth_;
+  quad.v0 = source.top / textureHeight_;
+  quad.u1 = source.right / textureWidth_;
+  quad.v1 = source.bottom / textureHeight_;
   quad.color = color;
   quad.textureRank = 0;
   // The sprite transform applies now: a later SetTransform does not move this quad.
@@ -251,36 +258,45 @@ HRESULT Sprite::FlushBatch() {
                      [](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
   }
   SetBatchStates();
-  // Runs of quads with the same texture go out in one call: two triangles a quad.
+  // Runs of quads with the same texture go out in one indexed call: two triangles a quad.
   size_t first = 0;
   while (first < quads_.size()) {
     size_t last = first;
-    while (last < quads_.size() && quads_[last].texture == quads_[first].texture) ++last;
-    vertices_.resize((last - first) * 6 * sizeof(SpriteVertex));
-    auto* out = reinterpret_cast<SpriteVertex*>(vertices_.data());
-    for (size_t i = first; i < last; ++i) {
-      const Quad& q = quads_[i];
-      auto corner = [&](int i, float u, float v) {
-        return SpriteVertex{q.x[i] - 0.5f, q.y[i] - 0.5f, q.z, 1.0f, q.color, u, v};
-      };
-      const SpriteVertex tl = corner(0, q.u0, q.v0), tr = corner(1, q.u1, q.v0);
-      const SpriteVertex bl = corner(2, q.u0, q.v1), br = corner(3, q.u1, q.v1);
-      *out++ = tl;
-      *out++ = tr;
-      *out++ = bl;
-      *out++ = tr;
-      *out++ = br;
-      *out++ = bl;
-    }
-    device_->SetTexture(0, quads_[first].texture);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>((last - first) * 2), vertices_.data(),
-                             sizeof(SpriteVertex));
-    quadsDrawn_ += last - first;
+    while (last < quads_.size() && last - first < kQuadsPerDraw && quads_[last].texture == quads_[first].texture)
+      ++last;
+    DrawRun(first, last);
     first = last;
   }
   device_->SetTexture(0, nullptr);
   ReleaseQueued();
   return S_OK;
+}
+
+// Quads [first, last) of the queue, all of one texture, as one draw of 4 vertices and 6 indices a
+// quad (top-left, top-right, bottom-left; top-right, bottom-right, bottom-left).
+void Sprite::DrawRun(size_t first, size_t last) {
+  const size_t quads = last - first;
+  if (vertices_.size() < quads * 4 * sizeof(SpriteVertex)) vertices_.resize(quads * 4 * sizeof(SpriteVertex));
+  if (indices_.size() < quads * 6) {
+    const size_t from = indices_.size() / 6;
+    indices_.resize(quads * 6);
+    for (size_t k = from; k < quads; ++k) {
+      const uint16_t v = static_cast<uint16_t>(4 * k);
+      const uint16_t pattern[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3),
+                                   uint16_t(v + 2)};
+      std::memcpy(&indices_[6 * k], pattern, sizeof pattern);
+    }
+  }
+  auto* out = reinterpret_cast<SpriteVertex*>(vertices_.data());
+  for (size_t i = first; i < last; ++i) {
+    const Quad& q = quads_[i];
+    const float u[4] = {q.u0, q.u1, q.u0, q.u1}, v[4] = {q.v0, q.v0, q.v1, q.v1};
+    for (int c = 0; c < 4; ++c) *out++ = SpriteVertex{q.x[c] - 0.5f, q.y[c] - 0.5f, q.z, 1.0f, q.color, u[c], v[c]};
+  }
+  device_->SetTexture(0, quads_[first].texture);
+  device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(quads * 4), static_cast<UINT>(quads * 2),
+                                  indices_.data(), D3DFMT_INDEX16, vertices_.data(), sizeof(SpriteVertex));
+  quadsDrawn_ += quads;
 }
 
 HRESULT Sprite::EndBatch() {
@@ -295,6 +311,7 @@ void Sprite::ReleaseQueued() {
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
     for (Quad& q : quads_) q.texture->Release();
   quads_.clear();
+  sizedTexture_ = nullptr;
 }
 
 }  // namespace tw::d3dx

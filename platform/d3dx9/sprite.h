@@ -60,6 +60,7 @@ class Sprite final : public ID3DXSprite {
 
   void SetBatchStates();
   void ReleaseQueued();
+  void DrawRun(size_t first, size_t last);
 
   ULONG refs_ = 1;
   IDirect3DDevice9* device_;
@@ -67,7 +68,11 @@ class Sprite final : public ID3DXSprite {
   DWORD flags_ = 0;
   bool begun_ = false;
   std::vector<Quad> quads_;
-  std::vector<uint8_t> vertices_;
+  // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
+  IDirect3DTexture9* sizedTexture_ = nullptr;
+  float textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<uint8_t> vertices_;  // grown, never shrunk: four vertices a quad of a run
+  std::vector<uint16_t> indices_;  // six a quad (two triangles over its four vertices), the same every batch
   DeviceStateSaver saver_;
   uint64_t quadsDrawn_ = 0;
 };
