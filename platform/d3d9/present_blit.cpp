@@ -31,6 +31,22 @@ __attribute__((target("avx2"))) void CopyRunsAvx2(uint32_t* out, const uint32_t*
 }
 #endif
 
+// out[c - first] for the source columns c in [first, last): `color` where the tile of c waits,
+// src[c] without its top byte where it does not; a run of tiles alike is one fill or one copy.
+void ResolveColumns(uint32_t* out, const uint32_t* src, int first, int last, uint64_t waiting, int tile,
+                    uint32_t color) {
+  for (int column = first; column < last;) {
+    const int t = column / tile;
+    const bool waits = (waiting >> t) & 1;
+    const uint64_t same = (waits ? ~waiting : waiting) >> t;  // its lowest set bit: the run's end
+    const int tiles = same ? __builtin_ctzll(same) : 64 - t;
+    const int n = std::min(last - column, (t + tiles) * tile - column);
+    if (waits) FillRow(out + (column - first), n, color);
+    else CopyRowMasked(out + (column - first), src + column, n, 0x00FFFFFFu);
+    column += n;
+  }
+}
+
 }  // namespace
 
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
@@ -40,6 +56,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   std::vector<int> columns;
   std::vector<Run> runs;
+  std::vector<uint32_t> resolved;  // a scaled row's source with its waiting tiles written
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) = avx2 ? &CopyRunsAvx2 : &CopyRuns;
@@ -76,23 +93,15 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
         if (waiting == pending->FullMask()) {
           FillRow(out, right - left, color);
         } else if (sameWidth) {
-          // Runs of tiles that all wait or all do not: one fill or one copy each.
-          const int tile = pending->TileWidth();
-          for (int i = 0; i < right - left;) {
-            const int column = columns[0] + i, t = column / tile;
-            const bool waits = (waiting >> t) & 1;
-            const uint64_t same = (waits ? ~waiting : waiting) >> t;  // first bit set: the run's end
-            const int tiles = same ? __builtin_ctzll(same) : 64 - t;
-            const int n = std::min(right - left - i, (t + tiles) * tile - column);
-            if (waits) FillRow(out + i, n, color);
-            else CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
-            i += n;
-          }
+          ResolveColumns(out, src, columns[0], columns[0] + (right - left), waiting, pending->TileWidth(), color);
         } else {
-          for (int i = 0; i < right - left; ++i) {
-            const int column = columns[size_t(i)];
-            out[i] = pending->Waits(column, sy) ? color : src[column] & 0x00FFFFFFu;
-          }
+          // Scaled: the source row with its waiting tiles filled in, then scaled as any row is.
+          resolved.resize(size_t(source.right));
+          ResolveColumns(resolved.data() + source.left, src, int(source.left), int(source.right), waiting,
+                         pending->TileWidth(), color);
+          if (longRuns) copyRuns(out, resolved.data(), runs);
+          else
+            for (int i = 0; i < right - left; ++i) out[i] = resolved[size_t(columns[size_t(i)])];
         }
       } else if (sameWidth) {
         CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
