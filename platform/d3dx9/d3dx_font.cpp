@@ -263,8 +263,8 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   if (!target) {
     if (!ownSprite_) ownSprite_ = new Sprite(device_);
     // The pages outlive the batch, which ends in this call: no reference a glyph.
-    if (FAILED(ownSprite_->BeginBatch(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE |
-                                      D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)))
+    if (FAILED(ownSprite_->BeginBatch(
+            D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE, true)))
       return 0;
     target = ownSprite_;
   }

@@ -133,13 +133,14 @@ HRESULT Sprite::OnResetDevice() {
   return call.Result(S_OK);
 }
 
-HRESULT Sprite::BeginBatch(DWORD flags) {
+HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
   if (begun_) return D3DERR_INVALIDCALL;
+  sparing_ = unseen;
   // World-space sprites need the device's transforms, which this device does not run for sprites.
   if (flags & (D3DXSPRITE_OBJECTSPACE | D3DXSPRITE_BILLBOARD)) return D3DERR_INVALIDCALL;
   flags_ = flags;
   begun_ = true;
-  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_);
+  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_, unseen);
   return S_OK;
 }
 
@@ -185,53 +186,34 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
 
 void Sprite::SetBatchStates() {
   IDirect3DDevice9* d = device_;
+  const bool sparing = sparing_ && saver_.Saved();
+  // In the order of DeviceStateSaver's lists.
   if (!(flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) {
-    const bool blend = (flags_ & D3DXSPRITE_ALPHABLEND) != 0;
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
-    d->SetRenderState(D3DRS_ALPHATESTENABLE, blend ? TRUE : FALSE);
-    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-    d->SetRenderState(D3DRS_ALPHAREF, 0);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    d->SetRenderState(D3DRS_LIGHTING, FALSE);
-    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    d->SetRenderState(D3DRS_RANGEFOGENABLE, FALSE);
-    d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
-    d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    d->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
-                                                  D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA);
-    d->SetRenderState(D3DRS_CLIPPING, TRUE);
-    d->SetRenderState(D3DRS_CLIPPLANEENABLE, FALSE);
-    d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
-    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
-    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
-    d->SetRenderState(D3DRS_WRAP0, 0);
-    d->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
-    d->SetRenderState(D3DRS_ENABLEADAPTIVETESSELLATION, FALSE);
+    const DWORD blend = (flags_ & D3DXSPRITE_ALPHABLEND) ? TRUE : FALSE;
+    const DWORD render[] = {
+        blend, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, FALSE, blend, D3DCMP_GREATER, 0,
+        D3DCULL_NONE, D3DFILL_SOLID, D3DSHADE_GOURAUD, FALSE, FALSE, FALSE, FALSE, FALSE,
+        D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA,
+        TRUE, FALSE, D3DMCS_COLOR1, D3DVBF_DISABLE, FALSE, 0, FALSE, FALSE,
+    };
+    const auto& states = DeviceStateSaver::RenderStates();
+    static_assert(std::size(render) == 25);
+    for (size_t i = 0; i < states.size(); ++i)
+      if (sparing) saver_.SetRenderState(i, render[i]);
+      else d->SetRenderState(states[i], render[i]);
   }
-  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-  d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-  d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-  d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-  d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
-  d->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
-  d->SetSamplerState(0, D3DSAMP_SRGBTEXTURE, 0);
+  const DWORD stage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+                         D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE, D3DTOP_DISABLE};
+  const auto& stages = DeviceStateSaver::StageStates();
+  for (size_t i = 0; i < stages.size(); ++i)
+    if (sparing) saver_.SetStageState(i, stage[i]);
+    else d->SetTextureStageState(stages[i].first, stages[i].second, stage[i]);
+  const DWORD sampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
+                           0, 0, 0};
+  const auto& samplers = DeviceStateSaver::SamplerStates();
+  for (size_t i = 0; i < samplers.size(); ++i)
+    if (sparing) saver_.SetSamplerState(i, sampler[i]);
+    else d->SetSamplerState(0, samplers[i], sampler[i]);
   d->SetFVF(kSpriteFvf);
 }
 

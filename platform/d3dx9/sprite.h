@@ -35,8 +35,10 @@ class Sprite final : public ID3DXSprite {
   HRESULT STDMETHODCALLTYPE OnLostDevice() override;
   HRESULT STDMETHODCALLTYPE OnResetDevice() override;
 
-  // The untraced work behind the methods, for the font object's own batches.
-  HRESULT BeginBatch(DWORD flags);
+  // The untraced work behind the methods, for the font object's own batches. An `unseen` batch
+  // has no other code touch the device between its Begin and End: states that already hold the
+  // batch's values are neither set nor put back.
+  HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
   HRESULT FlushBatch();
@@ -67,6 +69,7 @@ class Sprite final : public ID3DXSprite {
   D3DXMATRIX transform_;
   DWORD flags_ = 0;
   bool begun_ = false;
+  bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
   // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
   IDirect3DTexture9* sizedTexture_ = nullptr;
