@@ -196,7 +196,9 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       rows(top, bottom, resolved);
       continue;
     }
-    const int bands = std::min(pool.Threads() * 4, bottom - top);
+    // Bands of a few rows: a helper that the system preempts holds up little of the frame, and
+    // the caller takes the bands no helper has taken.
+    const int bands = std::max(1, (bottom - top) / 8);
     pool.Run(bands, [&](int band) {
       std::vector<uint32_t> scratch;
       rows(top + int(int64_t(bottom - top) * band / bands), top + int(int64_t(bottom - top) * (band + 1) / bands),
