@@ -5,12 +5,15 @@
 //   Gdi/TextOutW             GDI text into a 32-bpp DIB section
 //   Device/ClearOnly         the Clear, BeginScene and EndScene that the two device rows include
 // Each reports ns_per_glyph (time per frame / 1,000; ClearOnly is the device rows' fixed part).
+// Then the same 4,096 glyphs drawn by one DrawString and by 256 of 16 (AtlasFont/4096x1 reports
+// x_256x16, its time over theirs: linear is 1).
 #include <benchmark/benchmark.h>
 
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -188,6 +191,54 @@ void BM_GdiTextOutW(benchmark::State& state) {
   clock.Report(state);
 }
 BENCHMARK(BM_GdiTextOutW)->Name("Gdi/TextOutW")->Unit(benchmark::kMicrosecond);
+
+// 64 lines of 64 glyphs in a 5-point atlas (8-pixel lines), each line four times the same 16:
+// drawn by one call, or by 256 calls of 16 glyphs placed where the one call puts them.
+double atlas256x16Seconds = 0;  // the time of the 256 calls, once measured
+
+void AtlasGlyphs4096(benchmark::State& state, bool oneCall) {
+  IDirect3DDevice9* device = TheScene().device;
+  if (device == nullptr) return state.SkipWithError("no device");
+  AtlasFont font("Arial", 5, 0);
+  font.BuildAtlas(device);
+  if (FAILED(font.CreateDrawObjects())) return state.SkipWithError("no draw objects");
+  constexpr char kChunk[] = "0123456789ABCDEF";
+  constexpr int kChunks = 4, kRows = 64, kCount = kRows * kChunks * 16;
+  std::string all;
+  for (int line = 0; line < kRows; ++line) {
+    for (int c = 0; c < kChunks; ++c) all += kChunk;
+    if (line + 1 < kRows) all += '\n';
+  }
+  float chunkWidth = 0;
+  for (const char* p = kChunk; *p; ++p) {
+    const GlyphRect& r = font.glyphRects[*p - AtlasFont::FirstChar];
+    chunkWidth += (r.right - r.left) * static_cast<float>(font.atlasWidth) / font.rasterScale;
+  }
+  const float lineAdvance = (font.glyphRects[0].bottom - font.glyphRects[0].top) * static_cast<float>(font.atlasHeight);
+  device->BeginScene();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (oneCall) {
+      font.DrawString(0.0f, 0.0f, kTextColour, all.c_str(), 0);
+    } else {
+      for (int line = 0; line < kRows; ++line)
+        for (int c = 0; c < kChunks; ++c)
+          font.DrawString(static_cast<float>(c) * chunkWidth, static_cast<float>(line) * lineAdvance, kTextColour,
+                          kChunk, 0);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  device->EndScene();
+  state.SetItemsProcessed(state.iterations() * kCount);
+  state.counters["ns_per_glyph"] = seconds * 1e9 / kCount;
+  if (!oneCall) atlas256x16Seconds = seconds;
+  else if (atlas256x16Seconds > 0) state.counters["x_256x16"] = seconds / atlas256x16Seconds;
+}
+void BM_Atlas256x16(benchmark::State& state) { AtlasGlyphs4096(state, false); }
+void BM_Atlas4096x1(benchmark::State& state) { AtlasGlyphs4096(state, true); }
+BENCHMARK(BM_Atlas256x16)->Name("AtlasFont/256x16")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Atlas4096x1)->Name("AtlasFont/4096x1")->Unit(benchmark::kMicrosecond);
 
 void BM_ClearOnly(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;

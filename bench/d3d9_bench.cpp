@@ -105,12 +105,13 @@ void ClearPresent(benchmark::State& state, Scene& scene, int width, int height) 
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_ClearPresent(benchmark::State& state) { ClearPresent(state, TheScene(), kWidth, kHeight); }
-BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->UseRealTime()->Unit(benchmark::kMicrosecond);
 void BM_ClearPresentLarge(benchmark::State& state) {
   static Scene scene(3840, 2160);
   ClearPresent(state, scene, 3840, 2160);
 }
-BENCHMARK(BM_ClearPresentLarge)->Name("Frame/ClearPresent3840x2160")->Unit(benchmark::kMicrosecond);
+// Real time: Present writes a frame this large on several threads (present_blit.cpp).
+BENCHMARK(BM_ClearPresentLarge)->Name("Frame/ClearPresent3840x2160")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x000000FF), to(from.size());

@@ -1,11 +1,14 @@
 // The D3DX font object and sprite on the software device: the cost per glyph of a cached
-// ID3DXFont::DrawTextA against the cost per quad of ID3DXSprite::Draw, and a frame of fontobj_basic's
-// drawing against a bare Clear/Present frame.
+// ID3DXFont::DrawTextA against the cost per quad of ID3DXSprite::Draw, a frame of fontobj_basic's
+// drawing against a bare Clear/Present frame, and the same 4,096 glyphs drawn by one DrawTextA
+// against 256 of 16 (Glyphs/4096x1 reports x_256x16, its time over theirs: linear is 1).
 #include <benchmark/benchmark.h>
 
 #include <d3dx9.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "display/screen.h"
@@ -19,6 +22,7 @@ struct Scene {
   IDirect3DDevice9* device = nullptr;
   ID3DXFont* systemFont = nullptr;
   ID3DXFont* italicFont = nullptr;
+  ID3DXFont* smallFont = nullptr;  // 8-pixel cells: 64 lines fit the back buffer
   ID3DXSprite* sprite = nullptr;
   IDirect3DTexture9* texture = nullptr;
   std::string normal, alpha, italic;  // fontobj_basic's texts in code page 949
@@ -47,6 +51,7 @@ Scene& Get() {
     if (!s.device) return s;
     D3DXCreateFontA(s.device, -20, 0, 0, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "System", &s.systemFont);
     D3DXCreateFontA(s.device, -20, 0, 0, 1, TRUE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &s.italicFont);
+    D3DXCreateFontA(s.device, -8, 0, 0, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0, "Arial", &s.smallFont);
     D3DXCreateSprite(s.device, &s.sprite);
     s.device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &s.texture, nullptr);
     D3DLOCKED_RECT locked{};
@@ -113,6 +118,54 @@ void BM_SpriteDrawPerQuad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * quads);
 }
 BENCHMARK(BM_SpriteDrawPerQuad);
+
+// 64 lines of 64 glyphs in 8-pixel cells (all on the back buffer), each line four times the same
+// 16: drawn by one call, or by 256 calls of 16 glyphs placed where the one call puts them. Items
+// are glyphs.
+constexpr char kChunk[] = "0123456789ABCDEF";
+constexpr int kChunks = 4, kLines = 64;
+double glyphs256x16Seconds = 0;  // the time of the 256 calls, once measured
+
+void Glyphs4096(benchmark::State& state, bool oneCall) {
+  Scene& s = Get();
+  ID3DXFont* font = s.smallFont;
+  if (!font) return state.SkipWithError("no device");
+  std::string all;
+  for (int line = 0; line < kLines; ++line) {
+    for (int c = 0; c < kChunks; ++c) all += kChunk;
+    if (line + 1 < kLines) all += '\n';
+  }
+  RECT chunk = {0, 0, 0, 0};
+  font->DrawTextA(nullptr, kChunk, -1, &chunk, DT_CALCRECT | DT_NOCLIP, 0xFFFFFFFF);
+  TEXTMETRICA metrics{};
+  font->GetTextMetricsA(&metrics);
+  font->PreloadTextA(all.c_str(), -1);
+  s.device->BeginScene();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (oneCall) {
+      RECT rect = {0, 0, 0, 0};
+      font->DrawTextA(nullptr, all.c_str(), -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+    } else {
+      for (int line = 0; line < kLines; ++line)
+        for (int c = 0; c < kChunks; ++c) {
+          RECT rect = {c * chunk.right, line * metrics.tmHeight, 0, 0};
+          font->DrawTextA(nullptr, kChunk, -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+        }
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  s.device->EndScene();
+  state.SetItemsProcessed(state.iterations() * kLines * kChunks * 16);
+  state.counters["ns_per_glyph"] = seconds * 1e9 / (kLines * kChunks * 16);
+  if (!oneCall) glyphs256x16Seconds = seconds;
+  else if (glyphs256x16Seconds > 0) state.counters["x_256x16"] = seconds / glyphs256x16Seconds;
+}
+void BM_Glyphs256x16(benchmark::State& state) { Glyphs4096(state, false); }
+void BM_Glyphs4096x1(benchmark::State& state) { Glyphs4096(state, true); }
+BENCHMARK(BM_Glyphs256x16)->Name("Glyphs/256x16")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Glyphs4096x1)->Name("Glyphs/4096x1")->Unit(benchmark::kMicrosecond);
 
 // One frame as fontobj_basic makes it, and the bare frame without the text.
 void Frame(benchmark::State& state, bool withText) {

@@ -12,6 +12,7 @@ struct ProgramListing {
   std::string name;
   bool paced = false;  // makes frames from a stream of messages (ProgramSettings::Paced)
   bool gated = false;  // its Render asks the pacer's Gate first (RenderForm::Gated)
+  int width = 0, height = 0;  // the window's size (ProgramSettings::width, height)
   GalleryDescription gallery;
 };
 
@@ -20,7 +21,8 @@ inline const std::vector<ProgramListing>& ProgramList() {
 #define TW_PROGRAM(name, charset, settings, hooks, declares, gallery)                 \
   {#name, ProgramSettings<TW_PROGRAM_CHAR_##charset>{settings}.Paced(),                \
    ProgramSettings<TW_PROGRAM_CHAR_##charset>{settings}.render == RenderForm::Gated, \
-   GalleryDescription{gallery}},
+   ProgramSettings<TW_PROGRAM_CHAR_##charset>{settings}.width,                       \
+   ProgramSettings<TW_PROGRAM_CHAR_##charset>{settings}.height, GalleryDescription{gallery}},
 #include "programs/programs.def"
 #undef TW_PROGRAM
   };

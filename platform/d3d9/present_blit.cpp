@@ -1,6 +1,11 @@
 #include "d3d9/present_blit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "d3d9/pixel_rows.h"
 #include "d3d9/raster/simd.h"
@@ -18,6 +23,94 @@ void CopyRuns(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) 
   for (const Run& run : runs) Copy(out + run.start, src + run.column, run.length, 0x00FFFFFFu);
 }
 
+// out[c - first] for the source columns c in [first, last): `color` where the tile of c waits,
+// src[c] without its top byte where it does not; a run of tiles alike is one fill or one copy.
+void ResolveColumns(uint32_t* out, const uint32_t* src, int first, int last, uint64_t waiting, int tile,
+                    uint32_t color) {
+  for (int column = first; column < last;) {
+    const int t = column / tile;
+    const bool waits = (waiting >> t) & 1;
+    const uint64_t same = (waits ? ~waiting : waiting) >> t;  // its lowest set bit: the run's end
+    const int tiles = same ? __builtin_ctzll(same) : 64 - t;
+    const int n = std::min(last - column, (t + tiles) * tile - column);
+    if (waits) FillRow(out + (column - first), n, color);
+    else raster::CopyRowMasked(out + (column - first), src + column, n, 0x00FFFFFFu);
+    column += n;
+  }
+}
+
+// Bands of rows of a large blit are written by helper threads as well as the caller: a frame
+// past the caches is bound by memory bandwidth, and one core's stores use a fraction of what the
+// memory system takes, so a 3840 x 2160 Present on one core costs several times the pixel rate of
+// one that stays in cache. Below kThreadedPixels a blit stays on the calling thread (waking
+// helpers would cost more than it saves). Each row is written by one thread, as it would be by
+// the caller alone. The helpers are made once, sleep between blits and are never joined: they
+// outlive static destruction.
+constexpr int64_t kThreadedPixels = int64_t(1) << 21;
+
+class RowBands {
+ public:
+  static RowBands& Instance() {
+    static RowBands* bands = new RowBands();
+    return *bands;
+  }
+  int Threads() const { return helpers_ + 1; }
+
+  // job(band) for every band in [0, bands), on the calling thread and the helpers; returns when
+  // all are done. One blit at a time.
+  void Run(int bands, const std::function<void(int)>& job) {
+    std::lock_guard<std::mutex> one(runMutex_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      bands_.store(bands);
+      done_.store(0);
+      next_.store(0);
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work();
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return done_.load() == bands; });
+  }
+
+ private:
+  RowBands() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    helpers_ = int(std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 7u));
+    for (int i = 0; i < helpers_; ++i) std::thread([this] { Loop(); }).detach();
+  }
+  void Work() {
+    for (;;) {
+      const int band = next_.fetch_add(1);
+      if (band >= bands_.load()) return;
+      (*job_)(band);
+      if (done_.fetch_add(1) + 1 == bands_.load()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.notify_all();
+      }
+    }
+  }
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+      }
+      Work();
+    }
+  }
+
+  int helpers_ = 0;
+  std::mutex runMutex_, mutex_;
+  std::condition_variable wake_, finished_;
+  uint64_t generation_ = 0;
+  const std::function<void(int)>* job_ = nullptr;
+  std::atomic<int> bands_{0}, next_{0}, done_{0};
+};
+
 }  // namespace
 
 void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, const RECT& dest,
@@ -27,6 +120,7 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   std::vector<int> columns;
   std::vector<Run> runs;
+  std::vector<uint32_t> resolved;  // a scaled row's source with its waiting tiles written
 #if defined(TW_RASTER_X86)
   void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) =
       raster::HasAvx2() ? &CopyRuns<&raster::CopyRowMaskedAvx2> : &CopyRuns<&raster::CopyRowMaskedPortable>;
@@ -49,43 +143,54 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
       else runs.push_back({i, 1, columns[size_t(i)]});
     }
     const bool longRuns = runs.size() * 4 <= size_t(right - left);
-    int previous = -1;  // the source row of the screen row above, in this rectangle
-    for (int y = top; y < bottom; ++y) {
-      int sy = int(source.top + ((2 * int64_t(y - dest.top) + 1) * sh) / (2 * dh));
-      const uint32_t* src = pixels + size_t(sy) * pitchPixels;
-      uint32_t* out = screen.Row(y) + left;
-      const bool repeat = sy == previous;
-      previous = sy;
-      if (repeat) {  // a row scaled up repeats the one above, which holds the same words
-        raster::CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
-      } else if (const uint64_t waiting = pending ? pending->RowMask(sy) : 0) {
-        const uint32_t color = pending->RowColor(sy) & 0x00FFFFFFu;
-        if (waiting == pending->FullMask()) {
-          FillRow(out, right - left, color);
+    // Rows [y0, y1) of this rectangle, with a scratch row of their own.
+    auto rows = [&](int y0, int y1, std::vector<uint32_t>& resolved) {
+      int previous = -1;  // the source row of the screen row above, in this band
+      for (int y = y0; y < y1; ++y) {
+        int sy = int(source.top + ((2 * int64_t(y - dest.top) + 1) * sh) / (2 * dh));
+        const uint32_t* src = pixels + size_t(sy) * pitchPixels;
+        uint32_t* out = screen.Row(y) + left;
+        const bool repeat = sy == previous;
+        previous = sy;
+        if (repeat) {  // a row scaled up repeats the one above, which holds the same words
+          raster::CopyRowMasked(out, screen.Row(y - 1) + left, right - left, 0xFFFFFFFFu);
+        } else if (const uint64_t waiting = pending ? pending->RowMask(sy) : 0) {
+          const uint32_t color = pending->RowColor(sy) & 0x00FFFFFFu;
+          if (waiting == pending->FullMask()) {
+            FillRow(out, right - left, color);
+          } else if (sameWidth) {
+            ResolveColumns(out, src, columns[0], columns[0] + (right - left), waiting, pending->TileWidth(), color);
+          } else {
+            // Scaled: the source row with its waiting tiles filled in, then scaled as any row is.
+            resolved.resize(size_t(source.right));
+            ResolveColumns(resolved.data() + source.left, src, int(source.left), int(source.right), waiting,
+                           pending->TileWidth(), color);
+            if (longRuns) copyRuns(out, resolved.data(), runs);
+            else
+              for (int i = 0; i < right - left; ++i) out[i] = resolved[size_t(columns[size_t(i)])];
+          }
         } else if (sameWidth) {
-          // Runs of columns in one tile: filled when the tile waits, copied when it does not.
-          const int tile = pending->TileWidth();
-          for (int i = 0; i < right - left;) {
-            const int column = columns[0] + i;
-            const int n = std::min(right - left - i, tile - column % tile);
-            if ((waiting >> (column / tile)) & 1) FillRow(out + i, n, color);
-            else raster::CopyRowMasked(out + i, src + column, n, 0x00FFFFFFu);
-            i += n;
-          }
+          raster::CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
+        } else if (longRuns) {
+          copyRuns(out, src, runs);
         } else {
-          for (int i = 0; i < right - left; ++i) {
-            const int column = columns[size_t(i)];
-            out[i] = pending->Waits(column, sy) ? color : src[column] & 0x00FFFFFFu;
-          }
+          for (int i = 0; i < right - left; ++i) out[i] = src[columns[size_t(i)]] & 0x00FFFFFFu;
         }
-      } else if (sameWidth) {
-        raster::CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);
-      } else if (longRuns) {
-        copyRuns(out, src, runs);
-      } else {
-        for (int i = 0; i < right - left; ++i) out[i] = src[columns[size_t(i)]] & 0x00FFFFFFu;
       }
+    };
+    RowBands& pool = RowBands::Instance();
+    if (int64_t(right - left) * (bottom - top) < kThreadedPixels || pool.Threads() < 2) {
+      rows(top, bottom, resolved);
+      continue;
     }
+    // Bands of a few rows: a helper that the system preempts holds up little of the frame, and
+    // the caller takes the bands no helper has taken.
+    const int bands = std::max(1, (bottom - top) / 8);
+    pool.Run(bands, [&](int band) {
+      std::vector<uint32_t> scratch;
+      rows(top + int(int64_t(bottom - top) * band / bands), top + int(int64_t(bottom - top) * (band + 1) / bands),
+           scratch);
+    });
   }
 }
 

@@ -223,7 +223,10 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   ID3DXSprite* target = sprite;
   if (!target) {
     if (!ownSprite_) ownSprite_ = new Sprite(device_);
-    if (FAILED(ownSprite_->BeginBatch(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE))) return 0;
+    // The pages outlive the batch, which ends in this call: no reference a glyph.
+    if (FAILED(ownSprite_->BeginBatch(
+            D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE, true)))
+      return 0;
     target = ownSprite_;
   }
   const bool clip = !(format & DT_NOCLIP);

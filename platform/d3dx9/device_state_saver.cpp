@@ -33,23 +33,23 @@ const std::vector<D3DSAMPLERSTATETYPE>& DeviceStateSaver::SamplerStates() {
   return states;
 }
 
-void DeviceStateSaver::Save(IDirect3DDevice9* device) {
+void DeviceStateSaver::Save(IDirect3DDevice9* device, bool sparing) {
   Discard();
   device_ = device;
   render_.clear();
   for (D3DRENDERSTATETYPE state : RenderStates()) {
     DWORD value = 0;
-    render_.push_back({SUCCEEDED(device->GetRenderState(state, &value)), value});
+    render_.push_back({SUCCEEDED(device->GetRenderState(state, &value)), value, !sparing});
   }
   stage_.clear();
   for (auto [stage, type] : StageStates()) {
     DWORD value = 0;
-    stage_.push_back({SUCCEEDED(device->GetTextureStageState(stage, type, &value)), value});
+    stage_.push_back({SUCCEEDED(device->GetTextureStageState(stage, type, &value)), value, !sparing});
   }
   sampler_.clear();
   for (D3DSAMPLERSTATETYPE type : SamplerStates()) {
     DWORD value = 0;
-    sampler_.push_back({SUCCEEDED(device->GetSamplerState(0, type, &value)), value});
+    sampler_.push_back({SUCCEEDED(device->GetSamplerState(0, type, &value)), value, !sparing});
   }
   texture_ = nullptr;
   textureValid_ = SUCCEEDED(device->GetTexture(0, &texture_));
@@ -58,17 +58,39 @@ void DeviceStateSaver::Save(IDirect3DDevice9* device) {
   streamValid_ = SUCCEEDED(device->GetStreamSource(0, &stream_, &streamOffset_, &streamStride_));
 }
 
+void DeviceStateSaver::SetRenderState(size_t i, DWORD value) {
+  Value& saved = render_[i];
+  if (saved.valid && !saved.changed && saved.value == value) return;
+  saved.changed = true;
+  device_->SetRenderState(RenderStates()[i], value);
+}
+
+void DeviceStateSaver::SetStageState(size_t i, DWORD value) {
+  Value& saved = stage_[i];
+  if (saved.valid && !saved.changed && saved.value == value) return;
+  saved.changed = true;
+  device_->SetTextureStageState(StageStates()[i].first, StageStates()[i].second, value);
+}
+
+void DeviceStateSaver::SetSamplerState(size_t i, DWORD value) {
+  Value& saved = sampler_[i];
+  if (saved.valid && !saved.changed && saved.value == value) return;
+  saved.changed = true;
+  device_->SetSamplerState(0, SamplerStates()[i], value);
+}
+
 void DeviceStateSaver::Restore() {
   if (!device_) return;
   const auto& renderStates = RenderStates();
   for (size_t i = 0; i < render_.size(); ++i)
-    if (render_[i].valid) device_->SetRenderState(renderStates[i], render_[i].value);
+    if (render_[i].valid && render_[i].changed) device_->SetRenderState(renderStates[i], render_[i].value);
   const auto& stageStates = StageStates();
   for (size_t i = 0; i < stage_.size(); ++i)
-    if (stage_[i].valid) device_->SetTextureStageState(stageStates[i].first, stageStates[i].second, stage_[i].value);
+    if (stage_[i].valid && stage_[i].changed)
+      device_->SetTextureStageState(stageStates[i].first, stageStates[i].second, stage_[i].value);
   const auto& samplerStates = SamplerStates();
   for (size_t i = 0; i < sampler_.size(); ++i)
-    if (sampler_[i].valid) device_->SetSamplerState(0, samplerStates[i], sampler_[i].value);
+    if (sampler_[i].valid && sampler_[i].changed) device_->SetSamplerState(0, samplerStates[i], sampler_[i].value);
   if (textureValid_) device_->SetTexture(0, texture_);
   if (fvfValid_) device_->SetFVF(fvf_);
   if (streamValid_) device_->SetStreamSource(0, stream_, streamOffset_, streamStride_);

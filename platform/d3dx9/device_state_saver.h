@@ -22,8 +22,14 @@ class DeviceStateSaver {
   static const std::vector<std::pair<DWORD, D3DTEXTURESTAGESTATETYPE>>& StageStates();
   static const std::vector<D3DSAMPLERSTATETYPE>& SamplerStates();
 
-  void Save(IDirect3DDevice9* device);
-  // Sets every saved state back and drops the references Save took.
+  // Restore sets back every saved state, or with `sparing` only those set through the saver.
+  void Save(IDirect3DDevice9* device, bool sparing = false);
+  // Set through the saver after a sparing Save: a state that already holds the value is not set
+  // (the i-th of the lists above).
+  void SetRenderState(size_t i, DWORD value);
+  void SetStageState(size_t i, DWORD value);
+  void SetSamplerState(size_t i, DWORD value);
+  // Sets every saved state that changed back and drops the references Save took.
   void Restore();
   // Drops what Save took without setting anything.
   void Discard();
@@ -34,6 +40,7 @@ class DeviceStateSaver {
   struct Value {
     bool valid;
     DWORD value;
+    bool changed;  // set since Save (or not known to hold what was set)
   };
   std::vector<Value> render_, stage_, sampler_;
   IDirect3DBaseTexture9* texture_ = nullptr;

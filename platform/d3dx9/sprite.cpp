@@ -20,6 +20,8 @@ struct SpriteVertex {
 };
 static_assert(sizeof(SpriteVertex) == 28);
 constexpr DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// Quads of one draw: their vertices must be named by 16-bit indices.
+constexpr size_t kQuadsPerDraw = 65536 / 4;
 
 const d3d::ComClass kSpriteClass("ID3DXSprite", {&IID_ID3DXSprite});
 
@@ -101,22 +103,28 @@ HRESULT Sprite::OnResetDevice() {
   return call.Result(S_OK);
 }
 
-HRESULT Sprite::BeginBatch(DWORD flags) {
+HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
   if (begun_) return D3DERR_INVALIDCALL;
+  sparing_ = unseen;
   // World-space sprites need the device's transforms, which this device does not run for sprites.
   if (flags & (D3DXSPRITE_OBJECTSPACE | D3DXSPRITE_BILLBOARD)) return D3DERR_INVALIDCALL;
   flags_ = flags;
   begun_ = true;
-  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_);
+  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_, unseen);
   return S_OK;
 }
 
 HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color) {
   if (!begun_ || !texture) return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC desc{};
-  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
-  RECT source = {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  if (texture != sizedTexture_) {
+    D3DSURFACE_DESC desc{};
+    if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
+    sizedTexture_ = texture;
+    textureWidth_ = static_cast<float>(desc.Width);
+    textureHeight_ = static_cast<float>(desc.Height);
+  }
+  RECT source = {0, 0, static_cast<LONG>(textureWidth_), static_cast<LONG>(textureHeight_)};
   if (sourceRect) source = *sourceRect;
   const float width = static_cast<float>(source.right - source.left);
   const float height = static_cast<float>(source.bottom - source.top);
@@ -126,10 +134,10 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   Quad quad;
   quad.texture = texture;
   quad.z = pz - cz;
-  quad.u0 = source.left / static_cast<float>(desc.Width);
-  quad.v0 = source.top / static_cast<float>(desc.Height);
-  quad.u1 = source.right / static_cast<float>(desc.Width);
-  quad.v1 = source.bottom / static_cast<float>(desc.Height);
+  quad.u0 = source.left / textureWidth_;
+  quad.v0 = source.top / textureHeight_;
+  quad.u1 = source.right / textureWidth_;
+  quad.v1 = source.bottom / textureHeight_;
   quad.color = color;
   quad.textureRank = 0;
   // The sprite transform applies now: a later SetTransform does not move this quad.
@@ -148,53 +156,34 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
 
 void Sprite::SetBatchStates() {
   IDirect3DDevice9* d = device_;
+  const bool sparing = sparing_ && saver_.Saved();
+  // In the order of DeviceStateSaver's lists.
   if (!(flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) {
-    const bool blend = (flags_ & D3DXSPRITE_ALPHABLEND) != 0;
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
-    d->SetRenderState(D3DRS_ALPHATESTENABLE, blend ? TRUE : FALSE);
-    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-    d->SetRenderState(D3DRS_ALPHAREF, 0);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    d->SetRenderState(D3DRS_LIGHTING, FALSE);
-    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    d->SetRenderState(D3DRS_RANGEFOGENABLE, FALSE);
-    d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
-    d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    d->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
-                                                  D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA);
-    d->SetRenderState(D3DRS_CLIPPING, TRUE);
-    d->SetRenderState(D3DRS_CLIPPLANEENABLE, FALSE);
-    d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
-    d->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
-    d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
-    d->SetRenderState(D3DRS_WRAP0, 0);
-    d->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
-    d->SetRenderState(D3DRS_ENABLEADAPTIVETESSELLATION, FALSE);
+    const DWORD blend = (flags_ & D3DXSPRITE_ALPHABLEND) ? TRUE : FALSE;
+    const DWORD render[] = {
+        blend, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, FALSE, blend, D3DCMP_GREATER, 0,
+        D3DCULL_NONE, D3DFILL_SOLID, D3DSHADE_GOURAUD, FALSE, FALSE, FALSE, FALSE, FALSE,
+        D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA,
+        TRUE, FALSE, D3DMCS_COLOR1, D3DVBF_DISABLE, FALSE, 0, FALSE, FALSE,
+    };
+    const auto& states = DeviceStateSaver::RenderStates();
+    static_assert(std::size(render) == 25);
+    for (size_t i = 0; i < states.size(); ++i)
+      if (sparing) saver_.SetRenderState(i, render[i]);
+      else d->SetRenderState(states[i], render[i]);
   }
-  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-  d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-  d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-  d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-  d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  d->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
-  d->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
-  d->SetSamplerState(0, D3DSAMP_SRGBTEXTURE, 0);
+  const DWORD stage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+                         D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE, D3DTOP_DISABLE};
+  const auto& stages = DeviceStateSaver::StageStates();
+  for (size_t i = 0; i < stages.size(); ++i)
+    if (sparing) saver_.SetStageState(i, stage[i]);
+    else d->SetTextureStageState(stages[i].first, stages[i].second, stage[i]);
+  const DWORD sampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
+                           0, 0, 0};
+  const auto& samplers = DeviceStateSaver::SamplerStates();
+  for (size_t i = 0; i < samplers.size(); ++i)
+    if (sparing) saver_.SetSamplerState(i, sampler[i]);
+    else d->SetSamplerState(0, samplers[i], sampler[i]);
   d->SetFVF(kSpriteFvf);
 }
 
@@ -221,36 +210,45 @@ HRESULT Sprite::FlushBatch() {
                      [](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
   }
   SetBatchStates();
-  // Runs of quads with the same texture go out in one call: two triangles a quad.
+  // Runs of quads with the same texture go out in one indexed call: two triangles a quad.
   size_t first = 0;
   while (first < quads_.size()) {
     size_t last = first;
-    while (last < quads_.size() && quads_[last].texture == quads_[first].texture) ++last;
-    vertices_.resize((last - first) * 6 * sizeof(SpriteVertex));
-    auto* out = reinterpret_cast<SpriteVertex*>(vertices_.data());
-    for (size_t i = first; i < last; ++i) {
-      const Quad& q = quads_[i];
-      auto corner = [&](int i, float u, float v) {
-        return SpriteVertex{q.x[i] - 0.5f, q.y[i] - 0.5f, q.z, 1.0f, q.color, u, v};
-      };
-      const SpriteVertex tl = corner(0, q.u0, q.v0), tr = corner(1, q.u1, q.v0);
-      const SpriteVertex bl = corner(2, q.u0, q.v1), br = corner(3, q.u1, q.v1);
-      *out++ = tl;
-      *out++ = tr;
-      *out++ = bl;
-      *out++ = tr;
-      *out++ = br;
-      *out++ = bl;
-    }
-    device_->SetTexture(0, quads_[first].texture);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>((last - first) * 2), vertices_.data(),
-                             sizeof(SpriteVertex));
-    quadsDrawn_ += last - first;
+    while (last < quads_.size() && last - first < kQuadsPerDraw && quads_[last].texture == quads_[first].texture)
+      ++last;
+    DrawRun(first, last);
     first = last;
   }
   device_->SetTexture(0, nullptr);
   ReleaseQueued();
   return S_OK;
+}
+
+// Quads [first, last) of the queue, all of one texture, as one draw of 4 vertices and 6 indices a
+// quad (top-left, top-right, bottom-left; top-right, bottom-right, bottom-left).
+void Sprite::DrawRun(size_t first, size_t last) {
+  const size_t quads = last - first;
+  if (vertices_.size() < quads * 4 * sizeof(SpriteVertex)) vertices_.resize(quads * 4 * sizeof(SpriteVertex));
+  if (indices_.size() < quads * 6) {
+    const size_t from = indices_.size() / 6;
+    indices_.resize(quads * 6);
+    for (size_t k = from; k < quads; ++k) {
+      const uint16_t v = static_cast<uint16_t>(4 * k);
+      const uint16_t pattern[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3),
+                                   uint16_t(v + 2)};
+      std::memcpy(&indices_[6 * k], pattern, sizeof pattern);
+    }
+  }
+  auto* out = reinterpret_cast<SpriteVertex*>(vertices_.data());
+  for (size_t i = first; i < last; ++i) {
+    const Quad& q = quads_[i];
+    const float u[4] = {q.u0, q.u1, q.u0, q.u1}, v[4] = {q.v0, q.v0, q.v1, q.v1};
+    for (int c = 0; c < 4; ++c) *out++ = SpriteVertex{q.x[c] - 0.5f, q.y[c] - 0.5f, q.z, 1.0f, q.color, u[c], v[c]};
+  }
+  device_->SetTexture(0, quads_[first].texture);
+  device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(quads * 4), static_cast<UINT>(quads * 2),
+                                  indices_.data(), D3DFMT_INDEX16, vertices_.data(), sizeof(SpriteVertex));
+  quadsDrawn_ += quads;
 }
 
 HRESULT Sprite::EndBatch() {
@@ -265,6 +263,7 @@ void Sprite::ReleaseQueued() {
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
     for (Quad& q : quads_) q.texture->Release();
   quads_.clear();
+  sizedTexture_ = nullptr;
 }
 
 }  // namespace tw::d3dx

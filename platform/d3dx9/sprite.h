@@ -32,8 +32,10 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   HRESULT STDMETHODCALLTYPE OnLostDevice() override;
   HRESULT STDMETHODCALLTYPE OnResetDevice() override;
 
-  // The untraced work behind the methods, for the font object's own batches.
-  HRESULT BeginBatch(DWORD flags);
+  // The untraced work behind the methods, for the font object's own batches. An `unseen` batch
+  // has no other code touch the device between its Begin and End: states that already hold the
+  // batch's values are neither set nor put back.
+  HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
   HRESULT FlushBatch();
@@ -57,13 +59,19 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
 
   void SetBatchStates();
   void ReleaseQueued();
+  void DrawRun(size_t first, size_t last);
 
   IDirect3DDevice9* device_;
   D3DXMATRIX transform_;
   DWORD flags_ = 0;
   bool begun_ = false;
+  bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
-  std::vector<uint8_t> vertices_;
+  // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
+  IDirect3DTexture9* sizedTexture_ = nullptr;
+  float textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<uint8_t> vertices_;  // grown, never shrunk: four vertices a quad of a run
+  std::vector<uint16_t> indices_;  // six a quad (two triangles over its four vertices), the same every batch
   DeviceStateSaver saver_;
   uint64_t quadsDrawn_ = 0;
 };

@@ -1,13 +1,17 @@
 // Exported: brushes, pens, FillRect, shapes, pixels and the blits (BitBlt, StretchBlt, TransparentBlt).
 #include <windows.h>
 
+#include <cwchar>
 #include <memory>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "gdi/api_support.h"
+#include "gdi/bitmap.h"
 #include "gdi/blitter.h"
 #include "gdi/brush.h"
 #include "gdi/color.h"
@@ -26,9 +30,34 @@ std::string RectArg(const RECT* r) { return r ? trace::RectText(r->left, r->top,
 // A key no 0x00RRGGBB colour equals.
 constexpr uint32_t kNoKey = 0xFF000000u;
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int CopyKeyedRowAvx2(const uint32_t* s, uint32_t* d, int n, uint32_t key,
+                                                      uint32_t keep) {
+  int i = 0;
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), keyed = _mm256_set1_epi32(int(key));
+  const __m256i kept = _mm256_set1_epi32(int(keep));
+  for (; i + 8 <= n; i += 8) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(p, colour), keyed);
+    __m256i out = _mm256_and_si256(p, kept);
+    if (_mm256_testz_si256(skip, skip)) {  // no pixel of the eight is the key: the row is not read
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+      continue;
+    }
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(out, q, skip));
+  }
+  return i;
+}
+#endif
+
 // d[i] = s[i] & keep where the colour of s[i] is not `key`; d[i] stays where it is.
 void CopyKeyedRow(const uint32_t* s, uint32_t* d, int n, uint32_t key, uint32_t keep) {
   int i = 0;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) i = CopyKeyedRowAvx2(s, d, n, key, keep);
+#endif
 #if defined(__SSE2__)
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF), keyed = _mm_set1_epi32(int(key)), kept = _mm_set1_epi32(int(keep));
   for (; i + 4 <= n; i += 4) {
@@ -76,10 +105,15 @@ int WINAPI FillRect(HDC dcHandle, const RECT* rect, HBRUSH brushHandle) {
     call.Out("null rectangle");
     return call.Result(0);
   }
+  if (call.Outermost()) ++counters::Current().gdiDraws;
+  // A memory DC's bitmap filled whole only records the colour.
+  Bitmap* bitmap = dc->MemoryBitmap();
+  if (bitmap && brush->Paints() && rect->left <= 0 && rect->top <= 0 && rect->right >= bitmap->Width() &&
+      rect->bottom >= bitmap->Height() && bitmap->FillAll(PixelFromColorRef(brush->Color())))
+    return call.Result(1);
   Surface surface = dc->Target();
   if (brush->Paints()) surface.Fill({rect->left, rect->top, rect->right, rect->bottom}, PixelFromColorRef(brush->Color()));
   Dc::Drawn(surface);
-  if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(1);
 }
 
@@ -232,8 +266,15 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
     return call.Result(FALSE);
   }
   Surface target = dst->Target();
-  Surface from = src->Target();
   const uint32_t key = PixelFromColorRef(transparent);
+  // A one-to-one copy from another bitmap whose rows wait for a colour reads the colour of those
+  // rows instead of writing them first (the row copy is the only reader on that path).
+  Bitmap* waiting = src->MemoryBitmap();
+  const bool peek = waiting && waiting->AnyWaiting() && waiting != dst->MemoryBitmap() && width == sourceWidth &&
+                    height == sourceHeight && !target.Monochrome();
+  Surface from = peek ? waiting->PeekSurface() : src->Target();
+  const uint32_t* base = peek ? from.Row(0) : nullptr;
+  const int pitch = from.Width();
   Blitter::Copy(target, {x, y, x + width, y + height}, from,
                 {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
                 [key](uint32_t s, uint32_t& d) {
@@ -241,7 +282,16 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
                   d = s;
                   return true;
                 },
-                [key](const uint32_t* s, uint32_t* d, int n, uint32_t keep) { CopyKeyedRow(s, d, n, key, keep); });
+                [&](const uint32_t* s, uint32_t* d, int n, uint32_t keep) {
+                  if (peek && waiting->RowWaits(static_cast<int>((s - base) / pitch))) {
+                    const uint32_t c = waiting->WaitingColor();
+                    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+                    if ((c & 0x00FFFFFFu) != key)
+                      std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c & keep), size_t(n));
+                    return;
+                  }
+                  CopyKeyedRow(s, d, n, key, keep);
+                });
   Dc::Drawn(target);
   if (call.Outermost()) ++counters::Current().gdiDraws;
   return call.Result(TRUE);

@@ -88,6 +88,11 @@ void Dc::SetPaintClip(const std::vector<RECT>* paint) {
     paintClip_.reset();
 }
 
+Surface Dc::Target(int top, int bottom) const {
+  if (type_ == Type::Memory) return state_.bitmap ? state_.bitmap->MakeSurface(top, bottom) : Surface();
+  return Target();
+}
+
 Surface Dc::Target() const {
   if (type_ == Type::Memory) return state_.bitmap ? state_.bitmap->MakeSurface() : Surface();
 

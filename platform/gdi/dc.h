@@ -59,6 +59,10 @@ class Dc : public GdiObject {
 
   // Where drawing lands now (a display DC follows its window's current place and covers).
   Surface Target() const;
+  // The same, for a call that writes device rows [top, bottom) only.
+  Surface Target(int top, int bottom) const;
+  // A memory DC's selected bitmap, or null.
+  Bitmap* MemoryBitmap() const { return type_ == Type::Memory ? state_.bitmap : nullptr; }
   // After drawing into a target: tells the hosts when the screen changed.
   static void Drawn(const Surface& target);
 

@@ -1,5 +1,7 @@
 #include "gdi/text_painter.h"
 
+#include <algorithm>
+
 #include "gdi/color.h"
 #include "gdi/dc.h"
 #include "gdi/logical_font.h"
@@ -21,8 +23,6 @@ int TextPainter::Width(std::u16string_view text, const INT* dx) {
 void TextPainter::Output(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
                          const INT* dx) {
   Dc::State& state = dc_.Current();
-  Surface surface = dc_.Target();
-  if (!surface.Valid()) return;
   const text::FontMetrics& m = Metrics();
   const UINT align = state.textAlign;
   const bool updateCp = (align & TA_UPDATECP) != 0;
@@ -41,6 +41,28 @@ void TextPainter::Output(int x, int y, UINT options, const RECT* rect, std::u16s
     case TA_BASELINE: top = y - m.ascent; break;
     default: break;
   }
+  // The rows the call may write: the opaque rectangle, the cell, the glyphs and the lines in it.
+  int reachTop = top, reachBottom = top + m.height;
+  if (rect && (options & ETO_OPAQUE)) {
+    reachTop = std::min<int>(reachTop, rect->top);
+    reachBottom = std::max<int>(reachBottom, rect->bottom);
+  }
+  ForEachCodePoint(text, [&](char32_t c, size_t) {
+    const text::Glyph& g = font_.GlyphFor(c);
+    reachTop = std::min(reachTop, top + g.top);
+    reachBottom = std::max(reachBottom, top + g.top + g.height);
+  });
+  const LogicalFont* font = state.font;
+  if (font->Request().underline || font->Request().strikeOut) {
+    const int lines[2][2] = {{m.underlineOffset, m.underlineThickness}, {m.strikeOutOffset, m.strikeOutThickness}};
+    for (const auto& line : lines) {
+      reachTop = std::min(reachTop, top + m.ascent + line[0]);
+      reachBottom = std::max(reachBottom, top + m.ascent + line[0] + line[1]);
+    }
+  }
+  Surface surface = dc_.Target(reachTop, reachBottom);
+  if (!surface.Valid()) return;
+
   if (updateCp) {
     // The current position moves past the text on the side it was aligned from.
     if ((align & (TA_LEFT | TA_RIGHT | TA_CENTER)) == TA_LEFT) state.position.x = x + width;
@@ -65,7 +87,6 @@ void TextPainter::Output(int x, int y, UINT options, const RECT* rect, std::u16s
     pen += dx ? dx[at] : g.advance;
   });
 
-  const LogicalFont* font = state.font;
   if (font->Request().underline) {
     int lineTop = top + m.ascent + m.underlineOffset;
     surface.Fill({left, lineTop, left + width, lineTop + m.underlineThickness}, color);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -20,6 +21,13 @@ template <typename T>
 std::vector<T> Buffer(size_t count, T value = T()) {
   if (count * sizeof(T) >= kLargeBytes && faults::ShouldFailAllocation()) throw std::bad_alloc();
   return std::vector<T>(count, value);
+}
+
+// `count` elements, zeroed or (`zeroed` false) left for the caller to write; the same failures.
+template <typename T>
+std::unique_ptr<T[]> Array(size_t count, bool zeroed) {
+  if (count * sizeof(T) >= kLargeBytes && faults::ShouldFailAllocation()) throw std::bad_alloc();
+  return zeroed ? std::make_unique<T[]>(count) : std::make_unique_for_overwrite<T[]>(count);
 }
 
 }  // namespace tw::allocation

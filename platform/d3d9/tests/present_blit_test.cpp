@@ -9,6 +9,7 @@
 namespace tw::test {
 
 using d3d::BlitScaled;
+using d3d::PendingClear;
 namespace {
 
 TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
@@ -32,6 +33,38 @@ TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
         }
         ASSERT_EQ(screen.Row(y)[x], want) << k.sw << "x" << k.sh << " to " << k.dw << "x" << k.dh << " at " << x << "," << y;
       }
+    }
+  }
+}
+
+// A frame large enough to be written in bands by several threads, one to one and scaled, with
+// rows that wait for a clear whole, in part (tiles a draw wrote) and not at all.
+TEST(PresentBlit, LargeFramesInBandsMatchThePixelRule) {
+  struct Case { int sw, sh, dw, dh; };
+  const Case cases[] = {{1536, 1500, 1536, 1500}, {1280, 1000, 1600, 1420}};
+  display::Screen& screen = display::Screen::Instance();
+  for (const Case& k : cases) {
+    screen.Reset(1700, 1600);
+    std::vector<uint32_t> source(size_t(k.sw) * k.sh);
+    PendingClear pending;
+    pending.Reset(k.sw, k.sh);
+    constexpr uint32_t kClear = 0xFF123456u;
+    pending.ClearRows(k.sh / 4, k.sh, kClear);  // the first quarter holds pixels
+    pending.Materialize(source.data(), k.sw, k.sw / 3, k.sh / 2, k.sw / 3 + 200, k.sh / 2 + 300);  // a draw's tiles
+    for (int y = 0; y < k.sh; ++y)
+      for (int x = 0; x < k.sw; ++x)
+        if (!pending.Waits(x, y)) source[size_t(y) * k.sw + x] = 0xAB000000u | uint32_t((y * k.sw + x) * 2654435761u >> 8);
+    const RECT from = {0, 0, k.sw, k.sh}, to = {5, 3, 5 + k.dw, 3 + k.dh};
+    BlitScaled(source.data(), k.sw, from, to, {to}, screen, &pending);
+    std::vector<uint32_t> want(size_t(k.dw));
+    for (int y = to.top; y < to.bottom; ++y) {
+      const int sy = int((2 * int64_t(y - to.top) + 1) * k.sh / (2 * k.dh));
+      for (int x = to.left; x < to.right; ++x) {
+        const int sx = int((2 * int64_t(x - to.left) + 1) * k.sw / (2 * k.dw));
+        want[size_t(x - to.left)] = (pending.Waits(sx, sy) ? kClear : source[size_t(sy) * k.sw + sx]) & 0x00FFFFFFu;
+      }
+      ASSERT_EQ(std::vector<uint32_t>(screen.Row(y) + to.left, screen.Row(y) + to.right), want)
+          << k.sw << "x" << k.sh << " to " << k.dw << "x" << k.dh << " row " << y;
     }
   }
 }

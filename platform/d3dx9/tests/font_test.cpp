@@ -1,4 +1,5 @@
 #include "d3dx9/d3dx_font.h"
+#include "d3dx9/device_state_saver.h"
 #include "d3dx9/tests/device_fixture.h"
 
 #include <vector>
@@ -158,6 +159,63 @@ TEST_F(FontTest, DrawsThroughTheCallersSpriteInItsBatch) {
   EndFrame();
   EXPECT_EQ(Frame(), direct);
   sprite->Release();
+}
+
+// The font object's own batch sets only the states that do not already hold its values and puts
+// back only those: from either start the text looks the same and every state is as it was.
+TEST_F(FontTest, OwnBatchDrawsAlikeFromAnyStatesAndPutsThemBack) {
+  ID3DXFont* font = MakeFont(-12);
+  struct Start {
+    const char* name;
+    std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> render;
+    std::vector<std::pair<D3DSAMPLERSTATETYPE, DWORD>> sampler;
+    DWORD colorOp;
+  };
+  const Start starts[] = {
+      {"defaults", {}, {}, D3DTOP_MODULATE},
+      {"some of the batch's values, others not",
+       {{D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_ONE},
+        {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_ALPHAREF, 0x80}},
+       {{D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP}, {D3DSAMP_MAGFILTER, D3DTEXF_POINT}},
+       D3DTOP_SELECTARG2},
+  };
+  std::vector<uint32_t> first;
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    for (auto [state, value] : start.render) device_->SetRenderState(state, value);
+    for (auto [state, value] : start.sampler) device_->SetSamplerState(0, state, value);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, start.colorOp);
+    std::vector<DWORD> before;
+    for (D3DRENDERSTATETYPE state : tw::d3dx::DeviceStateSaver::RenderStates()) {
+      DWORD value = 0;
+      device_->GetRenderState(state, &value);
+      before.push_back(value);
+    }
+    for (D3DSAMPLERSTATETYPE state : tw::d3dx::DeviceStateSaver::SamplerStates()) {
+      DWORD value = 0;
+      device_->GetSamplerState(0, state, &value);
+      before.push_back(value);
+    }
+    std::vector<uint32_t> drawn = DrawnA(font, "Wq", {1, 1, 0, 0}, DT_NOCLIP);
+    std::vector<DWORD> after;
+    for (D3DRENDERSTATETYPE state : tw::d3dx::DeviceStateSaver::RenderStates()) {
+      DWORD value = 0;
+      device_->GetRenderState(state, &value);
+      after.push_back(value);
+    }
+    for (D3DSAMPLERSTATETYPE state : tw::d3dx::DeviceStateSaver::SamplerStates()) {
+      DWORD value = 0;
+      device_->GetSamplerState(0, state, &value);
+      after.push_back(value);
+    }
+    EXPECT_EQ(after, before);
+    DWORD colorOp = 0;
+    device_->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp);
+    EXPECT_EQ(colorOp, start.colorOp);
+    if (first.empty()) first = drawn;
+    else EXPECT_EQ(drawn, first);
+  }
+  EXPECT_NE(first, std::vector<uint32_t>(first.size(), 0u));  // the text drew something
 }
 
 }  // namespace

@@ -76,6 +76,65 @@ TEST(GdiDrawing, BitBltCopiesExactlyAndClipsAtBothBitmaps) {
   EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
 }
 
+// A compatible bitmap may keep its rows waiting for a colour (new, or filled whole) until a call
+// draws in them: what the blits read from it must be what a DIB section drawn the same way holds.
+TEST(GdiDrawing, CompatibleBitmapShowsWhatADibSectionDrawnTheSameWayShows) {
+  constexpr int kWidth = 20, kHeight = 12;
+  struct Case {
+    const char* name;
+    void (*draw)(HDC dc);
+  };
+  auto fillAll = [](HDC dc, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {-3, -1, kWidth + 5, kHeight};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  };
+  static decltype(fillAll) fill = fillAll;
+  const Case cases[] = {
+      {"new", [](HDC) {}},
+      {"filled whole", [](HDC dc) { fill(dc, RGB(20, 20, 100)); }},
+      {"filled whole with the key", [](HDC dc) { fill(dc, RGB(255, 0, 255)); }},
+      {"filled whole, then text", [](HDC dc) {
+         fill(dc, RGB(20, 20, 100));
+         TextOutW(dc, 2, 3, u"Fj", 2);
+       }},
+      {"filled in part, then whole, then in part", [](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(RGB(0, 200, 0));
+         RECT part = {3, 2, 9, 7};
+         FillRect(dc, &part, brush);
+         fill(dc, RGB(255, 0, 255));
+         part = {5, 8, 16, 10};
+         FillRect(dc, &part, brush);
+         DeleteObject(brush);
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool keyed : {false, true}) {  // a bitmap of its own for each blit: the first reader writes its rows
+      SCOPED_TRACE(c.name);
+      Canvas dib(kWidth, kHeight, 0);
+      HDC memory = CreateCompatibleDC(dib.dc);
+      HBITMAP compatible = CreateCompatibleBitmap(dib.dc, kWidth, kHeight);
+      ASSERT_NE(compatible, nullptr);
+      HGDIOBJ old = SelectObject(memory, compatible);
+      c.draw(dib.dc);
+      c.draw(memory);
+      Canvas fromDib(kWidth + 4, kHeight + 2, 0x00101010), fromCompatible(kWidth + 4, kHeight + 2, 0x00101010);
+      if (keyed) {
+        EXPECT_TRUE(TransparentBlt(fromDib.dc, 1, 1, kWidth, kHeight, dib.dc, 0, 0, kWidth, kHeight, RGB(255, 0, 255)));
+        EXPECT_TRUE(TransparentBlt(fromCompatible.dc, 1, 1, kWidth, kHeight, memory, 0, 0, kWidth, kHeight,
+                                   RGB(255, 0, 255)));
+      } else {
+        EXPECT_TRUE(BitBlt(fromDib.dc, 1, 1, kWidth, kHeight, dib.dc, 0, 0, SRCCOPY));
+        EXPECT_TRUE(BitBlt(fromCompatible.dc, 1, 1, kWidth, kHeight, memory, 0, 0, SRCCOPY));
+      }
+      EXPECT_EQ(fromCompatible.Pixels(), fromDib.Pixels()) << (keyed ? "TransparentBlt" : "BitBlt");
+      SelectObject(memory, old);
+      DeleteObject(compatible);
+      DeleteDC(memory);
+    }
+}
+
 TEST(GdiDrawing, TransparentBltSkipsTheKeyAndStretches) {
   Canvas src(2, 2, kKey), dst(4, 4, 0x00101010);
   src.bits[1] = 0x0000FF00;  // (1, 0) green
