@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What WM_PAINT does.
 enum class PaintAction {
@@ -71,8 +72,18 @@ struct ProgramHooks {
   constexpr bool BindsSpace() const { return space != nullptr; }
 };
 
-struct CropRect {
-  int x = 0, y = 0, width = 0, height = 0;  // in the window picture (frame included)
+// The text a program draws, as the gallery renders it again with FreeType to judge it: the same
+// strings, face, size and place. No lines: the program draws no text to compare.
+struct ReferenceText {
+  std::vector<std::string> lines;  // UTF-8, top to bottom
+  std::u16string face;
+  int height = 0;     // the font's height as the program gives it (negative: em height)
+  int weight = 400;
+  bool italic = false;
+  int x = 0, y = 0;   // client pixels of the first line's cell top-left
+  int glyphGap = 0;   // pixels the program's layout adds after each character
+  int lineGap = 0;    // pixels it adds between lines
+  int quality = 0;    // the quality the program asks for: the mapper may choose another face for it
 };
 
 struct GalleryDescription {
@@ -80,5 +91,5 @@ struct GalleryDescription {
   std::string technique;   // one sentence
   std::string showKey;     // the key that shows more (Space), or empty
   bool wireframe = false;  // F1 gives a second picture in wireframe
-  CropRect crop;           // where its text is, for the enlarged crop
+  ReferenceText text;      // what it writes, for the quality figures
 };

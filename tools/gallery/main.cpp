@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
-    const TextSpec* spec = TextOf(programs[i].name);
+    const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
     Picture window;
     if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
     if (!spec) {

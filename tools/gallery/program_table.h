@@ -9,7 +9,7 @@
 
 namespace gallery {
 
-using ::CropRect;
+using ::ReferenceText;
 
 struct ProgramEntry : GalleryDescription {
   std::string name;

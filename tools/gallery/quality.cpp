@@ -14,37 +14,6 @@ namespace {
 constexpr int kClientX = 8, kClientY = 31;
 constexpr int kSearch = 6;  // pixels either way from the nominal place
 
-const std::map<std::string, TextSpec>& Specs() {
-  const std::u16string gungseo = u"궁서";  // asked for with NONANTIALIASED_QUALITY
-  const std::string keyed = "퇴근전 커밋!..asFF.고고씽";
-  static const std::map<std::string, TextSpec> specs = {
-      // The stock system font: "System", a 16-pixel cell, bold.
-      {"gdi_text_basic", {{"Beautiful Korea"}, u"System", 16, 700, false, kClientX + 100, kClientY + 100}},
-      // The 256 x 256 DIB blitted at (50, 50); the word at (40, 30) in it.
-      {"gdi_text_colorkey", {{"원본"}, gungseo, 30, 400, false, kClientX + 90, kClientY + 80, 0, 0, 3}},
-      // Text surfaces drawn at (50, 50): at (2, 2) in the surface, or at its corner.
-      {"dib_text_sprite", {{"퇴근전 커밋!"}, gungseo, 20, 400, false, kClientX + 52, kClientY + 52, 0, 0, 3}},
-      {"dib_text_sprite_sized", {{"퇴근전 커밋!"}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 0, 0, 3}},
-      {"quad_text_textout", {{keyed}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 0, 0, 3}},
-      {"quad_text_fitted", {{keyed}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 0, 0, 3}},
-      {"glyph_quads_row", {{keyed}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 2, 0, 3}},
-      {"glyph_quads_two_lines", {{"퇴근"}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 0, 0, 3}},
-      {"glyph_quads_grid",
-       {{"퇴근 커밋!..", "asFF.", "고고씽."}, gungseo, 20, 400, false, kClientX + 50, kClientY + 50, 2, 4, 3}},
-      // 16 points at 96 pixels per inch, a 21-pixel em at (20, 20) of the 640 x 480 back buffer,
-      // which Present stretches to the 724 x 541 client area: a 24-pixel em from (23, 23).
-      {"atlas_font", {{"sfsf....asdf"}, u"Arial", -24, 400, false, kClientX + 23, kClientY + 23}},
-      {"fontobj_basic",
-       {{"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal]"}, u"System", -20, 400, false, kClientX + 10, kClientY + 100}},
-      {"fontobj_sizes",
-       {{"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal] ; 폰트 16 (-값, 변환 설정)"}, u"Arial", -21, 400, false,
-        kClientX + 10, kClientY + 100}},
-      {"fontobj_styles",
-       {{"ID3DXFont - 연출 연습용 !@#$ 1234 [Normal]"}, u"2002L", -20, 400, false, kClientX + 10, kClientY + 10}},
-  };
-  return specs;
-}
-
 char32_t NextCodePoint(const std::u16string& s, size_t* i) {
   char32_t c = s[*i];
   if (c >= 0xD800 && c < 0xDC00 && *i + 1 < s.size()) {
@@ -124,10 +93,6 @@ constexpr double kOffLine = 48;  // RGB distance from the background-text line t
 
 }  // namespace
 
-const TextSpec* TextOf(const std::string& program) {
-  auto it = Specs().find(program);
-  return it == Specs().end() ? nullptr : &it->second;
-}
 
 TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
   TextQuality q;
@@ -136,7 +101,7 @@ TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
     q.note = "no picture";
     return q;
   }
-  const std::vector<float> nominal = Render(spec, w, h, spec.x, spec.y);
+  const std::vector<float> nominal = Render(spec, w, h, kClientX + spec.x, kClientY + spec.y);
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -185,7 +150,7 @@ TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
       if (sum < best) best = sum, q.offsetX = dx, q.offsetY = dy;
     }
   }
-  const std::vector<float> reference = Render(spec, w, h, spec.x + q.offsetX, spec.y + q.offsetY);
+  const std::vector<float> reference = Render(spec, w, h, kClientX + spec.x + q.offsetX, kClientY + spec.y + q.offsetY);
 
   // The box: the placed reference's ink, two pixels around (halos and rims lie next to the ink).
   int bx0 = std::max(0, x0 + q.offsetX - 2), by0 = std::max(0, y0 + q.offsetY - 2);

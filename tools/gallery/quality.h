@@ -16,22 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "programs/program_settings.h"
 #include "tools/gallery/picture.h"
 
 namespace gallery {
 
 // The text a program shows, as it asks for it.
-struct TextSpec {
-  std::vector<std::string> lines;  // UTF-8, top to bottom
-  std::u16string face;
-  int height = 0;     // the font's height as the program gives it (negative: em height)
-  int weight = 400;
-  bool italic = false;
-  int x = 0, y = 0;   // window picture pixels of the first line's cell top-left
-  int glyphGap = 0;   // pixels the program's layout adds after each character
-  int lineGap = 0;    // pixels it adds between lines
-  int quality = 0;    // the quality the program asks for: the mapper may choose another face for it
-};
+// The text as the program list describes it (programs/programs.def, GALLERY .text).
+using TextSpec = ReferenceText;
 
 struct TextQuality {
   bool valid = false;
@@ -44,7 +36,6 @@ struct TextQuality {
 };
 
 // The program's text, or null when it shows none that a reference can be made for.
-const TextSpec* TextOf(const std::string& program);
 
 // Compares `window` (the program's window picture) with the reference of `spec`.
 TextQuality MeasureText(const Picture& window, const TextSpec& spec);
