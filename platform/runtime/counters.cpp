@@ -4,10 +4,13 @@
 #include <cstdio>
 
 namespace tw::counters {
+
+// Constant-initialized (every field is a zeroed integer), so it is there before any constructor runs.
+constinit Counters detail::current;
 namespace {
 
 struct Log {
-  Counters counters;
+  Counters& counters = detail::current;
   Counters atLastDispatch;
   FILE* file = nullptr;
   bool failed = false;
@@ -49,7 +52,6 @@ Counters Counters::operator-(const Counters& earlier) const {
 
 bool Counters::MarksFrame() const { return draws || presents || textCalls || gdiDraws; }
 
-Counters& Current() { return State().counters; }
 
 void Reset() {
   State().counters = Counters();

@@ -47,8 +47,12 @@ struct Field {
 };
 const std::vector<Field>& Fields();
 
-// The process's counters, which the layers bump.
-Counters& Current();
+// The process's counters, which the layers bump on their hot paths (an inline reference to one
+// object, so a bump costs one add).
+namespace detail {
+extern constinit Counters current;
+}  // namespace detail
+inline Counters& Current() { return detail::current; }
 // Zeroes the counters and forgets the frame log's starting point (tests).
 void Reset();
 
