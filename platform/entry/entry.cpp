@@ -1,6 +1,7 @@
 // The process's entry: reads the settings, opens the trace, sizes the screen, starts the host, runs
 // the program's WinMain, and ends the trace with the live-object counts. Bad settings or a bad
-// script stop the process here, before WinMain, with a message on stderr and exit code 2. When the
+// script, or a screen or fonts that cannot be had, stop the process here, before WinMain, with a
+// message on stderr and exit code 2. When the
 // program ran but the harness could not do what it was asked (a capture or the trace could not be
 // written, script commands were left when the window closed), the exit code is 3, with one line on
 // stderr naming what failed.
@@ -15,6 +16,7 @@
 #include "display/screen.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
+#include "text/font_source.h"
 #include "user/user_internal.h"
 
 namespace {
@@ -30,7 +32,11 @@ int Refuse(const std::string& message) {
 int main() {
   tw::settings::Settings settings;
   std::string error;
-  if (!tw::settings::Load(&settings, &error)) return Refuse(error);
+  try {
+    if (!tw::settings::Load(&settings, &error)) return Refuse(error);
+  } catch (const std::bad_alloc&) {
+    return Refuse("not enough memory to read the settings");
+  }
   if (!tw::trace::Open(settings.tracePath))
     return Refuse("TEXTWAYS_TRACE: cannot open '" + settings.tracePath + "' for writing");
   try {
@@ -38,6 +44,12 @@ int main() {
   } catch (const std::bad_alloc&) {
     return Refuse("not enough memory for the " + std::to_string(settings.screenWidth) + "x" +
                   std::to_string(settings.screenHeight) + " screen");
+  }
+  // Every window's caption is text: a program cannot run without a face to draw it.
+  try {
+    if (!tw::text::FontSource::Instance().Ready(&error)) return Refuse(error);
+  } catch (const std::bad_alloc&) {
+    return Refuse("not enough memory for the fonts");
   }
   tw::host::Host& host = tw::host::Current();
   if (!host.Start(&error)) return Refuse(error);
