@@ -255,7 +255,12 @@ bool PlayCommand(const Command& c) {
       return window;
     case CommandKind::Capture:
     case CommandKind::CaptureWindow: {
-      bool ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error) : input::CaptureWindow(c.file, &error);
+      bool ok = false;
+      try {
+        ok = c.kind == CommandKind::Capture ? input::CaptureClient(c.file, &error) : input::CaptureWindow(c.file, &error);
+      } catch (const std::bad_alloc&) {
+        error = (c.kind == CommandKind::Capture ? "capture " : "capture-window ") + c.file + ": out of memory";
+      }
       if (!ok) ReportProblem("script line " + std::to_string(c.line) + ": " + error);
       return false;
     }
@@ -264,6 +269,15 @@ bool PlayCommand(const Command& c) {
       return window;
   }
   return false;
+}
+
+void ReportCommandsLeft(const std::vector<Command>& script, size_t next) {
+  size_t end = script.size();
+  while (end > next && script[end - 1].kind == CommandKind::Wait) --end;
+  if (next == 0 || next >= end) return;
+  const size_t left = end - next;
+  ReportProblem("the window closed with " + std::to_string(left) + " script command" + (left == 1 ? "" : "s") +
+                " not run, from line " + std::to_string(script[next].line));
 }
 
 namespace {

@@ -37,6 +37,11 @@ bool LoadScript(std::vector<Command>* out, std::string* error);
 // reported to the harness report (host/harness_report.h).
 bool PlayCommand(const Command& command);
 
+// When the window has closed: reports to the harness report the commands of `script` from `next` on
+// that were not played, waits at the end aside. A program that ended before it ever waited for input
+// (`next` is 0: it could not make its device, say) was never scripted, and nothing is reported.
+void ReportCommandsLeft(const std::vector<Command>& script, size_t next);
+
 // The virtual key for a script key name (Esc, F1..F12, Space, Enter, A..Z, 0..9); 0 when unknown.
 UINT KeyFromName(std::string_view name);
 
