@@ -57,7 +57,11 @@ int main() {
   int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
   host.Finish();
   if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
-  if (tw::host::Problems().empty()) return result;
-  std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
+  if (!tw::host::AnyProblem()) return result;
+  try {
+    std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
+  } catch (const std::bad_alloc&) {
+    std::fputs("textways: the harness ran out of memory\n", stderr);
+  }
   return 3;
 }

@@ -33,8 +33,8 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
 bool LoadScript(std::vector<Command>* out, std::string* error);
 
 // Gives the program what a command other than `wait` stands for (through tw::user::input) or
-// writes its capture. True when the program got input; a capture that cannot be written is
-// reported to the harness report (host/harness_report.h).
+// writes its capture. True when the program got input; a capture that cannot be written, or a
+// command that runs out of memory, is reported to the harness report (host/harness_report.h).
 bool PlayCommand(const Command& command);
 
 // When the window has closed: reports to the harness report the commands of `script` from `next` on
