@@ -111,6 +111,8 @@ class ComObject : public Interface {
 
  protected:
   ~ComObject() override {
+    // Still counted only when the derived constructor threw (out of memory): its parent reference goes too.
+    if (refs_ > 0 && parent_) parent_->Release();
     trace::Unregister(static_cast<Interface*>(this));
     trace::AddLiveCom(-1);
   }
