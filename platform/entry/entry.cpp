@@ -1,10 +1,9 @@
 // The process's entry: reads the settings, opens the trace, sizes the screen, starts the host, runs
 // the program's WinMain, and ends the trace with the live-object counts. Bad settings or a bad
 // script, or a screen or fonts that cannot be had, stop the process here, before WinMain, with a
-// message on stderr and exit code 2. When the
-// program ran but the harness could not do what it was asked (a capture or the trace could not be
-// written, script commands were left when the window closed), the exit code is 3, with one line on
-// stderr naming what failed.
+// message on stderr and exit code 2. When the program ran but the harness could not do what it was
+// asked (a capture or the trace could not be written, script commands were left when the window
+// closed), the exit code is 3, with one line on stderr naming what failed.
 #include <windows.h>
 
 #include <cstdio>
