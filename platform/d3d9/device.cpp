@@ -249,7 +249,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   };
   call.Arg(rectArg(sourceRect)).Arg(rectArg(destRect)).Arg(static_cast<const void*>(destWindowOverride))
       .Arg(dirtyRegion ? "region" : "NULL");
-  return call.Result(PresentTo(destWindowOverride ? destWindowOverride : config_.window, sourceRect, destRect));
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return call.Result(PresentTo(destWindowOverride ? destWindowOverride : config_.window, sourceRect, destRect));
+  });
 }
 
 // The presentation interval is not waited for: frames are paced by the program and the host.

@@ -8,6 +8,7 @@
 #include "d3d9/texture.h"
 #include "d3d9/vertex_buffer.h"
 #include "d3d9/vertex_format.h"
+#include "runtime/allocation.h"
 #include "runtime/counters.h"
 #include "runtime/trace.h"
 
@@ -198,8 +199,10 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   int64_t bytes = int64_t(s.buffer->Size()) - s.offset;
   VertexFormat format;
   if (bytes <= 0 || !VertexFormat::Decode(state_.fvf, &format)) return call.Result(D3DERR_INVALIDCALL);
-  return call.Result(Draw(type, primitiveCount, s.buffer->Data() + s.offset, s.stride,
-                          VerticesIn(bytes, s.stride, format.Size()), startVertex, nullptr, false, 0, 0));
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return call.Result(Draw(type, primitiveCount, s.buffer->Data() + s.offset, s.stride,
+                            VerticesIn(bytes, s.stride, format.Size()), startVertex, nullptr, false, 0, 0));
+  });
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
@@ -215,10 +218,12 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   int64_t count = VerticesFor(type, primitiveCount);
   if (bytes <= 0 || count < 0 || !VertexFormat::Decode(state_.fvf, &format)) return call.Result(D3DERR_INVALIDCALL);
   if (int64_t(startIndex) + count > int64_t(ib->Size() / ib->IndexSize())) return call.Result(D3DERR_INVALIDCALL);
-  return call.Result(Draw(type, primitiveCount, s.buffer->Data() + s.offset, s.stride,
-                          VerticesIn(bytes, s.stride, format.Size()), baseVertexIndex,
-                          ib->Data() + size_t(startIndex) * ib->IndexSize(), ib->Is32Bit(), minVertexIndex,
-                          numVertices));
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return call.Result(Draw(type, primitiveCount, s.buffer->Data() + s.offset, s.stride,
+                            VerticesIn(bytes, s.stride, format.Size()), baseVertexIndex,
+                            ib->Data() + size_t(startIndex) * ib->IndexSize(), ib->Is32Bit(), minVertexIndex,
+                            numVertices));
+  });
 }
 
 // After a draw from program memory, stream 0 is unbound, as the platform documents.
@@ -228,8 +233,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
   call.Arg(int64_t(type)).Arg(int64_t(primitiveCount)).Arg(vertexData ? "data" : "NULL").Arg(int64_t(vertexStride));
   int64_t count = VerticesFor(type, primitiveCount);
   if (!vertexData || count < 0) return call.Result(D3DERR_INVALIDCALL);
-  HRESULT hr = Draw(type, primitiveCount, static_cast<const uint8_t*>(vertexData), vertexStride, count, 0, nullptr,
-                    false, 0, 0);
+  HRESULT hr = allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertexData), vertexStride, count, 0, nullptr, false,
+                0, 0);
+  });
   if (SUCCEEDED(hr)) ApplyStreamSource(0, nullptr, 0, 0);
   return call.Result(hr);
 }
@@ -245,9 +252,11 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
       .Arg(int64_t(vertexStride));
   if (!indexData || !vertexData || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
     return call.Result(D3DERR_INVALIDCALL);
-  HRESULT hr = Draw(type, primitiveCount, static_cast<const uint8_t*>(vertexData), vertexStride,
-                    int64_t(minVertexIndex) + numVertices, 0, indexData, indexFormat == D3DFMT_INDEX32,
-                    minVertexIndex, numVertices);
+  HRESULT hr = allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertexData), vertexStride,
+                int64_t(minVertexIndex) + numVertices, 0, indexData, indexFormat == D3DFMT_INDEX32, minVertexIndex,
+                numVertices);
+  });
   if (SUCCEEDED(hr)) {
     ApplyStreamSource(0, nullptr, 0, 0);
     ApplyIndices(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -78,7 +79,15 @@ class RowBands {
   RowBands() {
     const unsigned cores = std::thread::hardware_concurrency();
     helpers_ = int(std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 7u));
-    for (int i = 0; i < helpers_; ++i) std::thread([this] { Loop(); }).detach();
+    // As many helpers as the system gives: one it cannot make leaves more bands to the caller.
+    for (int i = 0; i < helpers_; ++i) {
+      try {
+        std::thread([this] { Loop(); }).detach();
+      } catch (const std::exception&) {
+        helpers_ = i;
+        break;
+      }
+    }
   }
   void Work() {
     for (;;) {

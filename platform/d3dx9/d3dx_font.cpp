@@ -8,6 +8,7 @@
 #include "text/text_layout.h"
 #include "text/text_metrics.h"
 #include "text/utf.h"
+#include "runtime/allocation.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
@@ -149,18 +150,22 @@ HRESULT D3dxFont::PreloadCharacters(UINT first, UINT last) {
   trace::Call call("ID3DXFont::PreloadCharacters");
   call.Arg(static_cast<int64_t>(first)).Arg(static_cast<int64_t>(last));
   if (last < first) return call.Result(S_OK);
-  // Only valid code points; a range past the last one stops there.
-  for (UINT c = first; c <= last && c <= 0x10FFFF; ++c) {
-    if (!IsControl(c)) cache_.Get(c);
-    if (c == 0x10FFFF) break;
-  }
-  cache_.Commit();
-  return call.Result(S_OK);
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    // Only valid code points; a range past the last one stops there.
+    for (UINT c = first; c <= last && c <= 0x10FFFF; ++c) {
+      if (!IsControl(c)) cache_.Get(c);
+      if (c == 0x10FFFF) break;
+    }
+    cache_.Commit();
+    return call.Result(HRESULT(S_OK));
+  });
 }
 
 HRESULT D3dxFont::PreloadTextA(LPCSTR text, INT count) {
-  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
-  return Preload("ID3DXFont::PreloadTextA", !text, wide, count);
+  return allocation::OrOutOfMemory("ID3DXFont::PreloadTextA", HRESULT(E_OUTOFMEMORY), [&] {
+    const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+    return Preload("ID3DXFont::PreloadTextA", !text, wide, count);
+  });
 }
 
 HRESULT D3dxFont::PreloadTextW(LPCWSTR text, INT count) {
@@ -171,17 +176,21 @@ HRESULT D3dxFont::Preload(const char* name, bool null, std::u16string_view text,
   trace::Call call(name);
   call.Arg(Quoted(text)).Arg(static_cast<int64_t>(count));
   if (null) return call.Result(D3DERR_INVALIDCALL);
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = tw::text::NextCodePoint(text, i);
-    if (!IsControl(c)) cache_.Get(c);
-  }
-  cache_.Commit();
-  return call.Result(S_OK);
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    for (size_t i = 0; i < text.size();) {
+      char32_t c = tw::text::NextCodePoint(text, i);
+      if (!IsControl(c)) cache_.Get(c);
+    }
+    cache_.Commit();
+    return call.Result(HRESULT(S_OK));
+  });
 }
 
 INT D3dxFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
-  const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
-  return DrawTextBody("ID3DXFont::DrawTextA", sprite, !text, wide, count, rect, format, color);
+  return allocation::OrOutOfMemory("ID3DXFont::DrawTextA", INT(0), [&] {
+    const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+    return DrawTextBody("ID3DXFont::DrawTextA", sprite, !text, wide, count, rect, format, color);
+  });
 }
 
 INT D3dxFont::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
@@ -195,9 +204,11 @@ INT D3dxFont::DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std
     call.Arg(static_cast<const void*>(sprite)).Arg(null ? std::string("NULL") : Quoted(text))
         .Arg(static_cast<int64_t>(count)).Arg(RectArg(rect)).Arg(HexArg(format)).Arg(HexArg(color));
   if (null) return call.Result(0);
-  INT height = Draw(sprite, text, rect, format, color);
-  if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
-  return call.Result(height);
+  return allocation::OrOutOfMemory(call, INT(0), [&] {
+    INT height = Draw(sprite, text, rect, format, color);
+    if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
+    return call.Result(height);
+  });
 }
 
 int D3dxFont::Advance(char32_t codePoint) {
@@ -229,6 +240,13 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
       return 0;
     target = ownSprite_;
   }
+  // The font's own batch ends however the drawing ends (memory that runs out ends it early).
+  struct BatchEnd {
+    Sprite* sprite;
+    ~BatchEnd() {
+      if (sprite) sprite->EndBatch();
+    }
+  } batchEnd{target == ownSprite_ ? ownSprite_ : nullptr};
   const bool clip = !(format & DT_NOCLIP);
   for (const tw::text::TextLayout::Line& line : layout.Lines()) {
     if (!layout.Shows(line)) continue;
@@ -263,7 +281,6 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
     }
   }
   cache_.Commit();
-  if (target == ownSprite_) ownSprite_->EndBatch();
   return layout.DrawnHeight();
 }
 
@@ -316,10 +333,12 @@ HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, U
   if (!device || !font) return call.Result(D3DERR_INVALIDCALL);
   *font = nullptr;
   if (tw::faults::ShouldFail(name)) return call.Result(E_OUTOFMEMORY);
-  HRESULT hr = tw::d3dx::CreateFont(device,
-                                    Request(height, width, weight, italic, charSet, outputPrecision, quality,
-                                            pitchAndFamily, face ? std::u16string(face) : std::u16string()),
-                                    mipLevels, font);
+  HRESULT hr = tw::allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
+    return tw::d3dx::CreateFont(device,
+                                Request(height, width, weight, italic, charSet, outputPrecision, quality,
+                                        pitchAndFamily, face ? std::u16string(face) : std::u16string()),
+                                mipLevels, font);
+  });
   call.Result(hr);
   call.Out(tw::trace::Name(*font));
   return hr;
@@ -330,9 +349,11 @@ HRESULT CreateFontBody(const char* name, IDirect3DDevice9* device, INT height, U
 HRESULT WINAPI D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
-  const std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
-  return CreateFontBody("D3DXCreateFontA", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
-                        quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font);
+  return tw::allocation::OrOutOfMemory("D3DXCreateFontA", HRESULT(E_OUTOFMEMORY), [&] {
+    const std::u16string face = faceName ? tw::codepage::ToUtf16(faceName, -1) : std::u16string();
+    return CreateFontBody("D3DXCreateFontA", device, height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                          quality, pitchAndFamily, faceName ? face.c_str() : nullptr, font);
+  });
 }
 
 HRESULT WINAPI D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d3dx9/trace_format.h"
+#include "runtime/allocation.h"
 #include "runtime/faults.h"
 #include "runtime/trace.h"
 
@@ -65,7 +66,7 @@ HRESULT Sprite::SetTransform(const D3DXMATRIX* transform) {
 HRESULT Sprite::Begin(DWORD flags) {
   trace::Call call("ID3DXSprite::Begin");
   call.Arg(HexArg(flags));
-  return call.Result(BeginBatch(flags));
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] { return call.Result(BeginBatch(flags)); });
 }
 
 HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
@@ -74,7 +75,8 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D
   if (call.Writes())
     call.Arg(static_cast<const void*>(texture)).Arg(RectArg(sourceRect)).Arg(VectorArg(center))
         .Arg(VectorArg(position)).Arg(HexArg(color));
-  return call.Result(Queue(texture, sourceRect, center, position, color));
+  return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY),
+                                   [&] { return call.Result(Queue(texture, sourceRect, center, position, color)); });
 }
 
 HRESULT Sprite::Flush() {
@@ -108,9 +110,9 @@ HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
   sparing_ = unseen;
   // World-space sprites need the device's transforms, which this device does not run for sprites.
   if (flags & (D3DXSPRITE_OBJECTSPACE | D3DXSPRITE_BILLBOARD)) return D3DERR_INVALIDCALL;
+  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_, unseen);
   flags_ = flags;
   begun_ = true;
-  if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) saver_.Save(device_, unseen);
   return S_OK;
 }
 
@@ -149,8 +151,8 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
     quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
   }
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) texture->AddRef();
   quads_.push_back(quad);
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) texture->AddRef();
   return S_OK;
 }
 
@@ -187,9 +189,22 @@ void Sprite::SetBatchStates() {
   d->SetFVF(kSpriteFvf);
 }
 
+// Memory that runs out drops the quads not yet drawn: the batch is empty afterwards either way.
 HRESULT Sprite::FlushBatch() {
   if (!begun_) return D3DERR_INVALIDCALL;
   if (quads_.empty()) return S_OK;
+  try {
+    DrawQueued();
+  } catch (const std::bad_alloc&) {
+    trace::NoteOnCall("out of memory");
+    device_->SetTexture(0, nullptr);
+    ReleaseQueued();
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+void Sprite::DrawQueued() {
   // Textures are ranked by their first quad, so the order is the same in every run.
   if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
     std::vector<IDirect3DTexture9*> seen;
@@ -221,7 +236,6 @@ HRESULT Sprite::FlushBatch() {
   }
   device_->SetTexture(0, nullptr);
   ReleaseQueued();
-  return S_OK;
 }
 
 // Quads [first, last) of the queue, all of one texture, as one draw of 4 vertices and 6 indices a
@@ -274,7 +288,12 @@ HRESULT WINAPI D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite) 
   if (!device || !sprite) return call.Result(D3DERR_INVALIDCALL);
   *sprite = nullptr;
   if (tw::faults::ShouldFail("D3DXCreateSprite")) return call.Result(E_OUTOFMEMORY);
-  *sprite = new tw::d3dx::Sprite(device);
+  try {
+    *sprite = new tw::d3dx::Sprite(device);
+  } catch (const std::bad_alloc&) {
+    call.Out("out of memory");
+    return call.Result(E_OUTOFMEMORY);
+  }
   HRESULT hr = call.Result(S_OK);
   call.Out(tw::trace::Name(*sprite));
   return hr;

@@ -38,6 +38,7 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
+  // E_OUTOFMEMORY, the batch emptied, when memory for its vertices runs out; these two never throw.
   HRESULT FlushBatch();
   HRESULT EndBatch();
   bool InBatch() const { return begun_; }
@@ -58,6 +59,7 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   };
 
   void SetBatchStates();
+  void DrawQueued();  // throws std::bad_alloc
   void ReleaseQueued();
   void DrawRun(size_t first, size_t last);
 

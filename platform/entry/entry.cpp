@@ -1,9 +1,10 @@
 // The process's entry: reads the settings, opens the trace and the counters' frame log, sizes the
 // screen, starts the host, runs the program's WinMain, and ends the trace with the live-object
-// counts. Bad settings or a bad script stop the process here, before WinMain, with a message on
-// stderr and exit code 2. When the program ran but the harness could not do what it was asked (a
-// capture, the trace or the frame log could not be written, script commands were left when the
-// window closed), the exit code is 3, with one line on stderr naming what failed.
+// counts. Bad settings or a bad script, or a screen or fonts that cannot be had, stop the process
+// here, before WinMain, with a message on stderr and exit code 2. When the program ran but the
+// harness could not do what it was asked (a capture, the trace or the frame log could not be
+// written, script commands were left when the window closed), the exit code is 3, with one line on
+// stderr naming what failed.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "runtime/counters.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
+#include "text/font_source.h"
 #include "user/user_internal.h"
 
 namespace {
@@ -32,7 +34,11 @@ int Refuse(const std::string& message) {
 int main() {
   tw::settings::Settings settings;
   std::string error;
-  if (!tw::settings::Load(&settings, &error)) return Refuse(error);
+  try {
+    if (!tw::settings::Load(&settings, &error)) return Refuse(error);
+  } catch (const std::bad_alloc&) {
+    return Refuse("not enough memory to read the settings");
+  }
   if (!tw::trace::Open(settings.tracePath))
     return Refuse("TEXTWAYS_TRACE: cannot open '" + settings.tracePath + "' for writing");
   if (!tw::counters::Open(settings.countersPath))
@@ -43,6 +49,12 @@ int main() {
     return Refuse("not enough memory for the " + std::to_string(settings.screenWidth) + "x" +
                   std::to_string(settings.screenHeight) + " screen");
   }
+  // Every window's caption is text: a program cannot run without a face to draw it.
+  try {
+    if (!tw::text::FontSource::Instance().Ready(&error)) return Refuse(error);
+  } catch (const std::bad_alloc&) {
+    return Refuse("not enough memory for the fonts");
+  }
   tw::host::Host& host = tw::host::Current();
   if (!host.Start(&error)) return Refuse(error);
   static char commandLine[] = "";
@@ -51,7 +63,11 @@ int main() {
   if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
   if (!tw::counters::Close())
     tw::host::ReportProblem("TEXTWAYS_COUNTERS: could not write '" + settings.countersPath + "'");
-  if (tw::host::Problems().empty()) return result;
-  std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
+  if (!tw::host::AnyProblem()) return result;
+  try {
+    std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());
+  } catch (const std::bad_alloc&) {
+    std::fputs("textways: the harness ran out of memory\n", stderr);
+  }
   return 3;
 }

@@ -3,6 +3,7 @@
 
 #include "gdi/api_support.h"
 #include "gdi/text_painter.h"
+#include "runtime/allocation.h"
 #include "runtime/counters.h"
 #include "runtime/codepage.h"
 #include "text/font_source.h"
@@ -70,7 +71,8 @@ int DrawTextBody(const char* name, HDC dc, const TextArg& text, LPRECT rect, UIN
     call.Out("null text");
     return call.Result(0);
   }
-  return call.Result(DrawBlock(dc, std::u16string(text.text), rect, format, call));
+  return allocation::OrOutOfMemory(
+      call, 0, [&] { return call.Result(DrawBlock(dc, std::u16string(text.text), rect, format, call)); });
 }
 
 }  // namespace
@@ -82,6 +84,8 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) 
 }
 
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-  const std::u16string wide = text && count != 0 ? codepage::ToUtf16(text, count) : std::u16string();
-  return DrawTextBody("DrawTextA", dc, {!text, count, wide}, rect, format);
+  return allocation::OrOutOfMemory("DrawTextA", 0, [&] {
+    const std::u16string wide = text && count != 0 ? codepage::ToUtf16(text, count) : std::u16string();
+    return DrawTextBody("DrawTextA", dc, {!text, count, wide}, rect, format);
+  });
 }

@@ -10,6 +10,7 @@
 #include "gdi/logical_font.h"
 #include "gdi/text_painter.h"
 #include "text/text_metrics.h"
+#include "runtime/allocation.h"
 #include "runtime/counters.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
@@ -111,10 +112,12 @@ HFONT CreateFontBody(const char* name, int height, int width, int escapement, in
   FontArgs(call, height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
            outPrecision, clipPrecision, quality, pitchAndFamily);
   call.Arg(trace::Wide(face));
-  return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
-                                      strikeOut, charSet, outPrecision, clipPrecision, quality,
-                                      pitchAndFamily, face ? std::u16string(face) : std::u16string()),
-                              name));
+  return allocation::OrOutOfMemory(call, static_cast<HFONT>(nullptr), [&] {
+    return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
+                                        strikeOut, charSet, outPrecision, clipPrecision, quality,
+                                        pitchAndFamily, face ? std::u16string(face) : std::u16string()),
+                                name));
+  });
 }
 
 HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char* nullOut) {
@@ -123,9 +126,11 @@ HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char*
     call.Arg("NULL").Out(nullOut);
     return call.Result(static_cast<HFONT>(nullptr));
   }
-  text::FontRequest r = LogicalFont::FromLogFont(*font);
-  call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
-  return call.Result(MakeFont(std::move(r), name));
+  return allocation::OrOutOfMemory(call, static_cast<HFONT>(nullptr), [&] {
+    text::FontRequest r = LogicalFont::FromLogFont(*font);
+    call.Arg(int64_t{r.height}).Arg(int64_t{r.weight}).Arg(int64_t{r.quality}).Arg(trace::Wide(r.face.c_str()));
+    return call.Result(MakeFont(std::move(r), name));
+  });
 }
 
 BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
@@ -136,7 +141,8 @@ BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
     call.Out("invalid text");
     return call.Result(FALSE);
   }
-  return call.Result(Output(dc, x, y, 0, nullptr, std::u16string(text.text), nullptr, call));
+  return allocation::OrOutOfMemory(
+      call, FALSE, [&] { return call.Result(Output(dc, x, y, 0, nullptr, std::u16string(text.text), nullptr, call)); });
 }
 
 // `dx` has one entry per UTF-16 code unit (null when the program passed none).
@@ -150,7 +156,8 @@ BOOL ExtTextOutBody(const char* name, HDC dc, int x, int y, UINT options, const 
     call.Out("invalid text");
     return call.Result(FALSE);
   }
-  return call.Result(Output(dc, x, y, options, rect, std::u16string(text.text), dx, call));
+  return allocation::OrOutOfMemory(
+      call, FALSE, [&] { return call.Result(Output(dc, x, y, options, rect, std::u16string(text.text), dx, call)); });
 }
 
 BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
@@ -160,7 +167,8 @@ BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
     call.Out("null text");
     return call.Result(FALSE);
   }
-  return call.Result(Extent(dc, std::u16string(text.text), text.count, size, call));
+  return allocation::OrOutOfMemory(
+      call, FALSE, [&] { return call.Result(Extent(dc, std::u16string(text.text), text.count, size, call)); });
 }
 
 // `fileName` is null or UTF-8.
@@ -168,14 +176,17 @@ int AddFontResourceBody(const char* name, const std::string& traced, const std::
   trace::Call call(name);
   call.Arg(traced);
   if (faults::ShouldFail(name) || !fileName || fileName->empty()) return call.Result(0);
-  return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(*fileName)));
+  return allocation::OrOutOfMemory(
+      call, 0, [&] { return call.Result(text::FontSource::Instance().AddPrivateFont(PrivateFontPath(*fileName))); });
 }
 
 BOOL RemoveFontResourceBody(const char* name, const std::string& traced, const std::string* fileName) {
   trace::Call call(name);
   call.Arg(traced);
   if (!fileName || fileName->empty()) return call.Result(FALSE);
-  return call.Result(text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(*fileName)) ? TRUE : FALSE);
+  return allocation::OrOutOfMemory(call, FALSE, [&] {
+    return call.Result(text::FontSource::Instance().RemovePrivateFont(PrivateFontPath(*fileName)) ? TRUE : FALSE);
+  });
 }
 
 std::optional<std::string> Utf8FileName(LPCSTR fileName) {
@@ -200,9 +211,11 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                          DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                          DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
-  const std::u16string wide = face ? codepage::ToUtf16(face, -1) : std::u16string();
-  return CreateFontBody("CreateFontA", height, width, escapement, orientation, weight, italic, underline, strikeOut,
-                        charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face ? wide.c_str() : nullptr);
+  return allocation::OrOutOfMemory("CreateFontA", static_cast<HFONT>(nullptr), [&] {
+    const std::u16string wide = face ? codepage::ToUtf16(face, -1) : std::u16string();
+    return CreateFontBody("CreateFontA", height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                          charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face ? wide.c_str() : nullptr);
+  });
 }
 
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
@@ -210,15 +223,17 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
 }
 
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
-  LOGFONTW wide{};
-  if (font) {
-    std::copy_n(reinterpret_cast<const BYTE*>(font), offsetof(LOGFONTA, lfFaceName), reinterpret_cast<BYTE*>(&wide));
-    size_t n = 0;
-    while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
-    const std::u16string face = codepage::ToUtf16(font->lfFaceName, static_cast<int>(n));
-    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), wide.lfFaceName);
-  }
-  return CreateFontIndirectBody("CreateFontIndirectA", font ? &wide : nullptr, "null LOGFONTA");
+  return allocation::OrOutOfMemory("CreateFontIndirectA", static_cast<HFONT>(nullptr), [&] {
+    LOGFONTW wide{};
+    if (font) {
+      std::copy_n(reinterpret_cast<const BYTE*>(font), offsetof(LOGFONTA, lfFaceName), reinterpret_cast<BYTE*>(&wide));
+      size_t n = 0;
+      while (n < LF_FACESIZE && font->lfFaceName[n]) ++n;
+      const std::u16string face = codepage::ToUtf16(font->lfFaceName, static_cast<int>(n));
+      std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), wide.lfFaceName);
+    }
+    return CreateFontIndirectBody("CreateFontIndirectA", font ? &wide : nullptr, "null LOGFONTA");
+  });
 }
 
 BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
@@ -226,8 +241,10 @@ BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
 }
 
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
-  const std::u16string wide = DecodeAnsi(text, count);
-  return TextOutBody("TextOutA", dc, x, y, {!text, count, wide});
+  return allocation::OrOutOfMemory("TextOutA", FALSE, [&] {
+    const std::u16string wide = DecodeAnsi(text, count);
+    return TextOutBody("TextOutA", dc, x, y, {!text, count, wide});
+  });
 }
 
 BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -238,22 +255,24 @@ BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LP
 
 BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                         const INT* dx) {
-  const int n = static_cast<int>(count);
-  const std::u16string wide = DecodeAnsi(text, n);
-  // The spacing array has one entry per byte; a double-byte character takes its first byte's entry
-  // and the second's too (the advances of both bytes add up).
-  std::vector<INT> units;
-  if (dx) {
-    for (int i = 0, unit = 0; i < n && unit < static_cast<int>(wide.size()); ++unit) {
-      int bytes = static_cast<int>(codepage::FromUtf16(std::u16string_view(&wide[unit], 1)).size());
-      int sum = 0;
-      for (int b = 0; b < bytes && i < n; ++b) sum += dx[i++];
-      units.push_back(sum);
+  return allocation::OrOutOfMemory("ExtTextOutA", FALSE, [&] {
+    const int n = static_cast<int>(count);
+    const std::u16string wide = DecodeAnsi(text, n);
+    // The spacing array has one entry per byte; a double-byte character takes its first byte's entry
+    // and the second's too (the advances of both bytes add up).
+    std::vector<INT> units;
+    if (dx) {
+      for (int i = 0, unit = 0; i < n && unit < static_cast<int>(wide.size()); ++unit) {
+        int bytes = static_cast<int>(codepage::FromUtf16(std::u16string_view(&wide[unit], 1)).size());
+        int sum = 0;
+        for (int b = 0; b < bytes && i < n; ++b) sum += dx[i++];
+        units.push_back(sum);
+      }
+      units.resize(wide.size(), 0);
     }
-    units.resize(wide.size(), 0);
-  }
-  return ExtTextOutBody("ExtTextOutA", dc, x, y, options, rect, {!text, n, wide}, dx != nullptr,
-                        dx ? units.data() : nullptr);
+    return ExtTextOutBody("ExtTextOutA", dc, x, y, options, rect, {!text, n, wide}, dx != nullptr,
+                          dx ? units.data() : nullptr);
+  });
 }
 
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
@@ -261,8 +280,10 @@ BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) 
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
-  const std::u16string wide = DecodeAnsi(text, count);
-  return ExtentBody("GetTextExtentPoint32A", dc, {!text, count, wide}, size);
+  return allocation::OrOutOfMemory("GetTextExtentPoint32A", FALSE, [&] {
+    const std::u16string wide = DecodeAnsi(text, count);
+    return ExtentBody("GetTextExtentPoint32A", dc, {!text, count, wide}, size);
+  });
 }
 
 BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths) {
@@ -274,15 +295,17 @@ BOOL WINAPI GetCharABCWidthsW(HDC dcHandle, UINT first, UINT last, LPABC widths)
     call.Out(widths ? "invalid range" : "null buffer");
     return call.Result(FALSE);
   }
-  text::Font& font = dc->Current().font->Realized();
-  for (UINT c = first; c <= last; ++c) {
-    const text::Glyph& g = font.GlyphFor(static_cast<char32_t>(c));
-    widths[c - first] = ABC{g.abcA, g.abcB, g.abcC};
-  }
-  if (call.Writes() && first == last)
-    call.Out("abc=(" + std::to_string(widths[0].abcA) + ", " + std::to_string(widths[0].abcB) + ", " +
-             std::to_string(widths[0].abcC) + ")");
-  return call.Result(TRUE);
+  return allocation::OrOutOfMemory(call, FALSE, [&] {
+    text::Font& font = dc->Current().font->Realized();
+    for (UINT c = first; c <= last; ++c) {
+      const text::Glyph& g = font.GlyphFor(static_cast<char32_t>(c));
+      widths[c - first] = ABC{g.abcA, g.abcB, g.abcC};
+    }
+    if (call.Writes() && first == last)
+      call.Out("abc=(" + std::to_string(widths[0].abcA) + ", " + std::to_string(widths[0].abcB) + ", " +
+               std::to_string(widths[0].abcC) + ")");
+    return call.Result(TRUE);
+  });
 }
 
 namespace {
@@ -302,10 +325,12 @@ BOOL TextMetricsBody(const char* name, HDC dcHandle, Metrics* metrics) {
     call.Out("null buffer");
     return call.Result(FALSE);
   }
-  const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
-  text::FillTextMetrics(m, metrics);
-  if (call.Writes()) call.Out(MetricsOut(m));
-  return call.Result(TRUE);
+  return allocation::OrOutOfMemory(call, FALSE, [&] {
+    const text::FontMetrics& m = dc->Current().font->Realized().Metrics();
+    text::FillTextMetrics(m, metrics);
+    if (call.Writes()) call.Out(MetricsOut(m));
+    return call.Result(TRUE);
+  });
 }
 
 }  // namespace
@@ -319,32 +344,42 @@ int WINAPI GetTextFaceW(HDC dcHandle, int count, LPWSTR face) {
   call.Arg(dcHandle).Arg(int64_t{count});
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return call.Result(0);
-  const std::u16string& name = dc->Current().font->Realized().FaceName();
-  if (!face) return call.Result(static_cast<int>(name.size()) + 1);  // the size needed, terminator included
-  if (count <= 0) return call.Result(0);
-  size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-  std::copy_n(name.begin(), n, face);
-  face[n] = 0;
-  if (call.Writes()) call.Out("face=" + trace::Wide(face));
-  return call.Result(static_cast<int>(n) + 1);  // the characters copied, terminator included
+  return allocation::OrOutOfMemory(call, 0, [&] {
+    const std::u16string& name = dc->Current().font->Realized().FaceName();
+    if (!face) return call.Result(static_cast<int>(name.size()) + 1);  // the size needed, terminator included
+    if (count <= 0) return call.Result(0);
+    size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
+    std::copy_n(name.begin(), n, face);
+    face[n] = 0;
+    if (call.Writes()) call.Out("face=" + trace::Wide(face));
+    return call.Result(static_cast<int>(n) + 1);  // the characters copied, terminator included
+  });
 }
 
 int WINAPI AddFontResourceA(LPCSTR fileName) {
-  const std::optional<std::string> name = Utf8FileName(fileName);
-  return AddFontResourceBody("AddFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
+  return allocation::OrOutOfMemory("AddFontResourceA", 0, [&] {
+    const std::optional<std::string> name = Utf8FileName(fileName);
+    return AddFontResourceBody("AddFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
+  });
 }
 
 int WINAPI AddFontResourceW(LPCWSTR fileName) {
-  const std::optional<std::string> name = Utf8FileName(fileName);
-  return AddFontResourceBody("AddFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
+  return allocation::OrOutOfMemory("AddFontResourceW", 0, [&] {
+    const std::optional<std::string> name = Utf8FileName(fileName);
+    return AddFontResourceBody("AddFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
+  });
 }
 
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
-  const std::optional<std::string> name = Utf8FileName(fileName);
-  return RemoveFontResourceBody("RemoveFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
+  return allocation::OrOutOfMemory("RemoveFontResourceA", FALSE, [&] {
+    const std::optional<std::string> name = Utf8FileName(fileName);
+    return RemoveFontResourceBody("RemoveFontResourceA", trace::Ansi(fileName), name ? &*name : nullptr);
+  });
 }
 
 BOOL WINAPI RemoveFontResourceW(LPCWSTR fileName) {
-  const std::optional<std::string> name = Utf8FileName(fileName);
-  return RemoveFontResourceBody("RemoveFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
+  return allocation::OrOutOfMemory("RemoveFontResourceW", FALSE, [&] {
+    const std::optional<std::string> name = Utf8FileName(fileName);
+    return RemoveFontResourceBody("RemoveFontResourceW", trace::Wide(fileName), name ? &*name : nullptr);
+  });
 }

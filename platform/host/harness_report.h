@@ -1,6 +1,7 @@
 // harness_report: what the harness was asked to do and could not do (a capture that was not
-// written, script commands left when the window closed, a trace that was not written). The process
-// entry ends with exit code 3 and one line from Summary() when there is anything here.
+// written, script commands left when the window closed, a trace that was not written, a command
+// that ran out of memory). The process entry ends with exit code 3 and one line from Summary() when
+// there is anything here.
 #pragma once
 
 #include <string>
@@ -9,7 +10,10 @@
 namespace tw::host {
 
 void ReportProblem(std::string what);
-const std::vector<std::string>& Problems();
+// A script command that could not be carried out for lack of memory; allocates nothing.
+void ReportOutOfMemory(int scriptLine) noexcept;
+bool AnyProblem();
+const std::vector<std::string>& Problems();  // those reported with a text
 // One line: the first problem, and how many more there were.
 std::string Summary();
 void ClearProblems();  // tests

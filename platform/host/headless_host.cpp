@@ -43,16 +43,6 @@ bool HeadlessHost::WaitForInput() {
   return false;
 }
 
-// Commands are left over when the program closed its window while the script was being played and
-// something other than waiting remains. A program that ends before it ever waits for input (it
-// could not make its device, say) was never scripted: its ending is its own result.
-void HeadlessHost::Finish() {
-  size_t end = script_.size();
-  while (end > next_ && script_[end - 1].kind == CommandKind::Wait) --end;
-  if (next_ == 0 || next_ >= end) return;
-  const size_t left = end - next_;
-  ReportProblem("the window closed with " + std::to_string(left) + " script command" + (left == 1 ? "" : "s") +
-                " not run, from line " + std::to_string(script_[next_].line));
-}
+void HeadlessHost::Finish() { ReportCommandsLeft(script_, next_); }
 
 }  // namespace tw::host

@@ -227,7 +227,9 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
   return true;
 }
 
-bool PlayCommand(const Command& c) {
+namespace {
+
+bool PlayCommandOrThrow(const Command& c) {
   namespace input = tw::user::input;
   bool window = input::MainWindow() != nullptr;
   RECT r = {c.x, c.y, c.x + c.width, c.y + c.height};
@@ -264,6 +266,30 @@ bool PlayCommand(const Command& c) {
       return window;
   }
   return false;
+}
+
+}  // namespace
+
+bool PlayCommand(const Command& c) {
+  try {
+    return PlayCommandOrThrow(c);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(c.line);
+    return false;
+  }
+}
+
+void ReportCommandsLeft(const std::vector<Command>& script, size_t next) {
+  size_t end = script.size();
+  while (end > next && script[end - 1].kind == CommandKind::Wait) --end;
+  if (next == 0 || next >= end) return;
+  const size_t left = end - next;
+  try {
+    ReportProblem("the window closed with " + std::to_string(left) + " script command" + (left == 1 ? "" : "s") +
+                  " not run, from line " + std::to_string(script[next].line));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(script[next].line);
+  }
 }
 
 namespace {

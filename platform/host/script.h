@@ -33,9 +33,14 @@ bool ParseScript(std::string_view text, std::vector<Command>* out, std::string* 
 bool LoadScript(std::vector<Command>* out, std::string* error);
 
 // Gives the program what a command other than `wait` stands for (through tw::user::input) or
-// writes its capture. True when the program got input; a capture that cannot be written is
-// reported to the harness report (host/harness_report.h).
+// writes its capture. True when the program got input; a capture that cannot be written, or a
+// command that runs out of memory, is reported to the harness report (host/harness_report.h).
 bool PlayCommand(const Command& command);
+
+// When the window has closed: reports to the harness report the commands of `script` from `next` on
+// that were not played, waits at the end aside. A program that ended before it ever waited for input
+// (`next` is 0: it could not make its device, say) was never scripted, and nothing is reported.
+void ReportCommandsLeft(const std::vector<Command>& script, size_t next);
 
 // The virtual key for a script key name (Esc, F1..F12, Space, Enter, A..Z, 0..9); 0 when unknown.
 UINT KeyFromName(std::string_view name);

@@ -77,6 +77,7 @@ bool SdlHost::Start(std::string* error) {
 }
 
 void SdlHost::Finish() {
+  if (started_ && haveScript_) ReportCommandsLeft(script_, next_);
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (started_) SDL_Quit();

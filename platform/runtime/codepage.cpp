@@ -1,4 +1,5 @@
-// codepage: ICU converters, one per code page and thread, opened on first use and kept.
+// codepage: ICU converters, one per code page and thread, opened on first use and kept. ICU running
+// out of memory throws std::bad_alloc, so a conversion never quietly gives less than its text.
 #include "runtime/codepage.h"
 
 #include <unicode/ucnv.h>
@@ -7,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "runtime/settings.h"
@@ -22,6 +24,10 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
+void ThrowIfOutOfMemory(UErrorCode error) {
+  if (error == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+}
+
 // Every byte sequence the code page does not define decodes to one U+FFFD.
 void ReplaceInvalid(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
                     UErrorCode* error) {
@@ -34,11 +40,13 @@ UConverter* Open(int cp) {
   UErrorCode error = U_ZERO_ERROR;
   std::string name = "windows-" + std::to_string(cp);
   UConverter* converter = ucnv_open(name.c_str(), &error);
+  ThrowIfOutOfMemory(error);
   // windows-949 resolves through an ambiguous alias: a warning, not a failure.
   if (U_FAILURE(error) || !converter) {
     error = U_ZERO_ERROR;
     name = "cp" + std::to_string(cp);
     converter = ucnv_open(name.c_str(), &error);
+    ThrowIfOutOfMemory(error);
   }
   if (U_FAILURE(error) || !converter) return nullptr;
   error = U_ZERO_ERROR;
@@ -88,6 +96,7 @@ std::u16string ToUtf16(const char* bytes, int count, int cp) {
     written = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()), bytes,
                             static_cast<int32_t>(length), &error);
   }
+  ThrowIfOutOfMemory(error);
   if (U_FAILURE(error)) return {};
   text.resize(static_cast<size_t>(written));
   return text;
@@ -107,6 +116,7 @@ std::string FromUtf16(std::u16string_view text, int cp) {
   int32_t written = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
                                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
                                     &error);
+  ThrowIfOutOfMemory(error);
   if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) return {};
   bytes.resize(static_cast<size_t>(written));
   return bytes;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
@@ -39,6 +40,11 @@ std::string Quote(std::string_view utf8) {
 
 void Check(bool written) {
   if (!written && !T().writeError) T().writeError = errno ? errno : EIO;
+}
+
+// A line that cannot be formatted for lack of memory is lost, and the trace reports it as not written.
+void LostForMemory() {
+  if (!T().writeError) T().writeError = ENOMEM;
 }
 
 }  // namespace
@@ -142,15 +148,23 @@ Call::~Call() {
   --T().depth;
   T().innermost = outer_;
   if (!writes_ || !T().file) return;
-  std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
-  if (!out_.empty()) line += " " + out_;
-  Line(line);
+  try {
+    std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
+    if (!out_.empty()) line += " " + out_;
+    Line(line);
+  } catch (const std::bad_alloc&) {
+    LostForMemory();
+  }
 }
 
 Call& Call::Arg(std::string_view formatted) {
   if (!writes_) return *this;
-  if (argCount_++) args_ += ", ";
-  args_ += formatted;
+  try {
+    if (argCount_++) args_ += ", ";
+    args_ += formatted;
+  } catch (const std::bad_alloc&) {
+    LostForMemory();
+  }
   return *this;
 }
 
@@ -170,8 +184,12 @@ void Call::SetResult(std::string text) { result_ = std::move(text); }
 
 void Call::Out(std::string_view text) {
   if (!writes_) return;
-  if (!out_.empty()) out_ += " ";
-  out_ += text;
+  try {
+    if (!out_.empty()) out_ += " ";
+    out_ += text;
+  } catch (const std::bad_alloc&) {
+    LostForMemory();
+  }
 }
 
 Callback::Callback() : savedDepth_(T().depth) { T().depth = 0; }

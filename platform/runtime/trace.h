@@ -17,7 +17,8 @@ namespace tw::trace {
 bool Open(const std::string& path);
 bool Enabled();
 // Writes the last line, "exit live-gdi=N live-com=N", and closes the file. Returns false when any
-// line could not be written, the flush and the close included; Problem() then says what failed.
+// line could not be written (or formatted, for lack of memory), the flush and the close included;
+// Problem() then says what failed.
 bool Close();
 std::string Problem();
 

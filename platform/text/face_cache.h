@@ -19,7 +19,7 @@ class FaceCache {
   FaceCache& operator=(const FaceCache&) = delete;
 
   // Null when the file is missing or FreeType rejects it (a failure is not cached: the file may
-  // appear later).
+  // appear later). Throws std::bad_alloc when memory runs out, mapping the file included.
   std::shared_ptr<FaceFile> Open(const std::string& path, int index);
   // The number of faces in the file, 0 when it is not a font. Opens face 0 (cached).
   int FaceCount(const std::string& path);

@@ -7,9 +7,16 @@
 #include FT_FREETYPE_H
 
 #include <memory>
+#include <new>
 #include <string>
 
 namespace tw::text {
+
+// A FreeType result, except that running out of memory throws std::bad_alloc.
+inline FT_Error OrThrowOutOfMemory(FT_Error error) {
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+  return error;
+}
 
 class FaceFile {
  public:

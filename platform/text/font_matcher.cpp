@@ -1,9 +1,12 @@
 #include "text/font_matcher.h"
 
 #include <dirent.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "text/utf.h"
 
@@ -41,19 +44,50 @@ std::vector<std::string> SystemConfFiles() {
   return files;
 }
 
-FcPattern* RequestPattern(const std::string& family, int weight, bool italic, const RenderingSize* size = nullptr) {
-  FcPattern* pattern = FcPatternCreate();
+// fontconfig does not survive memory running out inside a call (it crashes), so each call is made
+// only with this much address space to spare, and throws std::bad_alloc otherwise. Loading the
+// configuration takes under 1 MB here, a match or a sort under 200 KB.
+constexpr size_t kLoadHeadroom = size_t{2} << 20;
+constexpr size_t kMatchHeadroom = size_t{1} << 20;
+
+void RequireHeadroom(size_t bytes) {
+  void* probe = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) throw std::bad_alloc();
+  munmap(probe, bytes);
+}
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+// Throws std::bad_alloc when fontconfig cannot allocate the pattern.
+Pattern RequestPattern(const std::string& family, int weight, bool italic, const RenderingSize* size = nullptr) {
+  RequireHeadroom(kMatchHeadroom);
+  Pattern owned(FcPatternCreate(), FcPatternDestroy);
+  FcPattern* pattern = owned.get();
+  if (!pattern) throw std::bad_alloc();
+  bool ok = true;
   if (size) {
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size->emPixels);
-    FcPatternAddBool(pattern, FC_ANTIALIAS, size->antialiased ? FcTrue : FcFalse);
+    ok = FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size->emPixels) &&
+         FcPatternAddBool(pattern, FC_ANTIALIAS, size->antialiased ? FcTrue : FcFalse);
   }
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  // The language of the system being stood in for, not the user's locale, which fontconfig
-  // would otherwise add.
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  ok = ok && FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())) &&
+       FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(weight, 1, 1000))) &&
+       FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN) &&
+       FcPatternAddBool(pattern, FC_SCALABLE, FcTrue) &&
+       // The language of the system being stood in for, not the user's locale, which fontconfig
+       // would otherwise add.
+       FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  if (!ok) throw std::bad_alloc();
+  return owned;
+}
+
+// The request with the configuration's substitutions and the defaults applied; throws
+// std::bad_alloc when fontconfig cannot allocate them.
+Pattern SubstitutedPattern(FcConfig* config, const std::string& family, int weight, bool italic,
+                           const RenderingSize* size = nullptr) {
+  Pattern pattern = RequestPattern(family, weight, italic, size);
+  if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) throw std::bad_alloc();
+  FcDefaultSubstitute(pattern.get());
   return pattern;
 }
 
@@ -100,34 +134,43 @@ std::optional<FaceChoice> ChoiceFromPattern(FcPattern* pattern) {
 }
 
 FontMatcher::FontMatcher(const std::string& substitutionFile) {
-  config_ = FcConfigCreate();
-  FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kBaseConfig), FcFalse);
-  for (const std::string& file : SystemConfFiles()) {
-    FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(file.c_str()), FcFalse);
+  RequireHeadroom(kLoadHeadroom);
+  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), FcConfigDestroy);
+  if (!config) {
+    problem_ = "the font configuration could not be made";
+    return;
   }
-  FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(substitutionFile.c_str()), FcTrue);
-  FcConfigBuildFonts(config_);
+  auto load = [&](const std::string& file, bool complain) {
+    if (problem_.empty() &&
+        !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), complain ? FcTrue : FcFalse))
+      problem_ = "the font configuration '" + file + "' could not be loaded";
+  };
+  if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kBaseConfig), FcFalse))
+    problem_ = "the base font configuration could not be loaded";
+  for (const std::string& file : SystemConfFiles()) load(file, false);
+  load(substitutionFile, true);
+  if (problem_.empty() && !FcConfigBuildFonts(config.get())) problem_ = "the font list could not be built";
+  if (problem_.empty()) config_ = config.release();
 }
 
-FontMatcher::~FontMatcher() { FcConfigDestroy(config_); }
+FontMatcher::~FontMatcher() {
+  if (config_) FcConfigDestroy(config_);
+}
 
 std::optional<FaceChoice> FontMatcher::MatchFamily(const std::string& family, int weight, bool italic,
                                                    const RenderingSize* size, bool* known) {
-  FcPattern* pattern = RequestPattern(family, weight, italic, size);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  if (!config_) return std::nullopt;
+  Pattern pattern = SubstitutedPattern(config_, family, weight, italic, size);
   FcChar8* first = nullptr;
-  std::string firstFamily = FcPatternGetString(pattern, FC_FAMILY, 0, &first) == FcResultMatch
+  std::string firstFamily = FcPatternGetString(pattern.get(), FC_FAMILY, 0, &first) == FcResultMatch
                                 ? reinterpret_cast<const char*>(first)
                                 : family;
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config_, pattern, &result);
-  FcPatternDestroy(pattern);
+  Pattern match(FcFontMatch(config_, pattern.get(), &result), FcPatternDestroy);
+  if (!match && result != FcResultNoMatch) throw std::bad_alloc();
   if (!match) return std::nullopt;
-  *known = HasFamily(match, family) || HasFamily(match, firstFamily);
-  auto choice = ChoiceFromPattern(match);
-  FcPatternDestroy(match);
-  return choice;
+  *known = HasFamily(match.get(), family) || HasFamily(match.get(), firstFamily);
+  return ChoiceFromPattern(match.get());
 }
 
 std::optional<FaceChoice> FontMatcher::Match(const std::string& family, int weight, bool italic,
@@ -143,20 +186,18 @@ std::optional<FaceChoice> FontMatcher::Match(const std::string& family, int weig
 const std::vector<FaceChoice>& FontMatcher::Fallbacks(bool bold, bool italic) {
   auto key = std::make_pair(bold, italic);
   if (auto it = fallbacks_.find(key); it != fallbacks_.end()) return it->second;
-  std::vector<FaceChoice>& faces = fallbacks_[key];
-  FcPattern* pattern = RequestPattern(kFallbackFamily, bold ? 700 : 400, italic);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  // Trimmed: each face in the list covers something that the faces before it do not.
-  if (FcFontSet* set = FcFontSort(config_, pattern, FcTrue, nullptr, &result)) {
-    for (int i = 0; i < set->nfont; ++i) {
+  std::vector<FaceChoice> faces;
+  if (config_) {
+    Pattern pattern = SubstitutedPattern(config_, kFallbackFamily, bold ? 700 : 400, italic);
+    FcResult result = FcResultNoMatch;
+    // Trimmed: each face in the list covers something that the faces before it do not.
+    FontSet set(FcFontSort(config_, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+    if (!set && result != FcResultNoMatch) throw std::bad_alloc();
+    for (int i = 0; set && i < set->nfont; ++i) {
       if (auto choice = ChoiceFromPattern(set->fonts[i])) faces.push_back(std::move(*choice));
     }
-    FcFontSetDestroy(set);
   }
-  FcPatternDestroy(pattern);
-  return faces;
+  return fallbacks_.emplace(key, std::move(faces)).first->second;
 }
 
 }  // namespace tw::text

@@ -9,6 +9,10 @@
 // A match may name the size and quality it is for, as fontconfig's `pixelsize` (the em in pixels)
 // and `antialias` (false for 1-bit glyphs), so that the substitution file can give a name another
 // face where its own renders badly ("궁서" at small 1-bit sizes).
+//
+// A configuration that cannot be loaded whole (memory runs out, a file does not parse) is not used:
+// the matcher then has no faces and Problem() names what failed. Memory that runs out while matching
+// throws std::bad_alloc.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
@@ -41,13 +45,16 @@ class FontMatcher {
                                   const RenderingSize* size = nullptr);
   // Faces that cover what others lack, best first (cached per style).
   const std::vector<FaceChoice>& Fallbacks(bool bold, bool italic);
+  // Empty when the configuration loaded, else what could not be loaded.
+  const std::string& Problem() const { return problem_; }
 
  private:
   // The best match for a family, and whether it is that family (or its first substitute).
   std::optional<FaceChoice> MatchFamily(const std::string& family, int weight, bool italic, const RenderingSize* size,
                                         bool* known);
 
-  FcConfig* config_ = nullptr;
+  FcConfig* config_ = nullptr;  // null when it could not be loaded
+  std::string problem_;
   std::map<std::pair<bool, bool>, std::vector<FaceChoice>> fallbacks_;
 };
 

@@ -52,11 +52,28 @@ class FontSource::Impl : public FaceProvider, public std::enable_shared_from_thi
  public:
   Impl() : matcher_(TEXTWAYS_FONTS_CONF) {}
 
+  bool Ready(std::string* problem) {
+    if (!matcher_.Problem().empty()) {
+      *problem = "no fonts: " + matcher_.Problem();
+      return false;
+    }
+    std::optional<FaceChoice> choice = matcher_.Match("", 400, false, 0);
+    if (!choice) {
+      *problem = "no fonts: the font mapper finds no face";
+      return false;
+    }
+    if (!Open(*choice)) {
+      *problem = "no fonts: the default face '" + choice->path + "' cannot be opened";
+      return false;
+    }
+    return true;
+  }
+
   std::shared_ptr<Font> Realize(const FontRequest& request) {
     if (auto it = fonts_.find(request); it != fonts_.end()) return it->second;
     std::shared_ptr<Font> font = Make(request);
-    ++fontsRealized_;
     fonts_.emplace(request, font);
+    ++fontsRealized_;
     return font;
   }
 
@@ -150,6 +167,7 @@ FontSource::~FontSource() = default;
 // Fonts still held keep their faces (see RealizedFont).
 void FontSource::Reset() { impl_ = std::make_shared<Impl>(); }
 
+bool FontSource::Ready(std::string* problem) { return impl_->Ready(problem); }
 std::shared_ptr<Font> FontSource::Realize(const FontRequest& request) { return impl_->Realize(request); }
 int FontSource::AddPrivateFont(const std::string& path) { return impl_->AddPrivateFont(path); }
 bool FontSource::RemovePrivateFont(const std::string& path) { return impl_->RemovePrivateFont(path); }

@@ -39,7 +39,12 @@ class FontSource {
   // A fresh engine: no private fonts, no fonts realized, nothing counted.
   void Reset();
 
-  // Never null: a face that cannot be found is substituted, as the platform's mapper does.
+  // Whether the mapper has faces: its configuration loaded and its default face opens. When not,
+  // `problem` says what is missing and every font Realize gives draws nothing.
+  bool Ready(std::string* problem);
+
+  // Never null: a face that cannot be found is substituted, as the platform's mapper does. Throws
+  // std::bad_alloc when memory runs out, leaving the mapper as it was.
   std::shared_ptr<Font> Realize(const FontRequest& request);
 
   // A private font file (AddFontResource): the number of faces added, 0 when the file is missing

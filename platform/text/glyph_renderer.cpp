@@ -1,5 +1,7 @@
 #include "text/glyph_renderer.h"
 
+#include "text/face_file.h"
+
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -69,8 +71,8 @@ int EmboldenStrength(int emPixels, int weight) {
 Glyph RenderGlyph(FT_Face face, unsigned glyphIndex, const GlyphStyle& style, int ascent) {
   Glyph glyph;
   const FT_Int32 target = style.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
-  if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | target) != 0 &&
-      FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) {
+  if (OrThrowOutOfMemory(FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | target)) != 0 &&
+      OrThrowOutOfMemory(FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) != 0) {
     glyph.abcB = 1;
     glyph.abcC = -1;
     return glyph;
@@ -85,7 +87,7 @@ Glyph RenderGlyph(FT_Face face, unsigned glyphIndex, const GlyphStyle& style, in
     }
   }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(slot, style.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
+      OrThrowOutOfMemory(FT_Render_Glyph(slot, style.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) != 0) {
     glyph.abcB = 1;
     glyph.abcC = glyph.advance - 1;
     return glyph;

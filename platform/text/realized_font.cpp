@@ -12,7 +12,7 @@ namespace tw::text {
 
 RealizedFont::SizedFace::SizedFace(std::shared_ptr<FaceFile> file, int emX, int emY, GlyphStyle style)
     : file_(std::move(file)), style_(style) {
-  if (FT_New_Size(file_->Face(), &size_) != 0) size_ = nullptr;
+  if (OrThrowOutOfMemory(FT_New_Size(file_->Face(), &size_)) != 0) size_ = nullptr;
   if (size_) {
     FT_Activate_Size(size_);
     FT_Set_Pixel_Sizes(file_->Face(), static_cast<FT_UInt>(emX), static_cast<FT_UInt>(emY));

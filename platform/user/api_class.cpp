@@ -1,6 +1,7 @@
 // Exported: RegisterClassExW/A, UnregisterClassW/A.
 #include <windows.h>
 
+#include "runtime/allocation.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "user/api_format.h"
@@ -26,21 +27,23 @@ ATOM RegisterBody(const char* name, const WNDCLASSEXW* record, bool unicode, con
     return call.Result(ATOM(0));
   }
   if (tw::user::IsAtom(record->lpszClassName)) return call.Result(ATOM(0));
-  WindowClass cls;
-  cls.name = record->lpszClassName;
-  cls.style = record->style;
-  cls.proc = record->lpfnWndProc;
-  cls.instance = record->hInstance;
-  cls.cursor = record->hCursor;
-  cls.background = record->hbrBackground;
-  cls.unicode = unicode;
-  if (tw::faults::ShouldFail(name)) return call.Result(ATOM(0));
-  WindowClass* added = ClassTable::Instance().Add(std::move(cls));
-  if (!added) {
-    SetLastError(tw::user::kErrorClassExists);
-    return call.Result(ATOM(0));
-  }
-  return call.Result(added->atom);
+  return tw::allocation::OrOutOfMemory(call, ATOM(0), [&] {
+    WindowClass cls;
+    cls.name = record->lpszClassName;
+    cls.style = record->style;
+    cls.proc = record->lpfnWndProc;
+    cls.instance = record->hInstance;
+    cls.cursor = record->hCursor;
+    cls.background = record->hbrBackground;
+    cls.unicode = unicode;
+    if (tw::faults::ShouldFail(name)) return call.Result(ATOM(0));
+    WindowClass* added = ClassTable::Instance().Add(std::move(cls));
+    if (!added) {
+      SetLastError(tw::user::kErrorClassExists);
+      return call.Result(ATOM(0));
+    }
+    return call.Result(added->atom);
+  });
 }
 
 // The body behind UnregisterClassW and UnregisterClassA: `name` is UTF-16 or a class atom.
@@ -69,30 +72,34 @@ ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* record) {
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* record) {
   if (!record) return RegisterBody("RegisterClassExA", nullptr, false, "WNDCLASSEXA*");
-  WNDCLASSEXW wide{};
-  wide.cbSize = record->cbSize == sizeof(WNDCLASSEXA) ? sizeof(WNDCLASSEXW) : 0;
-  wide.style = record->style;
-  wide.lpfnWndProc = record->lpfnWndProc;
-  wide.cbClsExtra = record->cbClsExtra;
-  wide.cbWndExtra = record->cbWndExtra;
-  wide.hInstance = record->hInstance;
-  wide.hIcon = record->hIcon;
-  wide.hCursor = record->hCursor;
-  wide.hbrBackground = record->hbrBackground;
-  wide.hIconSm = record->hIconSm;
-  std::u16string name;
-  wide.lpszClassName = reinterpret_cast<LPCWSTR>(record->lpszClassName);  // null or an atom as it is
-  if (record->lpszClassName && !tw::user::IsAtom(record->lpszClassName)) {
-    name = tw::codepage::ToUtf16(record->lpszClassName, -1);
-    wide.lpszClassName = name.c_str();
-  }
-  return RegisterBody("RegisterClassExA", &wide, false, "WNDCLASSEXA*");
+  return tw::allocation::OrOutOfMemory("RegisterClassExA", ATOM(0), [&] {
+    WNDCLASSEXW wide{};
+    wide.cbSize = record->cbSize == sizeof(WNDCLASSEXA) ? sizeof(WNDCLASSEXW) : 0;
+    wide.style = record->style;
+    wide.lpfnWndProc = record->lpfnWndProc;
+    wide.cbClsExtra = record->cbClsExtra;
+    wide.cbWndExtra = record->cbWndExtra;
+    wide.hInstance = record->hInstance;
+    wide.hIcon = record->hIcon;
+    wide.hCursor = record->hCursor;
+    wide.hbrBackground = record->hbrBackground;
+    wide.hIconSm = record->hIconSm;
+    std::u16string name;
+    wide.lpszClassName = reinterpret_cast<LPCWSTR>(record->lpszClassName);  // null or an atom as it is
+    if (record->lpszClassName && !tw::user::IsAtom(record->lpszClassName)) {
+      name = tw::codepage::ToUtf16(record->lpszClassName, -1);
+      wide.lpszClassName = name.c_str();
+    }
+    return RegisterBody("RegisterClassExA", &wide, false, "WNDCLASSEXA*");
+  });
 }
 
 BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE instance) { return UnregisterBody("UnregisterClassW", name, instance); }
 
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
   if (tw::user::IsAtom(name)) return UnregisterBody("UnregisterClassA", reinterpret_cast<const char16_t*>(name), instance);
-  std::u16string wide = tw::codepage::ToUtf16(name, -1);
-  return UnregisterBody("UnregisterClassA", wide.c_str(), instance);
+  return tw::allocation::OrOutOfMemory("UnregisterClassA", FALSE, [&] {
+    std::u16string wide = tw::codepage::ToUtf16(name, -1);
+    return UnregisterBody("UnregisterClassA", wide.c_str(), instance);
+  });
 }

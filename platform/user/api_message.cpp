@@ -2,6 +2,7 @@
 // sending and the default window procedure.
 #include <windows.h>
 
+#include "runtime/allocation.h"
 #include "user/api_format.h"
 #include "user/def_window_proc.h"
 #include "user/message_names.h"
@@ -81,7 +82,9 @@ LRESULT SendTo(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 LRESULT Default(const char* name, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode) {
   tw::trace::Call call(name);
   TraceMessage(call, hwnd, message, wParam, lParam);
-  return call.Result(tw::user::DefaultProcedure(hwnd, message, wParam, lParam, unicode));
+  return tw::allocation::OrOutOfMemory(call, LRESULT(0), [&] {
+    return call.Result(tw::user::DefaultProcedure(hwnd, message, wParam, lParam, unicode));
+  });
 }
 
 // The character a key makes with no shift state, or 0.

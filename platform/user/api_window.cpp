@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "display/screen.h"
+#include "runtime/allocation.h"
 #include "runtime/codepage.h"
 #include "runtime/faults.h"
 #include "user/api_format.h"
@@ -56,7 +57,7 @@ HWND CreateWindowBody(const char* name, tw::user::CreateArgs args, const char16_
     SetLastError(tw::user::kErrorInvalidWindowHandle);
     return call.Result(static_cast<HWND>(nullptr));
   }
-  return call.Result(Wm().Create(args));
+  return tw::allocation::OrOutOfMemory(call, static_cast<HWND>(nullptr), [&] { return call.Result(Wm().Create(args)); });
 }
 
 Window* Live(HWND hwnd) {
@@ -69,25 +70,29 @@ Window* Live(HWND hwnd) {
 
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  tw::user::CreateArgs args =
-      Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
-  args.title = windowName ? std::u16string(windowName) : std::u16string();
-  return CreateWindowBody("CreateWindowExW", std::move(args), className);
+  return tw::allocation::OrOutOfMemory("CreateWindowExW", static_cast<HWND>(nullptr), [&] {
+    tw::user::CreateArgs args =
+        Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    args.title = windowName ? std::u16string(windowName) : std::u16string();
+    return CreateWindowBody("CreateWindowExW", std::move(args), className);
+  });
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  tw::user::CreateArgs args =
-      Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
-  args.title = windowName ? tw::codepage::ToUtf16(windowName, -1) : std::u16string();
-  args.ansi = true;
-  std::u16string wideClass;
-  const char16_t* name = reinterpret_cast<const char16_t*>(className);
-  if (!tw::user::IsAtom(className)) {
-    wideClass = tw::codepage::ToUtf16(className, -1);
-    name = wideClass.c_str();
-  }
-  return CreateWindowBody("CreateWindowExA", std::move(args), name);
+  return tw::allocation::OrOutOfMemory("CreateWindowExA", static_cast<HWND>(nullptr), [&] {
+    tw::user::CreateArgs args =
+        Args(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    args.title = windowName ? tw::codepage::ToUtf16(windowName, -1) : std::u16string();
+    args.ansi = true;
+    std::u16string wideClass;
+    const char16_t* name = reinterpret_cast<const char16_t*>(className);
+    if (!tw::user::IsAtom(className)) {
+      wideClass = tw::codepage::ToUtf16(className, -1);
+      name = wideClass.c_str();
+    }
+    return CreateWindowBody("CreateWindowExA", std::move(args), name);
+  });
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {

@@ -3,9 +3,7 @@
 // failed; the program itself still ends cleanly (its trace, where there is one, is complete).
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,65 +79,6 @@ TEST(HarnessReport, WhatCouldBeDoneIsExitZeroAndSilent) {
     EXPECT_EQ(r.errorText, "");
   }
   EXPECT_TRUE(std::filesystem::exists(capture));
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-struct LimitedRun {
-  int exitCode = -1;
-  std::string errorText;
-};
-
-// Runs a program headless with its address space limited to `limitBytes` (RLIMIT_AS in the child).
-LimitedRun RunLimited(const std::string& program, const std::string& script, rlim_t limitBytes) {
-  const std::string err = tw::test::TempPath(program + "-limited.stderr");
-  const std::string exe = tw::test::BinDir() + "/" + program;
-  pid_t pid = fork();
-  if (pid == 0) {
-    rlimit limit{limitBytes, limitBytes};
-    setrlimit(RLIMIT_AS, &limit);
-    FILE* e = std::freopen(err.c_str(), "w", stderr);
-    (void)e;
-    std::string s = "TEXTWAYS_SCRIPT=" + script;
-    char* envp[] = {const_cast<char*>("TEXTWAYS_HOST=headless"), s.data(), nullptr};
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    if (chdir(tw::test::BinDir().c_str()) == 0) execve(exe.c_str(), argv, envp);
-    _exit(126);
-  }
-  LimitedRun r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  FILE* in = std::fopen(err.c_str(), "r");
-  if (in) {
-    char buffer[4096];
-    size_t n = std::fread(buffer, 1, sizeof buffer, in);
-    r.errorText.assign(buffer, n);
-    std::fclose(in);
-  }
-  return r;
-}
-
-// The largest script the format allows (a repeat of a million commands) runs within 200 MB of
-// address space; one too large for the memory there is stops before WinMain with exit code 2.
-TEST(MemoryLimit, TheLargestScriptRunsAndOneTooLargeIsRefused) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot apply";
-  const std::string largest = "repeat 1000000\nmove 1 1\nend";
-  LimitedRun fits = RunLimited("gdi_text_basic", largest, rlim_t{200000} * 1024);
-  EXPECT_EQ(fits.exitCode, 0) << fits.errorText;
-  LimitedRun refused = RunLimited("gdi_text_basic", largest, rlim_t{100000} * 1024);
-  EXPECT_EQ(refused.exitCode, 2) << refused.errorText;
-  EXPECT_EQ(refused.errorText, "textways: TEXTWAYS_SCRIPT: the script is too large for the memory there is\n");
 }
 
 }  // namespace

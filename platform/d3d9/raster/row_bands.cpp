@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -44,8 +45,16 @@ constexpr int kMinBandRows = 16;
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
 class Workers {
  public:
+  // As many as the system gives, up to `count`: a thread it cannot make (no memory or address space
+  // for its stack) only leaves more bands to the others and the caller.
   explicit Workers(int count) {
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
+    for (int i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back([this] { Loop(); });
+      } catch (const std::exception&) {
+        break;
+      }
+    }
   }
   ~Workers() {
     {

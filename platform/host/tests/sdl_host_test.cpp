@@ -1,7 +1,8 @@
 // The window host on a real X server (Xvfb, started here; the tests are skipped without it): the
 // program's client area shows on the X screen at the client's position, with the pixels the
 // headless host captures for the same program; under a window manager (openbox), a window the
-// user minimises stays minimised, and restoring it shows those pixels again.
+// user minimises stays minimised, restoring it shows those pixels again, and closing it with script
+// commands left is reported as the headless host reports it.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// Starts `argv` with `environment` added; its output goes nowhere, its stderr to `errorFile` if given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& errorFile = "") {
   pid_t pid = fork();
   if (pid == 0) {
     for (const std::string& e : environment) putenv(strdup(e.c_str()));
@@ -33,7 +38,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     args.push_back(nullptr);
     int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
-    dup2(devnull, 2);
+    int error = errorFile.empty() ? devnull : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(error, 2);
     execv(args[0], args.data());
     _exit(127);
   }
@@ -169,8 +175,12 @@ TEST(SdlHost, MinimisedWindowStaysMinimisedAndRestoringShowsItsPixels) {
   });
   EXPECT_TRUE(managed) << "openbox did not start";
 
-  pid_t program = Spawn({TW_ENTRY_PROBE}, {"DISPLAY=" + name, "TEXTWAYS_HOST=window", "TEXTWAYS_SCRIPT=move 5 5; wait 30000",
-                                           "ASAN_OPTIONS=detect_leaks=0"});
+  // The user closes the window before the script's last command.
+  const std::string errors = (dir / "program.stderr").string();
+  pid_t program = Spawn({TW_ENTRY_PROBE},
+                        {"DISPLAY=" + name, "TEXTWAYS_HOST=window", "TEXTWAYS_SCRIPT=move 5 5; wait 30000; move 6 6",
+                         "ASAN_OPTIONS=detect_leaks=0"},
+                        errors);
   Window window = 0;
   auto onScreen = [&] {  // the window's client area as the X screen shows it
     int x = 0, y = 0;
@@ -200,6 +210,11 @@ TEST(SdlHost, MinimisedWindowStaysMinimisedAndRestoringShowsItsPixels) {
     kill(program, SIGTERM);
   }
   EXPECT_EQ(WaitExit(program), shown ? 3 : -1);
+  if (shown) {
+    std::ifstream in(errors);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "textways: the window closed with 1 script command not run, from line 1\n");
+  }
   XCloseDisplay(display);
   kill(manager, SIGTERM);
   WaitExit(manager);

@@ -1,13 +1,16 @@
 // The mapper: substitutions, unknown names, per-character fallback, caching and private fonts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "text/font_matcher.h"
 #include "text/tests/font_test_support.h"
 
 namespace tw::test {
+using text::FontMatcher;
 namespace {
 
 struct MappingCase {
@@ -43,6 +46,37 @@ TEST(FontMappingTest, FacesMapThroughTheSubstitutionFile) {
 // "궁서" by size and quality: UnGungseo where it renders well, Nanum Myeongjo for 1-bit glyphs
 // below a 28-pixel em (the cells of 20 and 30 pixels the programs ask for are ems of 16 and 25);
 // the other names of that face map the same way.
+// A configuration that does not load whole is not used (fontconfig crashes matching against part of
+// one): the matcher has no faces and names the file; one that loads gives faces.
+TEST(FontMatcherTest, AConfigurationThatDoesNotLoadIsNotUsed) {
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string broken = dir + "/textways-broken-" + std::to_string(getpid()) + ".conf";
+  const std::string minimal = dir + "/textways-minimal-" + std::to_string(getpid()) + ".conf";
+  std::ofstream(broken) << "<?xml version=\"1.0\"?>\n<fontconfig><alias><family>Arial</fam";
+  std::ofstream(minimal) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  const struct {
+    const char* what;
+    std::string file;
+    bool loads;
+  } cases[] = {
+      {"a missing file", dir + "/textways-no-such-file.conf", false},
+      {"a file that does not parse", broken, false},
+      {"a file that loads", minimal, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FontMatcher matcher(c.file);
+    EXPECT_EQ(matcher.Problem().empty(), c.loads) << matcher.Problem();
+    if (!c.loads) {
+      EXPECT_NE(matcher.Problem().find(c.file), std::string::npos) << matcher.Problem();
+    }
+    EXPECT_EQ(matcher.Match("Arial", 400, false, 0).has_value(), c.loads);
+    EXPECT_EQ(matcher.Fallbacks(false, false).empty(), !c.loads);
+  }
+  std::filesystem::remove(broken);
+  std::filesystem::remove(minimal);
+}
+
 TEST(FontMappingTest, GungseoFollowsTheSizeAndQuality) {
   constexpr int kMono = FontRequest::kNonAntialiasedQuality, kAntialiased = 4, kDefault = 0;
   struct Case {
