@@ -13,6 +13,8 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::TestDevice;
@@ -425,3 +427,5 @@ TEST_F(AtlasFontTest, TextureCreationFailingReturnsItsResultBeforeAnyGdiObject) 
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -8,6 +8,8 @@
 
 #include "runtime/clock.h"
 
+namespace tw::test {
+
 namespace {
 
 uint32_t clockNow = 0;
@@ -106,3 +108,5 @@ TEST_F(PacerTest, ElapsedTimeIsCorrectAcrossTheClockWrap) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -8,6 +8,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::CountLines;
@@ -225,3 +227,5 @@ TEST(Frame, BackBufferKeepsItsSizeAndIsScaledToTheResizedClient) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

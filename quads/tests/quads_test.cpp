@@ -13,6 +13,8 @@
 #include "runtime/settings.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::TestDevice;
@@ -309,3 +311,5 @@ TEST_F(LayoutTest, CreateQuadBuffersFillsBothAndStopsAtTheFailingStep) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

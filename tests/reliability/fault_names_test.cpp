@@ -19,6 +19,7 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
 namespace {
 
 #define TW_WIDEN(s) u"" s
@@ -376,3 +377,5 @@ TEST_F(FaultNames, CallsInsideThePlatformDoNotCount) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -16,6 +16,8 @@
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::RunProgram;
@@ -136,3 +138,5 @@ INSTANTIATE_TEST_SUITE_P(AllPrograms, FaultSweep, ::testing::ValuesIn(tw::test::
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+}  // namespace tw::test

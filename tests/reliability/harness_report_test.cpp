@@ -12,6 +12,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::RunProgram;
@@ -82,3 +84,5 @@ TEST(HarnessReport, WhatCouldBeDoneIsExitZeroAndSilent) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -16,6 +16,8 @@
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -120,3 +122,5 @@ TEST(MemoryLimit, TheLargestScriptRunsAndOneTooLargeIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -9,6 +9,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::RunProgram;
@@ -70,3 +72,5 @@ TEST(SettingsInput, ANulByteIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -7,6 +7,8 @@
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 struct Live {
@@ -52,3 +54,5 @@ INSTANTIATE_TEST_SUITE_P(PacedPrograms, Soak, ::testing::ValuesIn(tw::test::Pace
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+}  // namespace tw::test

@@ -6,6 +6,8 @@
 #include "textsurface/tests/fake_texture.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
+
 namespace {
 
 // A surface over plain memory: only bits, width and height matter to the transfer.
@@ -145,3 +147,5 @@ TEST(Transfer, TextureRowsFollowTheLockedPitch) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

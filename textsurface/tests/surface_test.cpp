@@ -8,6 +8,8 @@
 #include "runtime/trace.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
+
 namespace {
 
 const WCHAR* const kText = u"퇴근전 커밋!";
@@ -119,3 +121,5 @@ TEST(SurfaceLifetime, ReleaseLeavesNoGdiObjectsInEveryForm) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -8,6 +8,8 @@
 #include "d3dx9/tests/device_fixture.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::DeviceTest;
@@ -63,3 +65,5 @@ TEST_F(D3dxAnsiTest, FontAnsiFormsTraceAsTheirWideForms) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -1,6 +1,8 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+namespace tw::test {
+
 namespace {
 
 struct ColorCase {
@@ -19,3 +21,5 @@ TEST(D3DXColorTest, ConvertsComponentsToArgbByRounding) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

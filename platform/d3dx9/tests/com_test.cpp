@@ -3,6 +3,8 @@
 #include "d3dx9/tests/device_fixture.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::DeviceTest;
@@ -62,3 +64,5 @@ TEST_F(D3dxComTest, SpriteAndFontCountReferencesAndHoldTheirDevice) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

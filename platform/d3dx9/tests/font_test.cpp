@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::DeviceTest;
@@ -219,3 +221,5 @@ TEST_F(FontTest, OwnBatchDrawsAlikeFromAnyStatesAndPutsThemBack) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

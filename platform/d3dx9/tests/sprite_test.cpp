@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::DeviceTest;
@@ -204,3 +206,5 @@ TEST_F(SpriteTest, CallsOutOfOrderFail) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -13,6 +13,8 @@
 #include "gdi/tests/canvas.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Canvas;
@@ -157,3 +159,5 @@ TEST(GdiAnsi, AnsiTextDrawsAsItsWideForm) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

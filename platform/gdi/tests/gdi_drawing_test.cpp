@@ -8,6 +8,8 @@
 #include "display/screen.h"
 #include "user/input.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Canvas;
@@ -286,3 +288,5 @@ TEST(GdiDrawing, WindowDcDrawsAtTheClientOriginExceptUnderACover) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -12,6 +12,8 @@
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Canvas;
@@ -209,3 +211,5 @@ TEST(GdiObjects, RestoreDcBringsBackAttributesAndSelections) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -8,6 +8,8 @@
 
 #include "canvas.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Canvas;
@@ -266,3 +268,5 @@ TEST(GdiText, DefaultFontAndFaceName) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

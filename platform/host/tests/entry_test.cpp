@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+namespace tw::test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,3 +126,5 @@ TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

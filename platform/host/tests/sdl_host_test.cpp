@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+namespace tw::test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -266,3 +268,5 @@ TEST(SdlHost, ClientAreaOnTheXScreenMatchesTheHeadlessCapture) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tw::test {
+
 namespace {
 
 using tw::codepage::FromUtf16;
@@ -43,3 +45,5 @@ TEST(Utf8, ConvertsAndReplacesLoneSurrogates) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace tw::test {
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -66,3 +68,5 @@ TEST(CounterLog, AFullDiskIsReportedAtClose) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -8,6 +8,8 @@
 
 #include "runtime/codepage.h"
 
+namespace tw::test {
+
 namespace {
 
 std::string Utf8(const WCHAR* text) { return tw::codepage::Utf16ToUtf8(text); }
@@ -141,3 +143,5 @@ TEST(WideStrings, CompareAsUnsignedUnits) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

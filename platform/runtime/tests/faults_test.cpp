@@ -6,6 +6,8 @@
 #include "runtime/platform_reset.h"
 #include "runtime/settings.h"
 
+namespace tw::test {
+
 namespace {
 
 class FaultsTest : public ::testing::Test {
@@ -40,3 +42,5 @@ TEST_F(FaultsTest, TwoEntriesForOneNameBothCount) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tw::test {
+
 namespace {
 
 using tw::settings::LoadFrom;
@@ -81,3 +83,5 @@ TEST(Settings, UnknownNamesAndBadValuesAreErrorsNamingThem) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tw::test {
+
 namespace {
 
 using Breaks = std::vector<size_t>;
@@ -24,3 +26,5 @@ TEST(LineBreak, LatinKoreanAndJapanese) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

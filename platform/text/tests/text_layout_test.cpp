@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tw::test {
+
 namespace {
 
 using tw::text::LayoutConventions;
@@ -216,3 +218,5 @@ TEST(TextLayout, ClippingHidesLinesOutsideTheRectangle) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -12,6 +12,8 @@
 #include "runtime/trace.h"
 #include "user/tests/test_window.h"
 
+namespace tw::test {
+
 namespace tw::user {
 namespace {
 
@@ -87,3 +89,5 @@ TEST(UserAnsi, ClassAndWindowAnsiFormsTraceAndDoAsTheirWideForms) {
 
 }  // namespace
 }  // namespace tw::user
+
+}  // namespace tw::test

@@ -7,6 +7,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -94,3 +96,5 @@ TEST(DibTextSpriteTest, MissingSpriteOrTextureLeavesTheClearedFrame) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

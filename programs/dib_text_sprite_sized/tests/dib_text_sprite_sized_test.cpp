@@ -5,6 +5,8 @@
 #include "tests/support/program_run.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -50,3 +52,5 @@ TEST(DibTextSpriteSizedTest, MeasuredExtentIsBlackWithTextAndTheRestMagenta) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

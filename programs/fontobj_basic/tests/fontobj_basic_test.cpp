@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -99,3 +101,5 @@ TEST(FontobjBasicFailureTest, FailedFontCreationEndsWithoutShowingTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

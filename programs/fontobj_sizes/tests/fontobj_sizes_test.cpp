@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 // The second argument of the first D3DXCreateFontA line: the height asked for.
@@ -84,3 +86,5 @@ TEST(FontobjSizesTest, FailedFontCreationEndsWithoutShowingTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

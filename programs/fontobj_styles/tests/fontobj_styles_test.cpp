@@ -8,6 +8,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -161,3 +163,5 @@ TEST(FontobjStylesTest, LineOfAFailedFontObjectIsLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -9,6 +9,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -117,3 +119,5 @@ TEST(GdiTextBackbuffer, FrameFollowsTheNewClientSize) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

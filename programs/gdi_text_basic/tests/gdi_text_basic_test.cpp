@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -77,3 +79,5 @@ TEST(GdiTextBasic, WithoutADeviceTheWindowIsNeverShown) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -9,6 +9,8 @@
 #include "tests/support/program_run.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -85,3 +87,5 @@ TEST(GdiTextColorkey, SquareIsTheConvertedSurfacePixelForPixel) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -6,6 +6,8 @@
 
 #include "tests/support/program_run.h"
 
+namespace tw::test {
+
 namespace {
 
 using tw::test::Image;
@@ -83,3 +85,5 @@ TEST(GdiTextFont, EscClosesTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

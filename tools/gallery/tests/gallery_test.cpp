@@ -18,6 +18,8 @@
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/trace_stats.h"
 
+namespace tw::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

@@ -11,6 +11,8 @@
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/trace_stats.h"
 
+namespace tw::test {
+
 namespace {
 
 TEST(GalleryCounterLog, SettledFramesGiveTheMedianTheQuartilesAndTheMeanCounters) {
@@ -146,3 +148,5 @@ TEST(ProgramCounters, ALogThatCannotBeWrittenEndsTheRunWithExitThree) {
 }
 
 }  // namespace
+
+}  // namespace tw::test

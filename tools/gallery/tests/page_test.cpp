@@ -18,6 +18,8 @@
 #include "tests/support/program_run.h"
 #include "tools/gallery/inked_bounds.h"
 
+namespace tw::test {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -381,3 +383,5 @@ TEST(InkedBounds, FindsEverythingThatIsNotFlatFill) {
 }
 
 }  // namespace
+
+}  // namespace tw::test
