@@ -9,6 +9,7 @@
 #endif
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 
@@ -51,6 +52,33 @@ void InverseW(const Primitive& prim, const Fragments& f, double* inv) {
   for (int k = 0; k < f.n; ++k, w += prim.rhw.dx) inv[k] = w != 0 ? 1.0 / w : 0.0;
 }
 
+#if defined(TW_RASTER_X86)
+// n (a multiple of 8) pixels' channels a, r, g, b stepped from value by step, 16 fraction bits,
+// every value within 32 bits: eight pixels a channel at a time, the SSE2 loop's words.
+__attribute__((target("avx2"))) void ChannelsAvx2(const int64_t* value, const int64_t* step, int n, uint32_t* out) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_set1_epi32(255);
+  // 32-bit lanes wrap as the SSE2 loop's do; every value used fits.
+  __m256i v[4], d[4];
+  for (int c = 0; c < 4; ++c) {
+    v[c] = _mm256_add_epi32(_mm256_set1_epi32(int(value[c])), _mm256_mullo_epi32(_mm256_set1_epi32(int(step[c])), lane));
+    d[c] = _mm256_set1_epi32(int(uint32_t(uint64_t(step[c]) * 8)));
+  }
+  __m256i a = v[0], r = v[1], g = v[2], b = v[3];
+  const __m256i da = d[0], dr = d[1], dg = d[2], db = d[3];
+  for (int k = 0; k < n; k += 8) {
+    const __m256i ca = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(a, 16), zero), top);
+    const __m256i cr = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(r, 16), zero), top);
+    const __m256i cg = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(g, 16), zero), top);
+    const __m256i cb = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(b, 16), zero), top);
+    const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ca, 24), _mm256_slli_epi32(cr, 16)),
+                                         _mm256_or_si256(_mm256_slli_epi32(cg, 8), cb));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), word);
+    a = _mm256_add_epi32(a, da), r = _mm256_add_epi32(r, dr), g = _mm256_add_epi32(g, dg), b = _mm256_add_epi32(b, db);
+  }
+}
+#endif
+
 void Channels(const Plane* planes, const Primitive&, const Fragments& f, const double* inv, uint32_t* out) {
   double start[4];
   for (int c = 0; c < 4; ++c) start[c] = planes[c].At(f.x0, f.y);
@@ -76,9 +104,17 @@ void Channels(const Plane* planes, const Primitive&, const Fragments& f, const d
   }
 #if defined(__SSE2__)
   if (small) {  // every value fits 32 bits: the four channels side by side, b g r a in lanes 0..3
+    int k = 0;
+#if defined(TW_RASTER_X86)
+    if (HasAvx2()) {
+      k = f.n & ~7;
+      ChannelsAvx2(value, step, k, out);
+      for (int c = 0; c < 4; ++c) value[c] += step[c] * k;
+    }
+#endif
     __m128i v = _mm_set_epi32(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
     const __m128i d = _mm_set_epi32(int(step[0]), int(step[1]), int(step[2]), int(step[3]));
-    for (int k = 0; k < f.n; ++k, v = _mm_add_epi32(v, d)) {
+    for (; k < f.n; ++k, v = _mm_add_epi32(v, d)) {
       __m128i c = _mm_srai_epi32(v, 16);
       c = _mm_packs_epi32(c, c);   // to 16 bits, saturating
       c = _mm_packus_epi16(c, c);  // to 0..255
