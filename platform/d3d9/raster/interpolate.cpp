@@ -79,6 +79,20 @@ __attribute__((target("avx2"))) void ChannelsAvx2(const int64_t* value, const in
 }
 #endif
 
+// The SSE2 loop's depths of pixels k < n (a multiple of 4), four at a time: the same steps from
+// z. Returns n.
+__attribute__((target("avx2"))) int DepthAvx2(double z, double dz, double scale, int n, uint32_t* out) {
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), s = _mm256_set1_pd(scale), half = _mm256_set1_pd(0.5);
+  const __m256d start = _mm256_set1_pd(z), step = _mm256_set1_pd(dz), four = _mm256_set1_pd(4);
+  __m256d index = _mm256_setr_pd(0, 1, 2, 3);
+  for (int k = 0; k < n; k += 4, index = _mm256_add_pd(index, four)) {
+    __m256d d = _mm256_add_pd(start, _mm256_mul_pd(step, index));
+    d = _mm256_min_pd(_mm256_max_pd(d, zero), one);  // NaN: max gives 0, as the scalar form
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d, s), half)));
+  }
+  return n;
+}
+
 void Channels(const Plane* planes, const Primitive&, const Fragments& f, const double* inv, uint32_t* out) {
   double start[4];
   for (int c = 0; c < 4; ++c) start[c] = planes[c].At(f.x0, f.y);
@@ -182,12 +196,18 @@ void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
     return;
   }
   int k = 0;
+#if defined(TW_RASTER_X86)
+  if (scale < 2147483647.0 && HasAvx2()) {
+    k = DepthAvx2(z, prim.z.dx, scale, f.n & ~3, f.depth);
+  }
+#endif
 #if defined(__SSE2__)
   if (scale < 2147483647.0) {  // every result fits a signed 32-bit lane: two at a time, the same steps
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), s = _mm_set1_pd(scale), half = _mm_set1_pd(0.5);
     const __m128d start = _mm_set1_pd(z), step = _mm_set1_pd(prim.z.dx);
     __m128d index = _mm_set_pd(1, 0);
     const __m128d two = _mm_set1_pd(2);
+    index = _mm_add_pd(index, _mm_set1_pd(k));
     for (; k + 2 <= f.n; k += 2, index = _mm_add_pd(index, two)) {
       __m128d d = _mm_add_pd(start, _mm_mul_pd(step, index));
       d = _mm_min_pd(_mm_max_pd(d, zero), one);  // NaN: max gives 0, as the scalar form

@@ -186,6 +186,27 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   Fragments f;
   f.y = y;
+  constexpr int kRowDepths = 4096;
+  if (p.depthTest && p.depthWrite && x1 - x0 <= kRowDepths) {
+    // Each run's depths computed once: tested, kept, and written when the whole row passes.
+    uint32_t depths[kRowDepths];
+    for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      std::fill(f.live, f.live + f.n, uint8_t(1));
+      InterpolateDepth(prim, f, p.depthScale);
+      p.depthTest(p.depth, f);
+      if (std::find(f.live, f.live + f.n, uint8_t(0)) != f.live + f.n) return GeneralSpan(p, prim, y, x0, x1);
+      std::copy(f.depth, f.depth + f.n, depths + (x - x0));
+    }
+    for (int x = x0; x < x1; x += kChunk) {
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      std::copy(depths + (x - x0), depths + (x - x0) + f.n, f.depth);
+      p.depthWrite(p.depth, f);
+    }
+    return prim.colorSpan(p, prim, y, x0, x1);
+  }
   if (p.depthTest) {
     for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
       f.x0 = x;
