@@ -56,10 +56,18 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LerpChannels(__m25
   return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// LerpTexels of eight texel pairs, the weights f (0..256) one a 32-bit lane.
-__attribute__((target("avx2"), always_inline)) inline __m256i LerpTexels8(__m256i a, __m256i b, __m256i f) {
+// Eight pixels' weights (0..256, one a 32-bit lane) as the channels of LerpTexels8 take them.
+struct Weights8 {
+  __m256i lo, hi;
+};
+__attribute__((target("avx2"), always_inline)) inline Weights8 SpreadWeights(__m256i f) {
   const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-  const __m256i fLo = _mm256_unpacklo_epi32(f2, f2), fHi = _mm256_unpackhi_epi32(f2, f2);  // per channel
+  return {_mm256_unpacklo_epi32(f2, f2), _mm256_unpackhi_epi32(f2, f2)};
+}
+
+// LerpTexels of eight texel pairs.
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpTexels8(__m256i a, __m256i b, Weights8 w) {
+  const __m256i fLo = w.lo, fHi = w.hi;
   const __m256i zero = _mm256_setzero_si256();
   const __m256i lo = LerpChannels(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLo);
   const __m256i hi = LerpChannels(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHi);
@@ -107,6 +115,7 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
     }
     const __m256i x0 = _mm256_setr_m128i(iu[0], iu[1]), y0 = _mm256_setr_m128i(iv[0], iv[1]);
     const __m256i wu = _mm256_setr_m128i(fu[0], fu[1]), wv = _mm256_setr_m128i(fv[0], fv[1]);
+    const Weights8 su8 = SpreadWeights(wu);
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(m - k), lane);  // lanes past m read texel 0
     __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one), xa = x0, ya = y0;
     if (clampU) {
@@ -121,12 +130,10 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
       const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(zero, ya), _mm256_cmpgt_epi32(y1, lastV));
       if (!_mm256_testz_si256(out, live)) return false;
     }
-    if (t.width >= 8) {
-      // Every live pixel's texels in the same two texel rows, within eight texels of each other
+    if (t.width >= 8 && k + 8 <= m) {
+      // Every pixel's texels in the same two texel rows, within eight texels of each other
       // (magnified or near it): those eight texels of each row loaded once and permuted.
-      alignas(32) int lanes[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), xa);
-      const int first = std::min(lanes[0], lanes[std::min(7, m - k - 1)]);
+      const int first = std::min(_mm256_cvtsi256_si32(xa), _mm256_extract_epi32(xa, 7));
       const int base = std::min(first, t.width - 8), top = _mm256_cvtsi256_si32(ya), bottom = _mm256_cvtsi256_si32(y1);
       const __m256i dx0 = _mm256_sub_epi32(xa, _mm256_set1_epi32(base)), dx1 = _mm256_sub_epi32(x1, _mm256_set1_epi32(base));
       const __m256i seven = _mm256_set1_epi32(7);
@@ -141,7 +148,7 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
         const __m256i c10 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r0, dx1), ors);
         const __m256i c01 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r1, dx0), ors);
         const __m256i c11 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r1, dx1), ors);
-        const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, wu), LerpTexels8(c01, c11, wu), wv);
+        const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, su8), LerpTexels8(c01, c11, su8), SpreadWeights(wv));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), filtered);
         continue;
       }
@@ -153,7 +160,7 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
     const __m256i c10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), ors);
     const __m256i c01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, xa), 4), ors);
     const __m256i c11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), ors);
-    const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, wu), LerpTexels8(c01, c11, wu), wv);
+    const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, su8), LerpTexels8(c01, c11, su8), SpreadWeights(wv));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), filtered);
   }
   return true;
