@@ -2,8 +2,10 @@
 #include "d3d9/raster/depth.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "d3d9/raster/alpha_test.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -34,6 +36,64 @@ typename Layout<D>::Word* Row(const DepthBuffer& b, int y, int x) {
   return reinterpret_cast<typename Layout<D>::Word*>(static_cast<uint8_t*>(b.data) + size_t(y) * b.pitchBytes) + x;
 }
 
+#if defined(TW_RASTER_X86)
+// Eight incoming depths against eight stored ones (both below 2^32, compared unsigned): all ones
+// in the lanes that pass.
+template <CompareFunc F>
+__attribute__((target("avx2"), always_inline)) inline __m256i PassLanes(__m256i in, __m256i stored) {
+  const __m256i bias = _mm256_set1_epi32(int(0x80000000u));
+  const __m256i a = _mm256_xor_si256(in, bias), b = _mm256_xor_si256(stored, bias), ones = _mm256_set1_epi32(-1);
+  if constexpr (F == CompareFunc::Less) return _mm256_cmpgt_epi32(b, a);
+  else if constexpr (F == CompareFunc::Equal) return _mm256_cmpeq_epi32(a, b);
+  else if constexpr (F == CompareFunc::LessEqual) return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), ones);
+  else if constexpr (F == CompareFunc::Greater) return _mm256_cmpgt_epi32(a, b);
+  else if constexpr (F == CompareFunc::NotEqual) return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), ones);
+  else if constexpr (F == CompareFunc::GreaterEqual) return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), ones);
+  else return _mm256_setzero_si256();  // Never
+}
+
+// Test over 32-bit depth words, eight at a time where all eight pass (the rest one by one).
+template <DepthFormat D, CompareFunc F>
+__attribute__((target("avx2"))) void TestAvx2(const DepthBuffer& b, Fragments& f) {
+  const auto* row = Row<D>(b, f.y, f.x0);
+  int k = 0;
+  for (; k + 8 <= f.n; k += 8) {
+    __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+    if constexpr (D == DepthFormat::D24S8) stored = _mm256_srli_epi32(stored, 8);
+    const __m256i pass = PassLanes<F>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.depth + k)), stored);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(pass)) == 0xFF) continue;
+    for (int j = k; j < k + 8; ++j)
+      if (!Passes<F>(f.depth[j], Layout<D>::Get(row[j]))) f.live[j] = 0;
+  }
+  for (; k < f.n; ++k)
+    if (!Passes<F>(f.depth[k], Layout<D>::Get(row[k]))) f.live[k] = 0;
+}
+
+// Write over 32-bit depth words, eight at a time where all eight are live.
+template <DepthFormat D>
+__attribute__((target("avx2"))) void WriteAvx2(const DepthBuffer& b, const Fragments& f) {
+  auto* row = Row<D>(b, f.y, f.x0);
+  int k = 0;
+  for (; k + 8 <= f.n; k += 8) {
+    uint64_t live;
+    std::memcpy(&live, f.live + k, 8);
+    if (live == 0x0101010101010101u) {
+      __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.depth + k));
+      if constexpr (D == DepthFormat::D24S8) {
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+        z = _mm256_or_si256(_mm256_slli_epi32(z, 8), _mm256_and_si256(old, _mm256_set1_epi32(0xFF)));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), z);
+      continue;
+    }
+    for (int j = k; j < k + 8; ++j)
+      if (f.live[j]) row[j] = Layout<D>::Put(row[j], f.depth[j]);
+  }
+  for (; k < f.n; ++k)
+    if (f.live[k]) row[k] = Layout<D>::Put(row[k], f.depth[k]);
+}
+#endif
+
 template <DepthFormat D, CompareFunc F>
 void Test(const DepthBuffer& b, Fragments& f) {
   const auto* row = Row<D>(b, f.y, f.x0);
@@ -48,16 +108,34 @@ void Write(const DepthBuffer& b, const Fragments& f) {
     if (f.live[k]) row[k] = Layout<D>::Put(row[k], f.depth[k]);
 }
 
+// The widest Test and Write this processor runs for the format.
+template <DepthFormat D, CompareFunc F>
+DepthTestFn TestFn() {
+#if defined(TW_RASTER_X86)
+  if constexpr (D != DepthFormat::D16)
+    if (HasAvx2()) return &TestAvx2<D, F>;
+#endif
+  return &Test<D, F>;
+}
+template <DepthFormat D>
+DepthWriteFn WriteFn() {
+#if defined(TW_RASTER_X86)
+  if constexpr (D != DepthFormat::D16)
+    if (HasAvx2()) return &WriteAvx2<D>;
+#endif
+  return &Write<D>;
+}
+
 template <DepthFormat D>
 DepthTestFn ChooseTest(CompareFunc func) {
   switch (func) {
-    case CompareFunc::Never: return &Test<D, CompareFunc::Never>;
-    case CompareFunc::Less: return &Test<D, CompareFunc::Less>;
-    case CompareFunc::Equal: return &Test<D, CompareFunc::Equal>;
-    case CompareFunc::LessEqual: return &Test<D, CompareFunc::LessEqual>;
-    case CompareFunc::Greater: return &Test<D, CompareFunc::Greater>;
-    case CompareFunc::NotEqual: return &Test<D, CompareFunc::NotEqual>;
-    case CompareFunc::GreaterEqual: return &Test<D, CompareFunc::GreaterEqual>;
+    case CompareFunc::Never: return TestFn<D, CompareFunc::Never>();
+    case CompareFunc::Less: return TestFn<D, CompareFunc::Less>();
+    case CompareFunc::Equal: return TestFn<D, CompareFunc::Equal>();
+    case CompareFunc::LessEqual: return TestFn<D, CompareFunc::LessEqual>();
+    case CompareFunc::Greater: return TestFn<D, CompareFunc::Greater>();
+    case CompareFunc::NotEqual: return TestFn<D, CompareFunc::NotEqual>();
+    case CompareFunc::GreaterEqual: return TestFn<D, CompareFunc::GreaterEqual>();
     default: return nullptr;  // Always: no test
   }
 }
@@ -91,9 +169,9 @@ DepthTestFn ChooseDepthTest(DepthFormat format, CompareFunc func) {
 
 DepthWriteFn ChooseDepthWrite(DepthFormat format) {
   switch (Canonical(format)) {
-    case DepthFormat::D16: return &Write<DepthFormat::D16>;
-    case DepthFormat::D32: return &Write<DepthFormat::D32>;
-    default: return &Write<DepthFormat::D24S8>;
+    case DepthFormat::D16: return WriteFn<DepthFormat::D16>();
+    case DepthFormat::D32: return WriteFn<DepthFormat::D32>();
+    default: return WriteFn<DepthFormat::D24S8>();
   }
 }
 

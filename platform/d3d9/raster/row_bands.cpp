@@ -20,14 +20,14 @@ constexpr int64_t kPixelCost[kPlanCount] = {
     1,   // ConstantFill
     5,   // ConstantBlend
     20,  // ConstantMerge
-    15,  // Diffuse
+    8,   // Diffuse
     1,   // Textured
     4,   // TexturedModulate
     5,   // TexturedBlend
     6,   // TexturedModulateBlend
-    40,  // DepthTested
+    18,  // DepthTested
 };
-constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 70;  // textured plans, not one to one
+constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 35;  // textured plans, not one to one
 
 int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
   const int64_t cost = kPixelCost[int(prim.plan)];

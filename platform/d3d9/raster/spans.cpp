@@ -12,6 +12,7 @@
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/pixel_blocks.h"
 #include "d3d9/raster/sampler.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -48,6 +49,124 @@ __attribute__((always_inline)) inline bool TexelIndices(double c, double d, doub
   return true;
 }
 
+#if defined(TW_RASTER_X86)
+// (x * (256 - w) + y * w + 128) >> 8 per 16-bit channel (x, y <= 255, w <= 256: at most 65408).
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpChannels(__m256i x, __m256i y, __m256i w) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(y, w));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Eight pixels' weights (0..256, one a 32-bit lane) as the channels of LerpTexels8 take them.
+struct Weights8 {
+  __m256i lo, hi;
+};
+__attribute__((target("avx2"), always_inline)) inline Weights8 SpreadWeights(__m256i f) {
+  const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+  return {_mm256_unpacklo_epi32(f2, f2), _mm256_unpackhi_epi32(f2, f2)};
+}
+
+// LerpTexels of eight texel pairs.
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpTexels8(__m256i a, __m256i b, Weights8 w) {
+  const __m256i fLo = w.lo, fHi = w.hi;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = LerpChannels(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLo);
+  const __m256i hi = LerpChannels(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHi);
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Four pixels' linear texel coordinates along one axis, LinearTexelCoordinate(c + d * k, size)
+// for the lanes' k: their floors and their weights round((t - floor) * 256).
+__attribute__((target("avx2"), always_inline)) inline void LinearAxis4(__m256d c, __m256d d, __m256d k, __m256d size,
+                                                                         __m128i* index, __m128i* weight) {
+  const __m256d kMax = _mm256_set1_pd(1 << 28), kMin = _mm256_set1_pd(-(1 << 28));
+  __m256d t = _mm256_sub_pd(_mm256_mul_pd(_mm256_add_pd(c, _mm256_mul_pd(d, k)), size), _mm256_set1_pd(0.5));
+  t = _mm256_blendv_pd(kMin, t, _mm256_cmp_pd(t, kMin, _CMP_GT_OQ));  // NaN too
+  t = _mm256_min_pd(t, kMax);
+  const __m256d whole = _mm256_floor_pd(t);
+  *index = _mm256_cvttpd_epi32(whole);
+  *weight = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, whole), _mm256_set1_pd(256.0)), _mm256_set1_pd(0.5)));
+}
+
+// The bilinear filter of m <= kChunk pixels at (u + du * k, v + dv * k) over a level of 32-bit
+// texels, eight at a time, with the general plan's coordinates, weights and rounding; `orBits`
+// ORed into every texel read. Under clamped addressing the edge texels are held; otherwise false
+// (out undefined) when some pixel's four texels are not all inside the level.
+__attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double u, double du, double v, double dv, int m,
+                                                   bool clampU, bool clampV, uint32_t orBits, uint32_t* out) {
+  const int* texels = reinterpret_cast<const int*>(t.texels);
+  const __m256i pitch = _mm256_set1_epi32(t.pitchBytes / 4), lastU = _mm256_set1_epi32(t.width - 1),
+                lastV = _mm256_set1_epi32(t.height - 1), zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+  const __m256i ors = _mm256_set1_epi32(int(orBits));
+  const __m256d cu = _mm256_set1_pd(u), cv = _mm256_set1_pd(v), su = _mm256_set1_pd(du), sv = _mm256_set1_pd(dv);
+  const __m256d w = _mm256_set1_pd(t.width), h = _mm256_set1_pd(t.height);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i rowIndex, rowWeight;
+  LinearAxis4(cv, sv, _mm256_setzero_pd(), h, &rowIndex, &rowWeight);
+  for (int k = 0; k < m; k += 8) {
+    const __m256d k0 = _mm256_setr_pd(k, k + 1, k + 2, k + 3), k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
+    __m128i iu[2], iv[2], fu[2], fv[2];
+    LinearAxis4(cu, su, k0, w, &iu[0], &fu[0]);
+    LinearAxis4(cu, su, k1, w, &iu[1], &fu[1]);
+    if (dv == 0) {  // c + 0 * k is c: every lane's as the first
+      iv[0] = iv[1] = rowIndex, fv[0] = fv[1] = rowWeight;
+    } else {
+      LinearAxis4(cv, sv, k0, h, &iv[0], &fv[0]);
+      LinearAxis4(cv, sv, k1, h, &iv[1], &fv[1]);
+    }
+    const __m256i x0 = _mm256_setr_m128i(iu[0], iu[1]), y0 = _mm256_setr_m128i(iv[0], iv[1]);
+    const __m256i wu = _mm256_setr_m128i(fu[0], fu[1]), wv = _mm256_setr_m128i(fv[0], fv[1]);
+    const Weights8 su8 = SpreadWeights(wu);
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(m - k), lane);  // lanes past m read texel 0
+    __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one), xa = x0, ya = y0;
+    if (clampU) {
+      xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), lastU), x1 = _mm256_min_epi32(_mm256_max_epi32(x1, zero), lastU);
+    } else {  // 0 <= x0 and x0 + 1 <= width - 1
+      const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(zero, xa), _mm256_cmpgt_epi32(x1, lastU));
+      if (!_mm256_testz_si256(out, live)) return false;
+    }
+    if (clampV) {
+      ya = _mm256_min_epi32(_mm256_max_epi32(ya, zero), lastV), y1 = _mm256_min_epi32(_mm256_max_epi32(y1, zero), lastV);
+    } else {
+      const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(zero, ya), _mm256_cmpgt_epi32(y1, lastV));
+      if (!_mm256_testz_si256(out, live)) return false;
+    }
+    if (t.width >= 8 && k + 8 <= m) {
+      // Every pixel's texels in the same two texel rows, within eight texels of each other
+      // (magnified or near it): those eight texels of each row loaded once and permuted.
+      const int first = std::min(_mm256_cvtsi256_si32(xa), _mm256_extract_epi32(xa, 7));
+      const int base = std::min(first, t.width - 8), top = _mm256_cvtsi256_si32(ya), bottom = _mm256_cvtsi256_si32(y1);
+      const __m256i dx0 = _mm256_sub_epi32(xa, _mm256_set1_epi32(base)), dx1 = _mm256_sub_epi32(x1, _mm256_set1_epi32(base));
+      const __m256i seven = _mm256_set1_epi32(7);
+      const __m256i near = _mm256_and_si256(
+          _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(dx0, seven), seven), _mm256_cmpeq_epi32(_mm256_max_epu32(dx1, seven), seven)),
+          _mm256_and_si256(_mm256_cmpeq_epi32(ya, _mm256_set1_epi32(top)), _mm256_cmpeq_epi32(y1, _mm256_set1_epi32(bottom))));
+      if (_mm256_testc_si256(near, live)) {  // every live lane near
+        const int pitchWords = t.pitchBytes / 4;
+        const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + size_t(top) * pitchWords + base));
+        const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + size_t(bottom) * pitchWords + base));
+        const __m256i c00 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r0, dx0), ors);
+        const __m256i c10 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r0, dx1), ors);
+        const __m256i c01 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r1, dx0), ors);
+        const __m256i c11 = _mm256_or_si256(_mm256_permutevar8x32_epi32(r1, dx1), ors);
+        const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, su8), LerpTexels8(c01, c11, su8), SpreadWeights(wv));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), filtered);
+        continue;
+      }
+    }
+    const __m256i row0 = _mm256_and_si256(_mm256_mullo_epi32(ya, pitch), live);
+    const __m256i row1 = _mm256_and_si256(_mm256_mullo_epi32(y1, pitch), live);
+    xa = _mm256_and_si256(xa, live), x1 = _mm256_and_si256(x1, live);
+    const __m256i c00 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, xa), 4), ors);
+    const __m256i c10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), ors);
+    const __m256i c01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, xa), 4), ors);
+    const __m256i c11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), ors);
+    const __m256i filtered = LerpTexels8(LerpTexels8(c00, c10, su8), LerpTexels8(c01, c11, su8), SpreadWeights(wv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), filtered);
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
@@ -74,6 +193,27 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   Fragments f;
   f.y = y;
+  constexpr int kRowDepths = 4096;
+  if (p.depthTest && p.depthWrite && x1 - x0 <= kRowDepths) {
+    // Each run's depths computed once: tested, kept, and written when the whole row passes.
+    uint32_t depths[kRowDepths];
+    for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      std::fill(f.live, f.live + f.n, uint8_t(1));
+      InterpolateDepth(prim, f, p.depthScale);
+      p.depthTest(p.depth, f);
+      if (std::find(f.live, f.live + f.n, uint8_t(0)) != f.live + f.n) return GeneralSpan(p, prim, y, x0, x1);
+      std::copy(f.depth, f.depth + f.n, depths + (x - x0));
+    }
+    for (int x = x0; x < x1; x += kChunk) {
+      f.x0 = x;
+      f.n = std::min(kChunk, x1 - x);
+      std::copy(depths + (x - x0), depths + (x - x0) + f.n, f.depth);
+      p.depthWrite(p.depth, f);
+    }
+    return prim.colorSpan(p, prim, y, x0, x1);
+  }
   if (p.depthTest) {
     for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
       f.x0 = x;
@@ -192,11 +332,27 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     // general plan's.
     const bool clampU = p.state.samplers[0].addressU == TextureAddress::Clamp;
     const bool clampV = p.state.samplers[0].addressV == TextureAddress::Clamp;
+#if defined(TW_RASTER_X86)
+    // 32-bit texels whose every index fits a gather's 32-bit offset: eight pixels at a time.
+    const bool wide = HasAvx2() && p.texelRows32 && t.pitchBytes % 4 == 0 &&
+                      int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
+    const uint32_t orBits = t.format == TexelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+#endif
     for (int y = top; y < bottom; ++y) {
       uint32_t* out = TargetRow(p, y);
       for (int x = x0; x < x1; x += kChunk) {
         const int m = std::min(kChunk, x1 - x);
         const double u = prim.u.At(x, y), v = prim.v.At(x, y);
+#if defined(TW_RASTER_X86)
+        if (wide) {
+          uint32_t filtered[kChunk];
+          if (FilterRunAvx2(t, u, prim.u.dx, v, prim.v.dx, m, clampU, clampV, orBits, filtered))
+            written += row(filtered, out + x, m, shade);
+          else
+            GeneralSpan(p, prim, y, x, x + m);
+          continue;
+        }
+#endif
         int ix[2][kChunk], iy[2][kChunk];
         uint32_t wu[kChunk], wv[kChunk];
         bool in = true;

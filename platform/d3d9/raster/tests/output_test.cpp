@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/depth.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::test {
@@ -324,6 +325,45 @@ TEST(Depth, LessEqualOnEachFormatKeepsTheStencilByte) {
     DrawList(r, Quad(0, 0, 4, 4, 0xFF123456, 0, 0, 1, 1, 0.9f));
     EXPECT_EQ(c.At(3, 3), 0xFF123456u);
     EXPECT_EQ(get(3, 3), k.half) << int(k.format);
+  }
+}
+
+TEST(Depth, EachComparisonOnA32BitRowPassesTheRightPixels) {
+  // 24 pixels at z 0.5 against stored depths one unit nearer, equal and one unit farther in turn
+  // (then all farther): each comparison draws and writes exactly the pixels it passes, and D24S8
+  // keeps its stencil byte.
+  struct Case { CompareFunc func; const char* pattern; };  // the pattern over (nearer, equal, farther)
+  const Case cases[] = {
+      {CompareFunc::Less, "..#"}, {CompareFunc::Equal, ".#."}, {CompareFunc::LessEqual, ".##"},
+      {CompareFunc::Greater, "#.."}, {CompareFunc::NotEqual, "#.#"}, {CompareFunc::GreaterEqual, "##."},
+      {CompareFunc::LessEqual, "###"},  // every stored depth farther
+  };
+  for (DepthFormat format : {DepthFormat::D24S8, DepthFormat::D32}) {
+    const bool d24 = format == DepthFormat::D24S8;
+    const uint32_t half = QuantizeDepth(0.5, format);
+    for (const Case& k : cases) {
+      const bool allFar = k.pattern == std::string("###");
+      std::vector<uint32_t> depth(24);
+      for (int i = 0; i < 24; ++i) {
+        const uint32_t z = half + (allFar ? 1 : i % 3) - 1;
+        depth[i] = d24 ? z << 8 | 0x5A : z;
+      }
+      const std::vector<uint32_t> before = depth;
+      DepthBuffer db{depth.data(), 24, 1, 96, format};
+      Canvas c(24, 1);
+      Rasterizer r;
+      r.SetTarget(c.Target(), &db);
+      PipelineState s = DiffuseState();
+      s.zEnable = true;
+      s.zFunc = k.func;
+      r.SetState(s);
+      DrawList(r, Quad(0, 0, 24, 1, 0xFFFF0000, 0, 0, 1, 1, 0.5f));
+      std::string want;
+      for (int i = 0; i < 24; ++i) want += k.pattern[i % 3];
+      EXPECT_EQ(c.Picture(), want + "\n") << int(format) << " " << k.pattern;
+      for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(depth[i], want[i] == '#' ? (d24 ? half << 8 | 0x5A : half) : before[i]) << int(format) << " " << i;
+    }
   }
 }
 

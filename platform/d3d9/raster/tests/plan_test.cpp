@@ -73,6 +73,12 @@ TEST(Plans, EachFastPlanDrawsItsCaseAsTheGeneralPlanDoes) {
        centred, Plan::Textured},
       {"linear, magnified", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Wrap, TextureFilter::Linear); },
        inner, Plan::Textured},
+      {"linear, clamped past the edges", [&](PipelineState& s) { s = TextureState(argb, TextureAddress::Clamp, TextureFilter::Linear); },
+       Quad(1, 2, 29, 15, 0xFFFFFFFF, -0.25f, -0.3f, 1.25f, 1.3f), Plan::Textured},
+      {"linear, rotated and minified", [&](PipelineState& s) {
+         s = TextureState(argb, TextureAddress::Clamp, TextureFilter::Linear);
+         s.cull = CullMode::None;
+       }, {V(1, 1, 0xFFFFFFFF, -0.5f, 0.2f), V(31, 6, 0xFFFFFFFF, 2.5f, -0.4f), V(4, 19, 0xFFFFFFFF, 0.3f, 2.1f)}, Plan::Textured},
       {"linear, A4R4G4B4 magnified", [&](PipelineState& s) { s = TextureState(a4, TextureAddress::Clamp, TextureFilter::Linear); },
        inner, Plan::Textured},
       {"linear, modulated and blended", [&](PipelineState& s) { textured(xrgb, TextureFilter::Linear)(s); blended(s); },
