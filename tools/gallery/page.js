@@ -203,7 +203,7 @@
           // is a link that opens the viewer flipping between the two.
           if (reference(p) && textMode === 'both' && crop(p) && pngWidth(crop(p)) * zoom > kBesideWidth)
             shots.append(el('a', { class: 'shot reference-link', href: '#', 'data-program': p.name, 'data-which': 'reference',
-              text: 'FreeType ▸', title: 'open the viewer on this crop against its FreeType reference',
+              text: 'compare with FreeType', title: 'open the viewer on this crop against its FreeType reference',
               onclick: e => { e.preventDefault(); viewer.open(p.name + '/crop'); viewer.setB(p.name + '/reference'); } }));
           else if (reference(p) && textMode !== 'crop') shots.append(shot(p, 'reference', reference(p)));
           td = el('td', { class: 'text' }, shots.childNodes.length ? shots : '–');
