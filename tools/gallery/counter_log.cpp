@@ -6,17 +6,23 @@
 
 namespace gallery {
 
+std::vector<std::pair<std::string, double>> KeyValues(const std::string& text) {
+  std::vector<std::pair<std::string, double>> out;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos) continue;
+    out.emplace_back(word.substr(0, eq), std::strtod(word.c_str() + eq + 1, nullptr));
+  }
+  return out;
+}
+
 std::vector<CounterFrame> ReadCounterLog(const std::vector<std::string>& lines) {
   std::vector<CounterFrame> frames;
   for (const std::string& line : lines) {
     if (line.rfind("frame ", 0) != 0) continue;
     CounterFrame frame;
-    std::istringstream words(line.substr(6));
-    for (std::string word; words >> word;) {
-      const size_t eq = word.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = word.substr(0, eq);
-      const double value = std::strtod(word.c_str() + eq + 1, nullptr);
+    for (const auto& [key, value] : KeyValues(line.substr(6))) {
       if (key == "cpu-us") frame.cpuMicroseconds = static_cast<long>(value);
       else frame.counters[key] = value;
     }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gallery {
@@ -15,6 +16,10 @@ struct CounterFrame {
 
 // One frame for each "frame ..." line; other lines are ignored.
 std::vector<CounterFrame> ReadCounterLog(const std::vector<std::string>& lines);
+
+// The "key=value" words of `text` (numbers), in order; words without "=" are skipped. The counter
+// log's frame lines and the scaling sweep's point lines are written this way.
+std::vector<std::pair<std::string, double>> KeyValues(const std::string& text);
 
 // Median and quartiles (linear between ranks) of the settled frames' CPU times.
 struct CostSpread {

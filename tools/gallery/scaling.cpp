@@ -1,5 +1,7 @@
 #include "tools/gallery/scaling.h"
 
+#include "tools/gallery/counter_log.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,12 +70,7 @@ ScalingFamily ReadScaling(const std::string& name, const std::vector<std::string
   for (const std::string& line : lines) {
     if (line.rfind("point ", 0) != 0) continue;
     ScalingPoint point;
-    std::istringstream words(line.substr(6));
-    for (std::string word; words >> word;) {
-      const size_t eq = word.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = word.substr(0, eq);
-      const double value = std::strtod(word.c_str() + eq + 1, nullptr);
+    for (const auto& [key, value] : KeyValues(line.substr(6))) {
       if (key == "glyphs") point.glyphs = int(value);
       else if (key == "cpu-us") point.cpuMicroseconds = value;
       else if (key == "cpu-us-q1") point.lowerQuartile = value;
