@@ -20,7 +20,7 @@ constexpr double kLimit = 1 << 20;  // positions beyond a million pixels are cla
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-bool ToFixed(float v, int64_t& out) {
+[[gnu::always_inline]] inline bool ToFixed(float v, int64_t& out) {
   if (!std::isfinite(v)) return false;
   // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
   // truncation and the remainder r - t are exact.
