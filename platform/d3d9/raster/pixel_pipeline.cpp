@@ -67,6 +67,9 @@ bool PassesDiffuse(const StageState& s, bool& diffuseColor, bool& diffuseAlpha) 
   return true;
 }
 
+// std::hypot, without the call when a side is zero (an axis-aligned mapping's).
+double Length(double a, double b) { return b == 0 ? std::fabs(a) : a == 0 ? std::fabs(b) : std::hypot(a, b); }
+
 // Whether every pixel centre in the primitive's bounds samples within 1/1024 texel of a texel
 // centre on both axes (affine planes). Then the bilinear weights, round(fraction * 256), are all 0
 // or 256 and the filter returns exactly the texel under the centre, which point sampling reads.
@@ -84,7 +87,10 @@ bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) 
     if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
     const double kx = near(sx), ky = near(sy);
     double whole = 0;
+    // A zero step leaves t the same along its axis, so those corners repeat the others.
+    const int skip = (plane->dx == 0 ? 1 : 0) | (plane->dy == 0 ? 2 : 0);
     for (int i = 0; i < 4; ++i) {
+      if (i & skip) continue;
       const double x = xs[i & 1], y = ys[i >> 1];
       const double t = plane->At(x, y) * size - 0.5;
       if (!(std::fabs(t) < kLargest)) return false;
@@ -238,7 +244,7 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
       }
     }
     double w = state.textures[s]->width, h = state.textures[s]->height;
-    double footprint = std::max(std::hypot(dudx * w, dvdx * h), std::hypot(dudy * w, dvdy * h));
+    double footprint = std::max(Length(dudx * w, dvdx * h), Length(dudy * w, dvdy * h));
     prim.minify[s] = footprint > 1.0 + 1e-9;
     const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
     prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);

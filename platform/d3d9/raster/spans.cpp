@@ -389,6 +389,25 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     p.drawn[int(prim.plan)] += written;
     return;
   }
+  auto texelOrigin = [&](int y, int64_t& U, int64_t& V) {
+    const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
+    if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) return false;
+    U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
+    return inside(U, U + dU * (n - 1), uLimit) && inside(V, V + dV * (n - 1), vLimit);
+  };
+  // U and V are monotonic in y and each test holds on an interval of them: when the first and
+  // last rows pass, so does every row between.
+  int64_t U = 0, V = 0;
+  if (inPlace && bottom - top > 2 && std::isfinite(prim.u.dy) && std::isfinite(prim.v.dy) &&
+      texelOrigin(top, U, V) && texelOrigin(bottom - 1, U, V)) {
+    for (int y = top; y < bottom; ++y) {
+      U = fixedFloor(prim.u.At(x0, y) * t.width * kOne), V = fixedFloor(prim.v.At(x0, y) * t.height * kOne);
+      const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
+      written += row(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), TargetRow(p, y) + x0, n, shade);
+    }
+    p.drawn[int(prim.plan)] += written;
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     if (!inPlace && !inPlace16) {
       // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of

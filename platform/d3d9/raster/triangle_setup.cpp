@@ -20,7 +20,7 @@ constexpr double kLimit = 1 << 20;  // positions beyond a million pixels are cla
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-bool ToFixed(float v, int64_t& out) {
+[[gnu::always_inline]] inline bool ToFixed(float v, int64_t& out) {
   if (!std::isfinite(v)) return false;
   // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
   // truncation and the remainder r - t are exact.
@@ -153,6 +153,16 @@ bool SameAttributes(const Vertex& a, const Vertex& b) {
   return a.z == b.z && a.rhw == b.rhw && a.diffuse == b.diffuse && a.specular == b.specular && a.u == b.u && a.v == b.v;
 }
 
+// Whether the rectangle's corners (the first triangle's and `far`) share finite z and rhw and their
+// colours, so that only u and v vary across it.
+bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
+  const Vertex& a = *first[0];
+  if (!std::isfinite(a.z) || !std::isfinite(a.rhw)) return false;
+  for (const Vertex* c : {first[1], first[2], &far})
+    if (c->z != a.z || c->rhw != a.rhw || c->diffuse != a.diffuse || c->specular != a.specular) return false;
+  return true;
+}
+
 }  // namespace
 
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]) {
@@ -194,24 +204,50 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   double x[3], y[3];
   for (int i = 0; i < 3; ++i) x[i] = double(X[0][i]) / kOne, y[i] = double(Y[0][i]) / kOne;
   double det = ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
-  Primitive prim;
-  SetPlanes(prim, first, 3, *first[0], p.state.shade, [&](const double* a) {
+  auto fit = [&](const double* a) {
     Plane plane;
     plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
     plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
     plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
     return plane;
-  });
+  };
   // The plane of the first triangle must give the second's own corner its attributes.
   const int m = missing[0];
   const Vertex& far = *corner[m >> 1][m & 1];
   const double fx = double((m >> 1) ? x1 : x0) / kOne, fy = double((m & 1) ? y1 : y0) / kOne;
-  const AttributeValues want = ValuesOf(far, false);
-  const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                      &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                      &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
-  for (int k = 0; k < kAttributes; ++k)
-    if (std::fabs(planes[k]->At(fx, fy) - want.a[k]) > 1e-9 * (1 + std::fabs(want.a[k]))) return false;
+  Primitive prim;
+  if (OnlyUVVary(first, far)) {
+    // What SetPlanes and the corner check below give, without the attributes that cannot vary:
+    // a fit of equal finite values has the steps of a fit of zeros, and meets the far corner.
+    const Vertex& v0 = *first[0];
+    const AttributeValues base = ValuesOf(v0, false);
+    const double zeros[3] = {0, 0, 0};
+    const Plane level = fit(zeros);
+    Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
+                                  &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+                                  &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+    for (int k = 0; k < kAttributes; ++k) {
+      planes[k]->dx = level.dx, planes[k]->dy = level.dy;
+      planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+    }
+    const double us[3] = {v0.u, first[1]->u, first[2]->u}, vs[3] = {v0.v, first[1]->v, first[2]->v};
+    prim.u = fit(us);
+    prim.v = fit(vs);
+    prim.perspective = false;
+    prim.diffuseConstant = prim.specularConstant = true;
+    prim.diffuseValue = v0.diffuse;
+    prim.specularValue = v0.specular;
+    for (const auto& [plane, want] : {std::pair{&prim.u, double(far.u)}, std::pair{&prim.v, double(far.v)}})
+      if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
+  } else {
+    SetPlanes(prim, first, 3, *first[0], p.state.shade, fit);
+    const AttributeValues want = ValuesOf(far, false);
+    const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
+                                        &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+                                        &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+    for (int k = 0; k < kAttributes; ++k)
+      if (std::fabs(planes[k]->At(fx, fy) - want.a[k]) > 1e-9 * (1 + std::fabs(want.a[k]))) return false;
+  }
   if (p.state.shade != ShadeMode::Flat && (far.diffuse != first[0]->diffuse)) prim.diffuseConstant = false;
   if (p.state.shade != ShadeMode::Flat && (far.specular != first[0]->specular)) prim.specularConstant = false;
 
