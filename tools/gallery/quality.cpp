@@ -6,6 +6,7 @@
 
 #include "runtime/codepage.h"
 #include "text/font_source.h"
+#include "text/utf.h"
 
 namespace gallery {
 namespace {
@@ -13,15 +14,6 @@ namespace {
 // Window picture pixels = client pixels + (8, 31).
 constexpr int kClientX = 8, kClientY = 31;
 constexpr int kSearch = 6;  // pixels either way from the nominal place
-
-char32_t NextCodePoint(const std::u16string& s, size_t* i) {
-  char32_t c = s[*i];
-  if (c >= 0xD800 && c < 0xDC00 && *i + 1 < s.size()) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (s[*i + 1] - 0xDC00);
-    ++*i;
-  }
-  return c;
-}
 
 // Reference coverage 0..1 over the window's size, with the text's cell top-left at (x, y).
 std::vector<float> Render(const TextSpec& spec, int width, int height, int x, int y) {
@@ -43,8 +35,8 @@ std::vector<float> Render(const TextSpec& spec, int width, int height, int x, in
     const std::u16string text = tw::codepage::Utf8ToUtf16(spec.lines[row]);
     int pen = x;
     const int top = y + static_cast<int>(row) * lineStep;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const tw::text::Glyph& g = font->GlyphFor(NextCodePoint(text, &i));
+    for (size_t i = 0; i < text.size();) {
+      const tw::text::Glyph& g = font->GlyphFor(tw::text::NextCodePoint(text, i));
       for (int gy = 0; gy < g.height; ++gy) {
         for (int gx = 0; gx < g.width; ++gx) {
           const int px = pen + g.left + gx, py = top + g.top + gy;
