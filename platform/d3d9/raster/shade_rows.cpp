@@ -109,9 +109,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(con
   if constexpr (Whole) {
     t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   } else {
-    alignas(16) uint16_t part[8] = {};
-    for (int k = 0; k < count; ++k) part[k] = at[k];  // at most 7: no call to a copy routine
-    t = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+    // count is 1..7: the whole pairs by a masked load (no access past the row), the odd last
+    // texel blended into its lane. No copy through memory: a store-forwarding stall and a call.
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    t = _mm_maskload_epi32(reinterpret_cast<const int*>(at), _mm_cmpgt_epi32(_mm_set1_epi32(count >> 1), lane));
+    if (count & 1) {
+      const __m128i last = _mm_cmpeq_epi16(_mm_set1_epi16(short(count - 1)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      t = _mm_blendv_epi8(t, _mm_set1_epi16(short(at[count - 1])), last);
+    }
   }
   return WidenA4R4G4B4x8(t);
 }
