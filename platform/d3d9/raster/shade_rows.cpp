@@ -89,6 +89,7 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
 // The constants of one row's shading, in lanes.
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+  bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit)
 };
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
@@ -98,13 +99,19 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const ui
   else return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
 }
 
-// Eight texels in 8-bit channels, or (Whole false) the first `count` of them, the others 0.
+// Eight texels as stored, or (Whole false) the first `count` of them, the others 0; Widen makes
+// them 8-bit channels.
 template <bool Whole>
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint32_t* at, __m256i live, int) {
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadRawTexels(const uint32_t* at, __m256i live, int) {
   return LoadLanes<Whole>(at, live);
 }
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m256i texels) { return texels; }
+// Whether the alpha of every texel is 0.
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels) {
+  return _mm256_testz_si256(texels, _mm256_set1_epi32(int(0xFF000000u)));
+}
 template <bool Whole>
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint16_t* at, __m256i, int count) {
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(const uint16_t* at, __m256i, int count) {
   __m128i t;
   if constexpr (Whole) {
     t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -118,7 +125,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(con
       t = _mm_blendv_epi8(t, _mm_set1_epi16(short(at[count - 1])), last);
     }
   }
-  return WidenA4R4G4B4x8(t);
+  return t;
+}
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m128i texels) { return WidenA4R4G4B4x8(texels); }
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels) {
+  return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
@@ -127,7 +138,13 @@ template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   const __m256i zero = c.zero, m = c.m;
-  __m256i s = _mm256_or_si256(LoadTexelLanes<Whole>(texels, live, count), c.texelOr);
+  const auto raw = LoadRawTexels<Whole>(texels, live, count);
+  // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
+  // leaves the destination as it is.
+  if constexpr (Test) {
+    if (c.clearFails && AllClear(raw)) return 0;
+  }
+  __m256i s = _mm256_or_si256(Widen(raw), c.texelOr);
   __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
   __m256i fail = zero;
   if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
@@ -166,6 +183,7 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0;
   return c;
 }
 
