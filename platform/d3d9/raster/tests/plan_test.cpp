@@ -228,6 +228,65 @@ TEST(Plans, LargePrimitivesShadedInBandsMatchOneThread) {
   }
 }
 
+// Glyph cells as the atlas font draws them: many texel-for-pixel rectangles in one draw from an
+// A4R4G4B4 atlas, modulated, blended and alpha tested, 1 to 19 pixels wide, over empty texel runs.
+TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
+  constexpr int kW = 64, kH = 32;  // powers of two: texel-for-pixel u and v are exact in float
+  std::vector<uint16_t> atlas(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)  // ink in a band of each row, nothing (alpha 0) around it
+      atlas[size_t(y * kW + x)] = (x + y) % 13 < 5 ? 0 : uint16_t((uint32_t(x * 7 + y * 3) * 40503u) >> 4 | 0x1000);
+  Texture a4(1, 1, {0});
+  a4.level = TextureLevel{reinterpret_cast<const uint8_t*>(atlas.data()), kW, kH, kW * 2, TexelFormat::A4R4G4B4};
+  PipelineState state = TextureState(a4, TextureAddress::Wrap);
+  state.blend = true;
+  state.srcBlend = Blend::SrcAlpha;
+  state.dstBlend = Blend::InvSrcAlpha;
+  state.alphaTest = true;
+  state.alphaFunc = CompareFunc::GreaterEqual;
+  state.alphaRef = 8;
+  state.stages[0].colorOp = state.stages[0].alphaOp = TextureOp::Modulate;
+  state.stages[0].colorArg2 = state.stages[0].alphaArg2 = TextureArg::Diffuse;
+  // A cell of w x h pixels at (x, y) reading texels from (tx, ty), rows scaled by rowScale.
+  auto cell = [&](float x, float y, int w, int h, int tx, int ty, float rowScale = 1) {
+    const float u0 = float(tx) / kW, v0 = float(ty) / kH;
+    return Quad(x - 0.5f, y - 0.5f, x + w - 0.5f, y + h - 0.5f, 0xF0FF00FF, u0, v0, u0 + float(w) / kW,
+                v0 + float(h) * rowScale / kH);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Vertex> vertices;
+  };
+  std::vector<Vertex> line;
+  for (int i = 0, x = 1; i < 12; x += 1 + i % 19, ++i) {
+    const std::vector<Vertex> q = cell(float(x), 2, 1 + i % 19, 20 - i, i * 3 % 21, i % 4);
+    line.insert(line.end(), q.begin(), q.end());
+  }
+  const Case cases[] = {
+      {"a line of cells", line},
+      {"rows stretched: texel rows repeat", cell(3, 1, 9, 22, 2, 0, 0.5f)},
+      {"rows shrunk: texel rows skipped", cell(3, 1, 9, 11, 2, 0, 2)},
+      {"rows past the atlas's last row, wrapped", cell(4, 0, 17, 23, 5, 19)},
+      {"above the atlas's first row", cell(2, 3, 11, 14, 1, -4)},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(130, 24, 0xFF204060), Canvas(130, 24, 0xFF204060)};
+    uint64_t written[2] = {}, fast = 0;
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(state);
+      DrawList(r, k.vertices);
+      written[general] = r.PixelsWritten();
+      if (!general) fast = r.PixelsDrawn(Plan::TexturedModulateBlend);
+    }
+    EXPECT_GT(fast, 0u) << k.name;
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+    EXPECT_EQ(written[0], written[1]) << k.name;
+  }
+}
+
 TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
   // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
   const Texture t(4, 4, Noise(16, 9));
