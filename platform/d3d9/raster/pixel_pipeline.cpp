@@ -227,7 +227,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   if (alphaTest) alphaTest(f, state.alphaRef);
 }
 
-bool PixelPipeline::Prepare(Primitive& prim) const {
+bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
     prim.minify[s] = false;
@@ -249,6 +249,7 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
     prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
   }
+  if (planKnown) return true;  // the footprint is the spans' to read; the plan does not depend on it
 
   const bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
                       (!prim.specularConstant && (stages.readsSpecular || state.specularEnable));

@@ -31,8 +31,10 @@ class PixelPipeline {
  public:
   void Compile(const PipelineState& state, const RenderTarget& target, const DepthBuffer* depth);
   // Picks prim's plan and its span routine (and what they need); false when the primitive draws
-  // nothing.
-  bool Prepare(Primitive& prim) const;
+  // nothing. With `planKnown`, prim holds what Prepare chose for a primitive with the same
+  // colours, z, rhw and perspective, told apart only by u and v: only the texture footprint is
+  // judged again, since ChoosePlan reads none of what differs.
+  bool Prepare(Primitive& prim, bool planKnown = false) const;
   // The plan for a prepared primitive (footprint judged); `varies` is false when every pixel of
   // it gets the same colour, prim.constantColor. For Plan::DepthTested, *color is the plan that
   // shades the colours. The one place a plan is decided.

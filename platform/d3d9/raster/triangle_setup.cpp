@@ -165,7 +165,8 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 
 }  // namespace
 
-bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]) {
+bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
+                   RectangleRun& run) {
   if (p.state.fill != FillMode::Solid) return false;
   const Vertex* const* tris[2] = {first, second};
   int64_t X[2][3], Y[2][3];
@@ -215,31 +216,44 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   const int m = missing[0];
   const Vertex& far = *corner[m >> 1][m & 1];
   const double fx = double((m >> 1) ? x1 : x0) / kOne, fy = double((m & 1) ? y1 : y0) / kOne;
-  Primitive prim;
-  if (OnlyUVVary(first, far)) {
+  Primitive& prim = run.prim;
+  bool planKnown = false;
+  const bool onlyUV = OnlyUVVary(first, far);
+  if (onlyUV) {
     // What SetPlanes and the corner check below give, without the attributes that cannot vary:
-    // a fit of equal finite values has the steps of a fit of zeros, and meets the far corner.
+    // a fit of equal finite values is level (its steps 0, or -0, and its value theirs at every
+    // finite point), and meets the far corner. A run of such rectangles with the same values
+    // keeps those planes.
     const Vertex& v0 = *first[0];
-    const AttributeValues base = ValuesOf(v0, false);
-    const double zeros[3] = {0, 0, 0};
-    const Plane level = fit(zeros);
-    Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                  &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                  &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
-    for (int k = 0; k < kAttributes; ++k) {
-      planes[k]->dx = level.dx, planes[k]->dy = level.dy;
-      planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+    planKnown = run.valid && v0.z == run.z && v0.rhw == run.rhw && v0.diffuse == run.diffuse &&
+                v0.specular == run.specular;
+    if (!planKnown) {
+      prim = Primitive{};
+      const AttributeValues base = ValuesOf(v0, false);
+      const double zeros[3] = {0, 0, 0};
+      const Plane level = fit(zeros);
+      Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
+                                    &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+                                    &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+      for (int k = 0; k < kAttributes; ++k) {
+        planes[k]->dx = level.dx, planes[k]->dy = level.dy;
+        planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+      }
+      prim.perspective = false;
+      prim.diffuseConstant = prim.specularConstant = true;
+      prim.diffuseValue = v0.diffuse;
+      prim.specularValue = v0.specular;
+      run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
+    run.valid = false;  // until this rectangle is prepared
     const double us[3] = {v0.u, first[1]->u, first[2]->u}, vs[3] = {v0.v, first[1]->v, first[2]->v};
     prim.u = fit(us);
     prim.v = fit(vs);
-    prim.perspective = false;
-    prim.diffuseConstant = prim.specularConstant = true;
-    prim.diffuseValue = v0.diffuse;
-    prim.specularValue = v0.specular;
     for (const auto& [plane, want] : {std::pair{&prim.u, double(far.u)}, std::pair{&prim.v, double(far.v)}})
       if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
   } else {
+    run.valid = false;
+    prim = Primitive{};
     SetPlanes(prim, first, 3, *first[0], p.state.shade, fit);
     const AttributeValues want = ValuesOf(far, false);
     const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
@@ -260,7 +274,16 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.refY = (double(y0) + double(y1)) / (2 * kOne);
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
-  if (!p.Prepare(prim)) return true;
+  if (planKnown && !run.drawn) {  // the run's colours fail the alpha test everywhere
+    run.valid = true;
+    return true;
+  }
+  const bool draws = p.Prepare(prim, planKnown);
+  if (onlyUV) {
+    run.valid = true;
+    run.drawn = draws;
+  }
+  if (!draws) return true;
   auto shade = [&](const PixelPipeline& band, int from, int to) {
     if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
     else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));

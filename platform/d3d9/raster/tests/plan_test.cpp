@@ -287,6 +287,59 @@ TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
   }
 }
 
+// Rectangles of one draw share their setup while only u and v tell them apart: each must still get
+// its own colours, its own alpha test outcome and its own filter choice.
+TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
+  const Texture t(16, 8, Noise(16 * 8, 11));
+  auto join = [](std::initializer_list<std::vector<Vertex>> quads) {
+    std::vector<Vertex> all;
+    for (const std::vector<Vertex>& q : quads) all.insert(all.end(), q.begin(), q.end());
+    return all;
+  };
+  PipelineState tested = DiffuseState();
+  tested.alphaTest = true;
+  tested.alphaFunc = CompareFunc::GreaterEqual;
+  tested.alphaRef = 0x80;
+  PipelineState modulated = TextureState(t);
+  modulated.stages[0].colorOp = modulated.stages[0].alphaOp = TextureOp::Modulate;
+  modulated.stages[0].colorArg2 = modulated.stages[0].alphaArg2 = TextureArg::Diffuse;
+  PipelineState filters = TextureState(t, TextureAddress::Wrap);
+  filters.samplers[0].magFilter = TextureFilter::Linear;  // minified point sampled, magnified linear
+  struct Case {
+    const char* name;
+    PipelineState state;
+    std::vector<Vertex> vertices;
+  };
+  const Case cases[] = {
+      {"colours alternating", modulated,
+       join({Quad(1, 1, 9, 7, 0xFF2040FF, 0, 0, 0.5f, 0.75f), Quad(9, 1, 17, 7, 0x80FF8000, 0.5f, 0, 1, 0.75f),
+             Quad(17, 1, 25, 7, 0xFF2040FF, 0, 0.25f, 0.5f, 1), Quad(25, 1, 31, 9, 0xFF2040FF, 0.25f, 0, 0.625f, 1)})},
+      {"the alpha test failing, passing, failing", tested,
+       join({Quad(1, 1, 9, 9, 0x40FF0000), Quad(9, 1, 17, 9, 0x40FF0000, 0.5f, 0.5f, 1, 1),
+             Quad(17, 1, 25, 9, 0xC000FF00), Quad(25, 1, 31, 9, 0x40FF0000)})},
+      {"minified, magnified, minified", filters,
+       join({Quad(1, 1, 5, 5, 0xFFFFFFFF, 0, 0, 1, 1), Quad(5, 1, 29, 15, 0xFFFFFFFF, 0.1f, 0.2f, 0.6f, 0.9f),
+             Quad(1, 15, 7, 19, 0xFFFFFFFF, 0, 0, 1, 1)})},
+  };
+  // One draw of them all; a draw for each, by the fast plans; a draw for each by the general plan.
+  for (const Case& k : cases) {
+    std::vector<Canvas> canvas(3, Canvas(32, 20, 0xFF204060));
+    for (int way = 0; way < 3; ++way) {
+      GeneralPlanScope force(way == 2);
+      Rasterizer r;
+      r.SetTarget(canvas[size_t(way)].Target(), nullptr);
+      r.SetState(k.state);
+      if (way == 0) DrawList(r, k.vertices);
+      else for (size_t i = 0; i < k.vertices.size(); i += 6) r.Draw(Topology::TriangleList, &k.vertices[i], 6);
+      if (way < 2) {
+        EXPECT_GT(FastPixels(r), 0u) << k.name;
+      }
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name << ": one draw against a draw each";
+    EXPECT_EQ(canvas[1].pixels, canvas[2].pixels) << k.name << ": fast against general";
+  }
+}
+
 TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
   // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
   const Texture t(4, 4, Noise(16, 9));
