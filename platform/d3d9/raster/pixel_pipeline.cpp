@@ -194,6 +194,7 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
     for (int b = 0; b < 2; ++b) {
       shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
       shadeRow16[m][b] = ChooseShadeRowA4R4G4B4(m != 0, b != 0, alphaTest != nullptr);
+      shadeRows[m][b] = ChooseShadeRows(m != 0, b != 0, alphaTest != nullptr);
     }
   texelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }

@@ -71,6 +71,7 @@ class PixelPipeline {
   uint32_t texelOr = 0;          // ORed into texels (X8R8G8B8 textures, diffuse-only alpha)
   ShadeRowFn shadeRow[2][2] = {};      // [modulate][blend]
   ShadeRow16Fn shadeRow16[2][2] = {};  // the same over A4R4G4B4 texels
+  ShadeRows32Fn shadeRows[2][2] = {};  // shadeRow over rows of 32-bit texels
   GatherFn gather = nullptr;     // stage 0's texture format
   bool texelRows32 = false;      // stage 0's texels are 32-bit words the rows can read in place
   bool texelRows16 = false;      // stage 0's texels are A4R4G4B4 words the rows can read in place

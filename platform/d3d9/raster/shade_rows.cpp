@@ -63,12 +63,12 @@ int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r)
   return n;
 }
 
-template <bool Mod, bool Blend, bool Test>
-int ShadeRowsBlocks(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+template <class Texel, bool Mod, bool Blend, bool Test>
+int ShadeRowsBlocks(const Texel* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
                     const RowShade& r) {
   int written = 0;
   for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeRowBlocks<uint16_t, Mod, Blend, Test>(texels, out, n, r);
+    written += ShadeRowBlocks<Texel, Mod, Blend, Test>(texels, out, n, r);
   return written;
 }
 
@@ -214,15 +214,21 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
   return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
 }
 
-// Rows of A4R4G4B4 texels: the lane constants and the tail's mask made once for all of them.
-template <bool Mod, bool Blend, bool Test>
-__attribute__((target("avx2"))) int ShadeRowsAvx2(const uint16_t* texels, size_t texelPitch, uint32_t* out,
+// Rows of texels: the lane constants and the tail's mask made once for all of them.
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+      for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch) std::memcpy(out, texels, size_t(n) * 4);
+      return n * rows;
+    }
+  }
   const Lanes c = MakeLanes(r);
   const __m256i tail = TailLanes(n);
   int written = 0;
   for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeLine<uint16_t, Mod, Blend, Test>(texels, out, n, c, tail);
+    written += ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, tail);
   return written;
 }
 
@@ -243,7 +249,11 @@ struct PortableRow {
 };
 template <bool Mod, bool Blend, bool Test>
 struct PortableRow16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<uint16_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct PortableRows {
+  static constexpr ShadeRows32Fn fn = &ShadeRowsBlocks<uint32_t, Mod, Blend, Test>;
 };
 #if defined(TW_RASTER_X86)
 template <bool Mod, bool Blend, bool Test>
@@ -252,7 +262,11 @@ struct Avx2Row {
 };
 template <bool Mod, bool Blend, bool Test>
 struct Avx2Row16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<uint16_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Rows {
+  static constexpr ShadeRows32Fn fn = &ShadeRowsAvx2<uint32_t, Mod, Blend, Test>;
 };
 #endif
 
@@ -270,6 +284,17 @@ ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
   if (HasAvx2()) return Pick<Avx2Row16>(modulate, blend, alphaTest);
 #endif
   return PortableShadeRowA4R4G4B4(modulate, blend, alphaTest);
+}
+
+ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return Pick<Avx2Rows>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRows(modulate, blend, alphaTest);
+}
+
+ShadeRows32Fn PortableShadeRows(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRows>(modulate, blend, alphaTest);
 }
 
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {

@@ -422,11 +422,18 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       const int column = int(U >> 32);
       const double v0 = (vRow + prim.v.dy * top) * h;
       const double first = std::fabs(v0) < 1e8 ? double(fixedFloor(v0)) : -1;
-      if (inPlace16 && first >= 0 && first + (bottom - top) <= t.height &&
+      if (first >= 0 && first + (bottom - top) <= t.height && (inPlace16 || t.pitchBytes % 4 == 0) &&
           ConsecutiveTexelRows(vRow, prim.v.dy, h, top, bottom - top, first)) {
         // Every row in range and one texel row after the other: shaded by one call.
-        runTop = top, runRows = bottom - top, runU = U, runV = int64_t(first) << 32;
-        flush();
+        if (inPlace16) {
+          runTop = top, runRows = bottom - top, runU = U, runV = int64_t(first) << 32;
+          flush();
+        } else {
+          const uint8_t* rowBytes = t.texels + size_t(first) * size_t(t.pitchBytes);
+          written += p.shadeRows[Modulate][Blend](reinterpret_cast<const uint32_t*>(rowBytes) + column,
+                                                  size_t(t.pitchBytes) / 4, TargetRow(p, top) + x0,
+                                                  size_t(p.target.pitchPixels), n, bottom - top, shade);
+        }
         p.drawn[int(prim.plan)] += written;
         return;
       }

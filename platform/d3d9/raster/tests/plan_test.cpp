@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/simd.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::test {
@@ -228,8 +230,9 @@ TEST(Plans, LargePrimitivesShadedInBandsMatchOneThread) {
   }
 }
 
-// Glyph cells as the atlas font draws them: many texel-for-pixel rectangles in one draw from an
-// A4R4G4B4 atlas, modulated, blended and alpha tested, 1 to 19 pixels wide, over empty texel runs.
+// Glyph cells as the atlas font and the font object draw them: many texel-for-pixel rectangles in
+// one draw from an atlas, modulated, blended and alpha tested, 1 to 19 pixels wide, over empty
+// texel runs.
 TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
   constexpr int kW = 64, kH = 32;  // powers of two: texel-for-pixel u and v are exact in float
   std::vector<uint16_t> atlas(kW * kH);
@@ -238,15 +241,23 @@ TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
       atlas[size_t(y * kW + x)] = (x + y) % 13 < 5 ? 0 : uint16_t((uint32_t(x * 7 + y * 3) * 40503u) >> 4 | 0x1000);
   Texture a4(1, 1, {0});
   a4.level = TextureLevel{reinterpret_cast<const uint8_t*>(atlas.data()), kW, kH, kW * 2, TexelFormat::A4R4G4B4};
-  PipelineState state = TextureState(a4, TextureAddress::Wrap);
-  state.blend = true;
-  state.srcBlend = Blend::SrcAlpha;
-  state.dstBlend = Blend::InvSrcAlpha;
-  state.alphaTest = true;
-  state.alphaFunc = CompareFunc::GreaterEqual;
-  state.alphaRef = 8;
-  state.stages[0].colorOp = state.stages[0].alphaOp = TextureOp::Modulate;
-  state.stages[0].colorArg2 = state.stages[0].alphaArg2 = TextureArg::Diffuse;
+  std::vector<uint32_t> wide;  // the same texels widened, as the font object's 32-bit atlas holds them
+  for (uint16_t texel : atlas) wide.push_back(WidenA4R4G4B4(texel));
+  const Texture a8(kW, kH, wide);
+  auto glyphState = [](const Texture& t, TextureFilter filter) {
+    PipelineState state = TextureState(t, TextureAddress::Wrap, filter);
+    state.blend = true;
+    state.srcBlend = Blend::SrcAlpha;
+    state.dstBlend = Blend::InvSrcAlpha;
+    state.alphaTest = true;
+    state.alphaFunc = CompareFunc::GreaterEqual;
+    state.alphaRef = 8;
+    state.stages[0].colorOp = state.stages[0].alphaOp = TextureOp::Modulate;
+    state.stages[0].colorArg2 = state.stages[0].alphaArg2 = TextureArg::Diffuse;
+    return state;
+  };
+  // The atlas font's A4R4G4B4 atlas point sampled; a 32-bit one filtered on texel centres.
+  const PipelineState states[] = {glyphState(a4, TextureFilter::Point), glyphState(a8, TextureFilter::Linear)};
   // A cell of w x h pixels at (x, y) reading texels from (tx, ty), rows scaled by rowScale.
   auto cell = [&](float x, float y, int w, int h, int tx, int ty, float rowScale = 1) {
     const float u0 = float(tx) / kW, v0 = float(ty) / kH;
@@ -269,22 +280,24 @@ TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
       {"rows past the atlas's last row, wrapped", cell(4, 0, 17, 23, 5, 19)},
       {"above the atlas's first row", cell(2, 3, 11, 14, 1, -4)},
   };
-  for (const Case& k : cases) {
-    Canvas canvas[2] = {Canvas(130, 24, 0xFF204060), Canvas(130, 24, 0xFF204060)};
-    uint64_t written[2] = {}, fast = 0;
-    for (int general = 0; general < 2; ++general) {
-      GeneralPlanScope force(general == 1);
-      Rasterizer r;
-      r.SetTarget(canvas[general].Target(), nullptr);
-      r.SetState(state);
-      DrawList(r, k.vertices);
-      written[general] = r.PixelsWritten();
-      if (!general) fast = r.PixelsDrawn(Plan::TexturedModulateBlend);
+  for (const PipelineState& state : states)
+    for (const Case& k : cases) {
+      const std::string name = std::string(k.name) + (state.textures[0] == &a4.level ? ", A4R4G4B4" : ", A8R8G8B8");
+      Canvas canvas[2] = {Canvas(130, 24, 0xFF204060), Canvas(130, 24, 0xFF204060)};
+      uint64_t written[2] = {}, fast = 0;
+      for (int general = 0; general < 2; ++general) {
+        GeneralPlanScope force(general == 1);
+        Rasterizer r;
+        r.SetTarget(canvas[general].Target(), nullptr);
+        r.SetState(state);
+        DrawList(r, k.vertices);
+        written[general] = r.PixelsWritten();
+        if (!general) fast = r.PixelsDrawn(Plan::TexturedModulateBlend);
+      }
+      EXPECT_GT(fast, 0u) << name;
+      EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << name;
+      EXPECT_EQ(written[0], written[1]) << name;
     }
-    EXPECT_GT(fast, 0u) << k.name;
-    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
-    EXPECT_EQ(written[0], written[1]) << k.name;
-  }
 }
 
 // Rectangles of one draw share their setup while only u and v tell them apart: each must still get
