@@ -90,6 +90,7 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
   bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit)
+  bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
 };
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
@@ -147,9 +148,15 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   __m256i s = _mm256_or_si256(Widen(raw), c.texelOr);
   __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
   __m256i fail = zero;
-  if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
-    s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
-                            ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+  // The test reads the modulated alpha, which is the texel's own when the multiplier's alpha is
+  // 255 (round(a * 255 / 255) is a): then the modulation waits for the blend's pass.
+  bool modulated = false;
+  if constexpr (Mod && Test) {
+    if (!c.alphaKept) {
+      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
+                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+      modulated = true;
+    }
   }
   if constexpr (Test) {
     __m256i a = _mm256_srli_epi32(s, 24);
@@ -157,12 +164,16 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
     if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
   }
-  constexpr bool kModHere = Mod && !Test;
-  if constexpr (kModHere || Blend) {
-    __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
-    __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
-    __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
-    s = _mm256_packus_epi16(lo, hi);
+  if constexpr (Mod || Blend) {
+    const __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    if (Mod && !modulated) {
+      s = _mm256_packus_epi16(ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
+                              ShadeLanes<Mod, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
+    } else if constexpr (Blend) {
+      s = _mm256_packus_epi16(ShadeLanes<false, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
+                              ShadeLanes<false, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
+    }
   }
   s = _mm256_or_si256(s, c.storeOr);
   int written = count;
@@ -184,6 +195,7 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
   c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0;
+  c.alphaKept = (r.modulate >> 24) == 0xFF;
   return c;
 }
 
