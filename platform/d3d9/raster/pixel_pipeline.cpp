@@ -194,6 +194,7 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
     for (int b = 0; b < 2; ++b) {
       shadeRow[m][b] = ChooseShadeRow(m != 0, b != 0, alphaTest != nullptr);
       shadeRow16[m][b] = ChooseShadeRowA4R4G4B4(m != 0, b != 0, alphaTest != nullptr);
+      shadeRows[m][b] = ChooseShadeRows(m != 0, b != 0, alphaTest != nullptr);
     }
   texelOr = (!alphaFromTexture || (state.textures[0] && state.textures[0]->format == TexelFormat::X8R8G8B8)) ? 0xFF000000u : 0;
 }
@@ -227,7 +228,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   if (alphaTest) alphaTest(f, state.alphaRef);
 }
 
-bool PixelPipeline::Prepare(Primitive& prim) const {
+bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
     prim.minify[s] = false;
@@ -249,6 +250,7 @@ bool PixelPipeline::Prepare(Primitive& prim) const {
     const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
     prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
   }
+  if (planKnown) return true;  // the footprint is the spans' to read; the plan does not depend on it
 
   const bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||
                       (!prim.specularConstant && (stages.readsSpecular || state.specularEnable));

@@ -31,8 +31,10 @@ class PixelPipeline {
  public:
   void Compile(const PipelineState& state, const RenderTarget& target, const DepthBuffer* depth);
   // Picks prim's plan and its span routine (and what they need); false when the primitive draws
-  // nothing.
-  bool Prepare(Primitive& prim) const;
+  // nothing. With `planKnown`, prim holds what Prepare chose for a primitive with the same
+  // colours, z, rhw and perspective, told apart only by u and v: only the texture footprint is
+  // judged again, since ChoosePlan reads none of what differs.
+  bool Prepare(Primitive& prim, bool planKnown = false) const;
   // The plan for a prepared primitive (footprint judged); `varies` is false when every pixel of
   // it gets the same colour, prim.constantColor. For Plan::DepthTested, *color is the plan that
   // shades the colours. The one place a plan is decided.
@@ -69,6 +71,7 @@ class PixelPipeline {
   uint32_t texelOr = 0;          // ORed into texels (X8R8G8B8 textures, diffuse-only alpha)
   ShadeRowFn shadeRow[2][2] = {};      // [modulate][blend]
   ShadeRow16Fn shadeRow16[2][2] = {};  // the same over A4R4G4B4 texels
+  ShadeRows32Fn shadeRows[2][2] = {};  // shadeRow over rows of 32-bit texels
   GatherFn gather = nullptr;     // stage 0's texture format
   bool texelRows32 = false;      // stage 0's texels are 32-bit words the rows can read in place
   bool texelRows16 = false;      // stage 0's texels are A4R4G4B4 words the rows can read in place

@@ -61,6 +61,7 @@ struct Rasterizer::Impl {
     const Rect clip = Clip();
     if (clip.left >= clip.right || clip.top >= clip.bottom || count <= 0) return;
     const PixelPipeline& p = pipeline;
+    RectangleRun run;
     auto triangle = [&](int i0, int i1, int i2) {
       const Vertex *a = fetch(i0), *b = fetch(i1), *c = fetch(i2);
       if (a && b && c) DrawTriangle(p, clip, *a, *b, *c);
@@ -86,7 +87,7 @@ struct Rasterizer::Impl {
             const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
             const Vertex* second[3] = {fetch(i + 3), fetch(i + 4), fetch(i + 5)};
             bool all = first[0] && first[1] && first[2] && second[0] && second[1] && second[2];
-            if (all && DrawRectangle(p, clip, first, second)) {
+            if (all && DrawRectangle(p, clip, first, second, run)) {
               i += 6;
               continue;
             }
@@ -101,7 +102,7 @@ struct Rasterizer::Impl {
             const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
             const Vertex* second[3] = {fetch(i + 1), fetch(i + 3), fetch(i + 2)};
             bool all = first[0] && first[1] && first[2] && second[1];
-            if (all && DrawRectangle(p, clip, first, second)) {
+            if (all && DrawRectangle(p, clip, first, second, run)) {
               i += 2;
               continue;
             }

@@ -63,12 +63,12 @@ int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r)
   return n;
 }
 
-template <bool Mod, bool Blend, bool Test>
-int ShadeRowsBlocks(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+template <class Texel, bool Mod, bool Blend, bool Test>
+int ShadeRowsBlocks(const Texel* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
                     const RowShade& r) {
   int written = 0;
   for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeRowBlocks<uint16_t, Mod, Blend, Test>(texels, out, n, r);
+    written += ShadeRowBlocks<Texel, Mod, Blend, Test>(texels, out, n, r);
   return written;
 }
 
@@ -89,6 +89,8 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
 // The constants of one row's shading, in lanes.
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+  bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit)
+  bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
 };
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
@@ -98,13 +100,19 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const ui
   else return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live);
 }
 
-// Eight texels in 8-bit channels, or (Whole false) the first `count` of them, the others 0.
+// Eight texels as stored, or (Whole false) the first `count` of them, the others 0; Widen makes
+// them 8-bit channels.
 template <bool Whole>
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint32_t* at, __m256i live, int) {
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadRawTexels(const uint32_t* at, __m256i live, int) {
   return LoadLanes<Whole>(at, live);
 }
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m256i texels) { return texels; }
+// Whether the alpha of every texel is 0.
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels) {
+  return _mm256_testz_si256(texels, _mm256_set1_epi32(int(0xFF000000u)));
+}
 template <bool Whole>
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(const uint16_t* at, __m256i, int count) {
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(const uint16_t* at, __m256i, int count) {
   __m128i t;
   if constexpr (Whole) {
     t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -118,7 +126,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadTexelLanes(con
       t = _mm_blendv_epi8(t, _mm_set1_epi16(short(at[count - 1])), last);
     }
   }
-  return WidenA4R4G4B4x8(t);
+  return t;
+}
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m128i texels) { return WidenA4R4G4B4x8(texels); }
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels) {
+  return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
@@ -127,12 +139,24 @@ template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   const __m256i zero = c.zero, m = c.m;
-  __m256i s = _mm256_or_si256(LoadTexelLanes<Whole>(texels, live, count), c.texelOr);
+  const auto raw = LoadRawTexels<Whole>(texels, live, count);
+  // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
+  // leaves the destination as it is.
+  if constexpr (Test) {
+    if (c.clearFails && AllClear(raw)) return 0;
+  }
+  __m256i s = _mm256_or_si256(Widen(raw), c.texelOr);
   __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
   __m256i fail = zero;
-  if constexpr (Mod && Test) {  // the test reads the modulated alpha, the blend needs it too
-    s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
-                            ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+  // The test reads the modulated alpha, which is the texel's own when the multiplier's alpha is
+  // 255 (round(a * 255 / 255) is a): then the modulation waits for the blend's pass.
+  bool modulated = false;
+  if constexpr (Mod && Test) {
+    if (!c.alphaKept) {
+      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
+                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+      modulated = true;
+    }
   }
   if constexpr (Test) {
     __m256i a = _mm256_srli_epi32(s, 24);
@@ -140,12 +164,16 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
     if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
   }
-  constexpr bool kModHere = Mod && !Test;
-  if constexpr (kModHere || Blend) {
-    __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
-    __m256i lo = ShadeLanes<kModHere, Blend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m);
-    __m256i hi = ShadeLanes<kModHere, Blend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m);
-    s = _mm256_packus_epi16(lo, hi);
+  if constexpr (Mod || Blend) {
+    const __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    if (Mod && !modulated) {
+      s = _mm256_packus_epi16(ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
+                              ShadeLanes<Mod, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
+    } else if constexpr (Blend) {
+      s = _mm256_packus_epi16(ShadeLanes<false, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
+                              ShadeLanes<false, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
+    }
   }
   s = _mm256_or_si256(s, c.storeOr);
   int written = count;
@@ -166,6 +194,8 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0;
+  c.alphaKept = (r.modulate >> 24) == 0xFF;
   return c;
 }
 
@@ -196,15 +226,21 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
   return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
 }
 
-// Rows of A4R4G4B4 texels: the lane constants and the tail's mask made once for all of them.
-template <bool Mod, bool Blend, bool Test>
-__attribute__((target("avx2"))) int ShadeRowsAvx2(const uint16_t* texels, size_t texelPitch, uint32_t* out,
+// Rows of texels: the lane constants and the tail's mask made once for all of them.
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
+  if constexpr (sizeof(Texel) == 4) {
+    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+      for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch) std::memcpy(out, texels, size_t(n) * 4);
+      return n * rows;
+    }
+  }
   const Lanes c = MakeLanes(r);
   const __m256i tail = TailLanes(n);
   int written = 0;
   for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeLine<uint16_t, Mod, Blend, Test>(texels, out, n, c, tail);
+    written += ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, tail);
   return written;
 }
 
@@ -225,7 +261,11 @@ struct PortableRow {
 };
 template <bool Mod, bool Blend, bool Test>
 struct PortableRow16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<uint16_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct PortableRows {
+  static constexpr ShadeRows32Fn fn = &ShadeRowsBlocks<uint32_t, Mod, Blend, Test>;
 };
 #if defined(TW_RASTER_X86)
 template <bool Mod, bool Blend, bool Test>
@@ -234,7 +274,11 @@ struct Avx2Row {
 };
 template <bool Mod, bool Blend, bool Test>
 struct Avx2Row16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<Mod, Blend, Test>;
+  static constexpr ShadeRow16Fn fn = &ShadeRowsAvx2<uint16_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Rows {
+  static constexpr ShadeRows32Fn fn = &ShadeRowsAvx2<uint32_t, Mod, Blend, Test>;
 };
 #endif
 
@@ -252,6 +296,17 @@ ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
   if (HasAvx2()) return Pick<Avx2Row16>(modulate, blend, alphaTest);
 #endif
   return PortableShadeRowA4R4G4B4(modulate, blend, alphaTest);
+}
+
+ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return Pick<Avx2Rows>(modulate, blend, alphaTest);
+#endif
+  return PortableShadeRows(modulate, blend, alphaTest);
+}
+
+ShadeRows32Fn PortableShadeRows(bool modulate, bool blend, bool alphaTest) {
+  return Pick<PortableRows>(modulate, blend, alphaTest);
 }
 
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {

@@ -26,10 +26,16 @@ using ShadeRowFn = int (*)(const uint32_t* texels, uint32_t* out, int n, const R
 using ShadeRow16Fn = int (*)(const uint16_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n,
                              int rows, const RowShade& r);
 
+// The same over 32-bit texels, what ShadeRowFn does to each row.
+using ShadeRows32Fn = int (*)(const uint32_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n,
+                              int rows, const RowShade& r);
+
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
+ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest);
 // The variants for processors without AVX2 (SSE2 or plain code), whatever this one has.
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
+ShadeRows32Fn PortableShadeRows(bool modulate, bool blend, bool alphaTest);
 
 }  // namespace tw::d3d::raster

@@ -49,6 +49,28 @@ __attribute__((always_inline)) inline bool TexelIndices(double c, double d, doub
   return true;
 }
 
+// Whether rows top <= y < top + rows read the texel rows first, first + 1, ... in turn: for each,
+// floor((c + d * y) * size) is first + (y - top), as the per-row sums compute it.
+__attribute__((always_inline)) inline bool ConsecutiveTexelRows(double c, double d, double size, int top, int rows,
+                                                                double first) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128d start = _mm_set1_pd(c), step = _mm_set1_pd(d), scale = _mm_set1_pd(size), one = _mm_set1_pd(1);
+  const __m128d two = _mm_set1_pd(2);
+  __m128d y = _mm_set_pd(top + 1, top), want = _mm_set_pd(first + 1, first), off = _mm_setzero_pd();
+  for (; k + 2 <= rows; k += 2, y = _mm_add_pd(y, two), want = _mm_add_pd(want, two)) {
+    const __m128d t = _mm_mul_pd(_mm_add_pd(start, _mm_mul_pd(step, y)), scale);
+    off = _mm_or_pd(off, _mm_or_pd(_mm_cmpnge_pd(t, want), _mm_cmpnlt_pd(t, _mm_add_pd(want, one))));  // NaN too
+  }
+  if (_mm_movemask_pd(off)) return false;
+#endif
+  for (; k < rows; ++k) {
+    const double t = (c + d * (top + k)) * size;
+    if (!(t >= first + k && t < first + k + 1)) return false;
+  }
+  return true;
+}
+
 #if defined(TW_RASTER_X86)
 // (x * (256 - w) + y * w + 128) >> 8 per 16-bit channel (x, y <= 255, w <= 256: at most 65408).
 __attribute__((target("avx2"), always_inline)) inline __m256i LerpChannels(__m256i x, __m256i y, __m256i w) {
@@ -388,6 +410,57 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     }
     p.drawn[int(prim.plan)] += written;
     return;
+  }
+  if ((inPlace || inPlace16) && prim.u.dy == 0 && prim.v.dx == 0 && std::isfinite(prim.v.dy)) {
+    // Axis-aligned, texel for pixel (a glyph cell): u is the same on every row and v along each,
+    // so one texel column serves every row and each row needs only its texel row. The values are
+    // those of the rows further down, At's sums in At's order.
+    const double u0 = prim.u.At(x0, top) * t.width;
+    const int64_t U = std::fabs(u0) < 1e8 ? fixedFloor(u0 * kOne) : -1;
+    if (inside(U, U + dU * (n - 1), uLimit)) {
+      const double vRow = prim.v.c + prim.v.dx * x0, h = t.height;
+      const int column = int(U >> 32);
+      const double v0 = (vRow + prim.v.dy * top) * h;
+      const double first = std::fabs(v0) < 1e8 ? double(fixedFloor(v0)) : -1;
+      if (first >= 0 && first + (bottom - top) <= t.height && (inPlace16 || t.pitchBytes % 4 == 0) &&
+          ConsecutiveTexelRows(vRow, prim.v.dy, h, top, bottom - top, first)) {
+        // Every row in range and one texel row after the other: shaded by one call.
+        if (inPlace16) {
+          runTop = top, runRows = bottom - top, runU = U, runV = int64_t(first) << 32;
+          flush();
+        } else {
+          const uint8_t* rowBytes = t.texels + size_t(first) * size_t(t.pitchBytes);
+          written += p.shadeRows[Modulate][Blend](reinterpret_cast<const uint32_t*>(rowBytes) + column,
+                                                  size_t(t.pitchBytes) / 4, TargetRow(p, top) + x0,
+                                                  size_t(p.target.pitchPixels), n, bottom - top, shade);
+        }
+        p.drawn[int(prim.plan)] += written;
+        return;
+      }
+      int64_t runFirst = 0;  // the texel row of runTop
+      for (int y = top; y < bottom; ++y) {
+        const double v0 = (vRow + prim.v.dy * y) * h;
+        const int64_t texelRow = std::fabs(v0) < 1e8 ? fixedFloor(v0) : -1;
+        if (texelRow < 0 || texelRow >= t.height) {
+          if (inPlace16) flush();
+          GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+          continue;
+        }
+        const uint8_t* rowBytes = t.texels + size_t(texelRow) * size_t(t.pitchBytes);
+        if (inPlace) {
+          written += row(reinterpret_cast<const uint32_t*>(rowBytes) + column, TargetRow(p, y) + x0, n, shade);
+        } else if (runRows > 0 && texelRow == runFirst + runRows) {
+          ++runRows;
+        } else {
+          flush();
+          runTop = y, runRows = 1, runFirst = texelRow;
+          runU = U, runV = texelRow << 32;
+        }
+      }
+      flush();
+      p.drawn[int(prim.plan)] += written;
+      return;
+    }
   }
   auto texelOrigin = [&](int y, int64_t& U, int64_t& V) {
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;

@@ -21,15 +21,15 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 [[gnu::always_inline]] inline bool ToFixed(float v, int64_t& out) {
-  if (!std::isfinite(v)) return false;
-  // Nearest, halves away from zero (llround's rounding, without the call): |r| <= 2^28, so the
-  // truncation and the remainder r - t are exact.
-  const double r = std::clamp(double(v), -kLimit, kLimit) * kOne;
-  int64_t t = int64_t(r);
-  const double rest = r - double(t);
-  if (rest >= 0.5) ++t;
-  else if (rest <= -0.5) --t;
-  out = t;
+  double d = v;
+  if (!(std::fabs(d) <= kLimit)) {
+    if (!std::isfinite(v)) return false;
+    d = std::clamp(d, -kLimit, kLimit);
+  }
+  // Nearest, halves away from zero (llround's rounding, without the call): r is a float times
+  // 2^8 with |r| <= 2^28, so r +- 0.5 is exact and truncating it rounds r.
+  const double r = d * kOne;
+  out = int64_t(r + (r < 0 ? -0.5 : 0.5));
   return true;
 }
 
@@ -165,7 +165,8 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 
 }  // namespace
 
-bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]) {
+bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
+                   RectangleRun& run) {
   if (p.state.fill != FillMode::Solid) return false;
   const Vertex* const* tris[2] = {first, second};
   int64_t X[2][3], Y[2][3];
@@ -179,22 +180,23 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   int64_t y0 = std::min({Y[0][0], Y[0][1], Y[0][2]}), y1 = std::max({Y[0][0], Y[0][1], Y[0][2]});
   // Each triangle holds three corners of the rectangle; the corner each lacks is opposite the other's.
   int missing[2];
-  const Vertex* corner[2][2] = {};  // [x is x1][y is y1]
+  const Vertex* corner[4] = {};  // by 2 * (x is x1) + (y is y1)
   for (int t = 0; t < 2; ++t) {
-    bool seen[2][2] = {};
+    unsigned seen = 0;
     for (int i = 0; i < 3; ++i) {
-      if ((X[t][i] != x0 && X[t][i] != x1) || (Y[t][i] != y0 && Y[t][i] != y1)) return false;
-      int cx = X[t][i] == x1, cy = Y[t][i] == y1;
-      if (seen[cx][cy]) return false;
-      seen[cx][cy] = true;
-      const Vertex*& known = corner[cx][cy];
-      if (known && !SameAttributes(*known, *tris[t][i])) return false;
+      const bool atX1 = X[t][i] == x1, atY1 = Y[t][i] == y1;
+      if ((!atX1 && X[t][i] != x0) || (!atY1 && Y[t][i] != y0)) return false;
+      const unsigned code = 2 * atX1 + atY1;
+      if (seen & (1u << code)) return false;
+      seen |= 1u << code;
+      const Vertex*& known = corner[code];
+      if (known && known != tris[t][i] && !SameAttributes(*known, *tris[t][i])) return false;
       known = tris[t][i];
     }
-    missing[t] = !seen[0][0] ? 0 : !seen[0][1] ? 1 : !seen[1][0] ? 2 : 3;
+    missing[t] = __builtin_ctz(~seen & 15u);
   }
   if (missing[0] + missing[1] != 3) return false;  // 0 with 3 or 1 with 2: opposite corners
-  for (const Vertex* c : {corner[0][0], corner[0][1], corner[1][0], corner[1][1]})
+  for (const Vertex* c : corner)
     if (c->rhw != first[0]->rhw) return false;
   if (p.state.shade == ShadeMode::Flat &&
       (first[0]->diffuse != second[0]->diffuse || first[0]->specular != second[0]->specular)) {
@@ -213,33 +215,46 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   };
   // The plane of the first triangle must give the second's own corner its attributes.
   const int m = missing[0];
-  const Vertex& far = *corner[m >> 1][m & 1];
+  const Vertex& far = *corner[m];
   const double fx = double((m >> 1) ? x1 : x0) / kOne, fy = double((m & 1) ? y1 : y0) / kOne;
-  Primitive prim;
-  if (OnlyUVVary(first, far)) {
+  Primitive& prim = run.prim;
+  bool planKnown = false;
+  const bool onlyUV = OnlyUVVary(first, far);
+  if (onlyUV) {
     // What SetPlanes and the corner check below give, without the attributes that cannot vary:
-    // a fit of equal finite values has the steps of a fit of zeros, and meets the far corner.
+    // a fit of equal finite values is level (its steps 0, or -0, and its value theirs at every
+    // finite point), and meets the far corner. A run of such rectangles with the same values
+    // keeps those planes.
     const Vertex& v0 = *first[0];
-    const AttributeValues base = ValuesOf(v0, false);
-    const double zeros[3] = {0, 0, 0};
-    const Plane level = fit(zeros);
-    Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                  &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                  &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
-    for (int k = 0; k < kAttributes; ++k) {
-      planes[k]->dx = level.dx, planes[k]->dy = level.dy;
-      planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+    planKnown = run.valid && v0.z == run.z && v0.rhw == run.rhw && v0.diffuse == run.diffuse &&
+                v0.specular == run.specular;
+    if (!planKnown) {
+      prim = Primitive{};
+      const AttributeValues base = ValuesOf(v0, false);
+      const double zeros[3] = {0, 0, 0};
+      const Plane level = fit(zeros);
+      Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
+                                    &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+                                    &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+      for (int k = 0; k < kAttributes; ++k) {
+        planes[k]->dx = level.dx, planes[k]->dy = level.dy;
+        planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+      }
+      prim.perspective = false;
+      prim.diffuseConstant = prim.specularConstant = true;
+      prim.diffuseValue = v0.diffuse;
+      prim.specularValue = v0.specular;
+      run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
+    run.valid = false;  // until this rectangle is prepared
     const double us[3] = {v0.u, first[1]->u, first[2]->u}, vs[3] = {v0.v, first[1]->v, first[2]->v};
     prim.u = fit(us);
     prim.v = fit(vs);
-    prim.perspective = false;
-    prim.diffuseConstant = prim.specularConstant = true;
-    prim.diffuseValue = v0.diffuse;
-    prim.specularValue = v0.specular;
     for (const auto& [plane, want] : {std::pair{&prim.u, double(far.u)}, std::pair{&prim.v, double(far.v)}})
       if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
   } else {
+    run.valid = false;
+    prim = Primitive{};
     SetPlanes(prim, first, 3, *first[0], p.state.shade, fit);
     const AttributeValues want = ValuesOf(far, false);
     const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
@@ -260,7 +275,16 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   prim.refY = (double(y0) + double(y1)) / (2 * kOne);
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
-  if (!p.Prepare(prim)) return true;
+  if (planKnown && !run.drawn) {  // the run's colours fail the alpha test everywhere
+    run.valid = true;
+    return true;
+  }
+  const bool draws = p.Prepare(prim, planKnown);
+  if (onlyUV) {
+    run.valid = true;
+    run.drawn = draws;
+  }
+  if (!draws) return true;
   auto shade = [&](const PixelPipeline& band, int from, int to) {
     if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
     else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));

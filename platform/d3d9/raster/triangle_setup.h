@@ -17,6 +17,17 @@ void DrawTriangle(const PixelPipeline& p, const Rect& clip, const Vertex& a, con
 // when that gives the same pixels: solid fill, neither culled, corners shared with the same
 // attributes, one attribute plane for both, equal rhw. Returns false (drawing nothing) otherwise.
 // By the top-left rule the pair owns exactly the centres in [x0, x1) x [y0, y1).
-bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3]);
+//
+// `run` carries setup from one rectangle of a draw to the next: a run of rectangles whose corners
+// differ only in position, u and v (glyph quads) share their other planes and their plan.
+struct RectangleRun {
+  bool valid = false;  // prim holds the last such rectangle's planes and prepared plan
+  bool drawn = false;  // ... and Prepare found that it draws
+  float z = 0, rhw = 0;
+  uint32_t diffuse = 0, specular = 0;
+  Primitive prim;
+};
+bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
+                   RectangleRun& run);
 
 }  // namespace tw::d3d::raster

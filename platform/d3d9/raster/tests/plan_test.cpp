@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/simd.h"
 #include "d3d9/raster/tests/raster_fixture.h"
 
 namespace tw::test {
@@ -225,6 +227,129 @@ TEST(Plans, LargePrimitivesShadedInBandsMatchOneThread) {
     uint64_t fast = 0;
     for (int p = 1; p < kPlanCount; ++p) fast += drawn[0][p];
     EXPECT_EQ(fast > 0, std::string(k.name) != "general") << k.name;
+  }
+}
+
+// Glyph cells as the atlas font and the font object draw them: many texel-for-pixel rectangles in
+// one draw from an atlas, modulated, blended and alpha tested, 1 to 19 pixels wide, over empty
+// texel runs.
+TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
+  constexpr int kW = 64, kH = 32;  // powers of two: texel-for-pixel u and v are exact in float
+  std::vector<uint16_t> atlas(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)  // ink in a band of each row, nothing (alpha 0) around it
+      atlas[size_t(y * kW + x)] = (x + y) % 13 < 5 ? 0 : uint16_t((uint32_t(x * 7 + y * 3) * 40503u) >> 4 | 0x1000);
+  Texture a4(1, 1, {0});
+  a4.level = TextureLevel{reinterpret_cast<const uint8_t*>(atlas.data()), kW, kH, kW * 2, TexelFormat::A4R4G4B4};
+  std::vector<uint32_t> wide;  // the same texels widened, as the font object's 32-bit atlas holds them
+  for (uint16_t texel : atlas) wide.push_back(WidenA4R4G4B4(texel));
+  const Texture a8(kW, kH, wide);
+  auto glyphState = [](const Texture& t, TextureFilter filter) {
+    PipelineState state = TextureState(t, TextureAddress::Wrap, filter);
+    state.blend = true;
+    state.srcBlend = Blend::SrcAlpha;
+    state.dstBlend = Blend::InvSrcAlpha;
+    state.alphaTest = true;
+    state.alphaFunc = CompareFunc::GreaterEqual;
+    state.alphaRef = 8;
+    state.stages[0].colorOp = state.stages[0].alphaOp = TextureOp::Modulate;
+    state.stages[0].colorArg2 = state.stages[0].alphaArg2 = TextureArg::Diffuse;
+    return state;
+  };
+  // The atlas font's A4R4G4B4 atlas point sampled; a 32-bit one filtered on texel centres.
+  const PipelineState states[] = {glyphState(a4, TextureFilter::Point), glyphState(a8, TextureFilter::Linear)};
+  // A cell of w x h pixels at (x, y) reading texels from (tx, ty), rows scaled by rowScale.
+  auto cell = [&](float x, float y, int w, int h, int tx, int ty, float rowScale = 1) {
+    const float u0 = float(tx) / kW, v0 = float(ty) / kH;
+    return Quad(x - 0.5f, y - 0.5f, x + w - 0.5f, y + h - 0.5f, 0xF0FF00FF, u0, v0, u0 + float(w) / kW,
+                v0 + float(h) * rowScale / kH);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Vertex> vertices;
+  };
+  std::vector<Vertex> line;
+  for (int i = 0, x = 1; i < 12; x += 1 + i % 19, ++i) {
+    const std::vector<Vertex> q = cell(float(x), 2, 1 + i % 19, 20 - i, i * 3 % 21, i % 4);
+    line.insert(line.end(), q.begin(), q.end());
+  }
+  const Case cases[] = {
+      {"a line of cells", line},
+      {"rows stretched: texel rows repeat", cell(3, 1, 9, 22, 2, 0, 0.5f)},
+      {"rows shrunk: texel rows skipped", cell(3, 1, 9, 11, 2, 0, 2)},
+      {"rows past the atlas's last row, wrapped", cell(4, 0, 17, 23, 5, 19)},
+      {"above the atlas's first row", cell(2, 3, 11, 14, 1, -4)},
+  };
+  for (const PipelineState& state : states)
+    for (const Case& k : cases) {
+      const std::string name = std::string(k.name) + (state.textures[0] == &a4.level ? ", A4R4G4B4" : ", A8R8G8B8");
+      Canvas canvas[2] = {Canvas(130, 24, 0xFF204060), Canvas(130, 24, 0xFF204060)};
+      uint64_t written[2] = {}, fast = 0;
+      for (int general = 0; general < 2; ++general) {
+        GeneralPlanScope force(general == 1);
+        Rasterizer r;
+        r.SetTarget(canvas[general].Target(), nullptr);
+        r.SetState(state);
+        DrawList(r, k.vertices);
+        written[general] = r.PixelsWritten();
+        if (!general) fast = r.PixelsDrawn(Plan::TexturedModulateBlend);
+      }
+      EXPECT_GT(fast, 0u) << name;
+      EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << name;
+      EXPECT_EQ(written[0], written[1]) << name;
+    }
+}
+
+// Rectangles of one draw share their setup while only u and v tell them apart: each must still get
+// its own colours, its own alpha test outcome and its own filter choice.
+TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
+  const Texture t(16, 8, Noise(16 * 8, 11));
+  auto join = [](std::initializer_list<std::vector<Vertex>> quads) {
+    std::vector<Vertex> all;
+    for (const std::vector<Vertex>& q : quads) all.insert(all.end(), q.begin(), q.end());
+    return all;
+  };
+  PipelineState tested = DiffuseState();
+  tested.alphaTest = true;
+  tested.alphaFunc = CompareFunc::GreaterEqual;
+  tested.alphaRef = 0x80;
+  PipelineState modulated = TextureState(t);
+  modulated.stages[0].colorOp = modulated.stages[0].alphaOp = TextureOp::Modulate;
+  modulated.stages[0].colorArg2 = modulated.stages[0].alphaArg2 = TextureArg::Diffuse;
+  PipelineState filters = TextureState(t, TextureAddress::Wrap);
+  filters.samplers[0].magFilter = TextureFilter::Linear;  // minified point sampled, magnified linear
+  struct Case {
+    const char* name;
+    PipelineState state;
+    std::vector<Vertex> vertices;
+  };
+  const Case cases[] = {
+      {"colours alternating", modulated,
+       join({Quad(1, 1, 9, 7, 0xFF2040FF, 0, 0, 0.5f, 0.75f), Quad(9, 1, 17, 7, 0x80FF8000, 0.5f, 0, 1, 0.75f),
+             Quad(17, 1, 25, 7, 0xFF2040FF, 0, 0.25f, 0.5f, 1), Quad(25, 1, 31, 9, 0xFF2040FF, 0.25f, 0, 0.625f, 1)})},
+      {"the alpha test failing, passing, failing", tested,
+       join({Quad(1, 1, 9, 9, 0x40FF0000), Quad(9, 1, 17, 9, 0x40FF0000, 0.5f, 0.5f, 1, 1),
+             Quad(17, 1, 25, 9, 0xC000FF00), Quad(25, 1, 31, 9, 0x40FF0000)})},
+      {"minified, magnified, minified", filters,
+       join({Quad(1, 1, 5, 5, 0xFFFFFFFF, 0, 0, 1, 1), Quad(5, 1, 29, 15, 0xFFFFFFFF, 0.1f, 0.2f, 0.6f, 0.9f),
+             Quad(1, 15, 7, 19, 0xFFFFFFFF, 0, 0, 1, 1)})},
+  };
+  // One draw of them all; a draw for each, by the fast plans; a draw for each by the general plan.
+  for (const Case& k : cases) {
+    std::vector<Canvas> canvas(3, Canvas(32, 20, 0xFF204060));
+    for (int way = 0; way < 3; ++way) {
+      GeneralPlanScope force(way == 2);
+      Rasterizer r;
+      r.SetTarget(canvas[size_t(way)].Target(), nullptr);
+      r.SetState(k.state);
+      if (way == 0) DrawList(r, k.vertices);
+      else for (size_t i = 0; i < k.vertices.size(); i += 6) r.Draw(Topology::TriangleList, &k.vertices[i], 6);
+      if (way < 2) {
+        EXPECT_GT(FastPixels(r), 0u) << k.name;
+      }
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name << ": one draw against a draw each";
+    EXPECT_EQ(canvas[1].pixels, canvas[2].pixels) << k.name << ": fast against general";
   }
 }
 

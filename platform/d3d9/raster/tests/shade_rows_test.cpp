@@ -15,17 +15,24 @@ namespace {
 TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
   std::mt19937 engine(77);
   auto rng = [&] { return uint32_t(engine()); };
-  for (int n : {1, 3, 4, 7, 8, 9, 31, 64}) {
+  for (int n : {1, 3, 4, 7, 8, 9, 24, 31, 64}) {
     std::vector<uint32_t> texels(n), dest(n);
     for (uint32_t& t : texels) t = rng();
     for (uint32_t& d : dest) d = rng();
-    // Alpha 0 and 255 and the channel extremes among the texels.
+    // Alpha 0 and 255 and the channel extremes among the texels, and a run of eight of alpha 0.
     texels[0] = 0x00FFFFFF;
     if (n > 1) texels[1] = 0xFF000000;
-    for (int variant = 0; variant < 8; ++variant) {
+    for (int k = 16; k < 24 && k < n; ++k) texels[size_t(k)] &= 0x00FFFFFF;
+    // Variants 8 to 15 modulate by an opaque multiplier, which keeps the texels' alpha, and OR in
+    // nothing (a plain copy for variant 8).
+    for (int variant = 0; variant < 16; ++variant) {
       bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
-      RowShade r{modulate ? rng() : 0xFFFFFFFF, rng() & 0xFF000000, rng() & 0xFF000000, rng() & 0xFF000000};
-      if (test) r.alphaLo = int(rng() % 200), r.alphaHi = r.alphaLo + int(rng() % 100);
+      const uint32_t opaque = variant & 8 ? 0xFF000000 : 0, texelOr = rng() & 0xFF000000;
+      const uint32_t destOr = rng() & 0xFF000000, storeOr = rng() & 0xFF000000;
+      RowShade r{modulate ? rng() | opaque : 0xFFFFFFFF, variant & 8 ? 0 : texelOr, destOr, variant & 8 ? 0 : storeOr};
+      // A test that alpha 0 passes; one that it fails but the alpha texelOr sets passes.
+      if (test && (variant & 8)) r.alphaLo = 0, r.alphaHi = 100 + int(rng() % 156);
+      else if (test) r.alphaLo = 1 + int(rng() % 64), r.alphaHi = 255, r.texelOr |= 0x80000000;
       std::vector<uint32_t> want = dest;
       int passed = 0;
       for (int k = 0; k < n; ++k) {
@@ -41,6 +48,17 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
         EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
         ASSERT_EQ(out, want) << n << " variant " << variant;
       }
+      // The same row as rows 1 and 3 of five, from texel rows two apart: the rows between untouched.
+      for (ShadeRows32Fn fn : {ChooseShadeRows(modulate, blend, test), PortableShadeRows(modulate, blend, test)}) {
+        std::vector<uint32_t> rows(size_t(n) * 5, 0x12345678), wantRows = rows, texelRows(size_t(n) * 4, 0xFFFFFFFF);
+        for (int y : {1, 3}) {
+          std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
+          std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
+          std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+        }
+        EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
+        ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows";
+      }
     }
   }
 }
@@ -55,10 +73,12 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
     for (uint32_t& d : dest) d = rng();
     texels[0] = 0x0FFF;  // alpha 0, and opaque black
     if (n > 1) texels[1] = 0xF000;
-    for (int variant = 0; variant < 8; ++variant) {
+    for (int k = 8; k < 16 && k < n; ++k) texels[size_t(k)] &= 0x0FFF;  // a run of eight of alpha 0
+    // Variants 8 to 15 modulate by an opaque multiplier, which keeps the texels' alpha.
+    for (int variant = 0; variant < 16; ++variant) {
       bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
-      RowShade r{modulate ? rng() : 0xFFFFFFFF, 0, rng() & 0xFF000000, rng() & 0xFF000000};
-      if (test) r.alphaLo = 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
+      RowShade r{modulate ? rng() | (variant & 8 ? 0xFF000000 : 0) : 0xFFFFFFFF, 0, rng() & 0xFF000000, rng() & 0xFF000000};
+      if (test) r.alphaLo = variant & 8 ? 0 : 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
       std::vector<uint32_t> want = dest;
       int passed = 0;
       for (int k = 0; k < n; ++k) {
