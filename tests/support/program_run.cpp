@@ -20,13 +20,29 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-const std::string& TempDir() {
-  static const std::string dir = [] {
+// The process's own folder under the system's temporary folder, removed with what it holds
+// when the process exits (each test case runs in a process of its own).
+class OwnTempDir {
+ public:
+  OwnTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "textways-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
+    made_ = mkdtemp(pattern.data()) != nullptr;
+    path_ = made_ ? pattern : std::filesystem::temp_directory_path().string();
+  }
+  ~OwnTempDir() {
+    std::error_code ignored;
+    if (made_) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+const std::string& TempDir() {
+  static const OwnTempDir dir;
+  return dir.Path();
 }
 
 }  // namespace

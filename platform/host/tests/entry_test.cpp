@@ -22,10 +22,17 @@ struct ProbeRun {
   std::string err;
 };
 
+// This process's folder, removed when it exits.
 fs::path Dir() {
-  fs::path d = fs::temp_directory_path() / ("textways-entry-" + std::to_string(getpid()));
-  fs::create_directories(d);
-  return d;
+  static const struct Owned {
+    fs::path path = fs::temp_directory_path() / ("textways-entry-" + std::to_string(getpid()));
+    ~Owned() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } dir;
+  fs::create_directories(dir.path);
+  return dir.path;
 }
 
 std::string Read(const fs::path& p) {
