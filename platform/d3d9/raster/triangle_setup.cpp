@@ -2,6 +2,7 @@
 #include "d3d9/raster/triangle_setup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -226,7 +227,9 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     // finite point), and meets the far corner. A run of such rectangles with the same values
     // keeps those planes.
     const Vertex& v0 = *first[0];
-    planKnown = run.valid && v0.z == run.z && v0.rhw == run.rhw && v0.diffuse == run.diffuse &&
+    // z and rhw by their bits: 0 and -0 compare equal but are not the same plane value.
+    planKnown = run.valid && std::bit_cast<uint32_t>(v0.z) == std::bit_cast<uint32_t>(run.z) &&
+                std::bit_cast<uint32_t>(v0.rhw) == std::bit_cast<uint32_t>(run.rhw) && v0.diffuse == run.diffuse &&
                 v0.specular == run.specular;
     if (!planKnown) {
       prim = Primitive{};
