@@ -23,22 +23,24 @@ DWORD* LockTexels(IDirect3DTexture9* texture, int width, int height, int* pitchW
 // is loaded before it is stored), the rest one by one. AVX2 where the processor has it, else SSE2.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TEXTSURFACE_AVX2 1
+__attribute__((target("avx2"))) inline __m256i KeyedLaneAvx2(const DWORD* from, __m256i key, __m256i alpha) {
+  const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(p, key), _mm256_or_si256(p, alpha));
+}
+
 __attribute__((target("avx2"))) ptrdiff_t KeyBlocksAvx2(const DWORD* from, DWORD* to, ptrdiff_t count) {
   const __m256i key = _mm256_set1_epi32(static_cast<int>(ColorKey));
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
-  auto lane = [&](ptrdiff_t at) __attribute__((target("avx2"))) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
-    return _mm256_andnot_si256(_mm256_cmpeq_epi32(p, key), _mm256_or_si256(p, alpha));
-  };
   ptrdiff_t i = 0;
   for (; i + 32 <= count; i += 32) {
-    const __m256i a = lane(i), b = lane(i + 8), c = lane(i + 16), d = lane(i + 24);
+    const __m256i a = KeyedLaneAvx2(from + i, key, alpha), b = KeyedLaneAvx2(from + i + 8, key, alpha);
+    const __m256i c = KeyedLaneAvx2(from + i + 16, key, alpha), d = KeyedLaneAvx2(from + i + 24, key, alpha);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 8), b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), c);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 24), d);
   }
-  for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), lane(i));
+  for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), KeyedLaneAvx2(from + i, key, alpha));
   return i;
 }
 
