@@ -1,7 +1,8 @@
-// The in-place colour-key conversion of a 256 x 256 text surface (65,536 words: key to
-// transparent black, text to opaque) against memcpy of the same bytes, in one run.
+// The colour-key rule over a 256 x 256 text surface (65,536 words: key to transparent black, text to
+// opaque), in place and into other memory, against memcpy of the same bytes, in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,22 @@ void BM_ConvertColorKeyInPlace(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
 BENCHMARK(BM_ConvertColorKeyInPlace)->Name("ColorKey/InPlace65536");
+
+// The transfer's form: the rule from a surface into separate memory (a locked texture's texels),
+// rows packed on both sides as TransferTextSurface of a whole surface gives them.
+void BM_ApplyColorKeyToOtherMemory(benchmark::State& state) {
+  std::vector<DWORD> block(2 * kSide * kSide + 16);
+  const std::vector<DWORD> surface = TextLikeSurface();
+  std::copy(surface.begin(), surface.end(), block.begin());
+  const DWORD* source = block.data();
+  DWORD* dest = block.data() + kSide * kSide + 16;
+  for (auto _ : state) {
+    ApplyColorKey(source, kSide, dest, kSide, kSide, kSide);
+    benchmark::DoNotOptimize(dest);
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+}
+BENCHMARK(BM_ApplyColorKeyToOtherMemory)->Name("ColorKey/Transfer65536");
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   // One block for both halves: separate allocations may alias in the cache and slow the copy.

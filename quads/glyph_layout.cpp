@@ -1,7 +1,6 @@
 #include "quads/glyph_layout.h"
 
 #include <cstring>
-#include <vector>
 
 #include "quads/vertices.h"
 
@@ -67,7 +66,7 @@ HRESULT LayoutGlyphs(const GlyphTarget& target, const WCHAR* text, UINT* count, 
   UINT n = 0;
   if (*count > GlyphBatchQuads) *count = GlyphBatchQuads;
   const UINT capacity = *count;
-  std::vector<TexturedVertex> vertices(4 * capacity);
+  TexturedVertex vertices[4 * GlyphBatchQuads] = {};
 
   // Characters past the batch's capacity of quads are not laid out.
   for (const WCHAR* p = text; *p != 0 && n < capacity; ++p) {
@@ -100,7 +99,7 @@ HRESULT LayoutGlyphs(const GlyphTarget& target, const WCHAR* text, UINT* count, 
     u0 = tx / du;
   }
   *count = n;
-  return UploadVertices(target.vertexBuffer, vertices.data(), 4 * capacity);
+  return UploadVertices(target.vertexBuffer, vertices, 4 * capacity);
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ constexpr DWORD kBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, HANDLE* sharedHandle) {
   trace::Call call("IDirect3DDevice9::CreateTexture");
-  call.Arg(int64_t(width)).Arg(int64_t(height)).Arg(int64_t(levels)).Arg(trace::Hex(usage)).Arg(int64_t(format))
-      .Arg(int64_t(pool));
+  if (call.Writes())
+    call.Arg(int64_t(width)).Arg(int64_t(height)).Arg(int64_t(levels)).Arg(trace::Hex(usage)).Arg(int64_t(format))
+        .Arg(int64_t(pool));
   if (!texture) return call.Result(D3DERR_INVALIDCALL);
   *texture = nullptr;
   if (faults::ShouldFail("CreateTexture")) return call.Result(D3DERR_OUTOFVIDEOMEMORY);
@@ -63,7 +64,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   ++c.textureCreations;
   for (UINT i = 0; i < levels; ++i)
     c.uploadBytes += uint64_t(std::max(1u, width >> i)) * std::max(1u, height >> i) * Texture::TexelSize(format);
-  call.Out(trace::Name(static_cast<IDirect3DTexture9*>(created)));
+  if (call.Writes()) call.Out(trace::Name(static_cast<IDirect3DTexture9*>(created)));
   return call.Result(D3D_OK);
 }
 

@@ -110,8 +110,9 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 // not be empty.
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   trace::Call call("IDirect3DTexture9::LockRect");
-  call.Arg(int64_t(level)).Arg(rect ? trace::RectText(rect->left, rect->top, rect->right, rect->bottom) : "NULL")
-      .Arg(trace::Hex(flags));
+  if (call.Writes())
+    call.Arg(int64_t(level)).Arg(rect ? trace::RectText(rect->left, rect->top, rect->right, rect->bottom) : "NULL")
+        .Arg(trace::Hex(flags));
   if (faults::ShouldFail("LockRect")) {
     if (locked) *locked = {0, nullptr};
     return call.Result(D3DERR_INVALIDCALL);

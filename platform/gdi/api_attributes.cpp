@@ -30,7 +30,7 @@ int WINAPI GetBkMode(HDC dcHandle) {
 namespace {
 
 COLORREF SetColor(HDC dcHandle, COLORREF color, COLORREF Dc::State::*field, trace::Call& call) {
-  call.Arg(dcHandle).Arg(ColorText(color));
+  if (call.Writes()) call.Arg(dcHandle).Arg(ColorText(color));
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return call.Result(static_cast<COLORREF>(CLR_INVALID));
   COLORREF previous = dc->Current().*field;

@@ -76,7 +76,7 @@ void CopyKeyedRow(const uint32_t* s, uint32_t* d, int n, uint32_t key, uint32_t 
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   trace::Call call("CreateSolidBrush");
-  call.Arg(ColorText(color));
+  if (call.Writes()) call.Arg(ColorText(color));
   if (faults::ShouldFail("CreateSolidBrush")) return call.Result(static_cast<HBRUSH>(nullptr));
   auto brush = std::make_unique<Brush>(Brush::Style::Solid, color & 0x00FFFFFFu);
   return call.Result(static_cast<HBRUSH>(
@@ -85,7 +85,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 
 HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
   trace::Call call("CreatePen");
-  call.Arg(int64_t{style}).Arg(int64_t{width}).Arg(ColorText(color));
+  if (call.Writes()) call.Arg(int64_t{style}).Arg(int64_t{width}).Arg(ColorText(color));
   if (style < PS_SOLID || style > 6 /* PS_INSIDEFRAME */) {
     call.Out("invalid style");
     return call.Result(static_cast<HPEN>(nullptr));
@@ -97,7 +97,7 @@ HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
 
 int WINAPI FillRect(HDC dcHandle, const RECT* rect, HBRUSH brushHandle) {
   trace::Call call("FillRect");
-  call.Arg(dcHandle).Arg(RectArg(rect)).Arg(brushHandle);
+  if (call.Writes()) call.Arg(dcHandle).Arg(RectArg(rect)).Arg(brushHandle);
   Dc* dc = LookUpDc(dcHandle, call);
   auto* brush = LookUp<Brush>(brushHandle, ObjectKind::Brush, call, "HBRUSH");
   if (!dc || !brush) return call.Result(0);
@@ -157,7 +157,7 @@ COLORREF WINAPI GetPixel(HDC dcHandle, int x, int y) {
 
 COLORREF WINAPI SetPixel(HDC dcHandle, int x, int y, COLORREF color) {
   trace::Call call("SetPixel");
-  call.Arg(dcHandle).Arg(int64_t{x}).Arg(int64_t{y}).Arg(ColorText(color));
+  if (call.Writes()) call.Arg(dcHandle).Arg(int64_t{x}).Arg(int64_t{y}).Arg(ColorText(color));
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return call.Result(static_cast<COLORREF>(-1));
   Surface surface = dc->Target();
@@ -237,17 +237,19 @@ BOOL StretchCommon(trace::Call& call, HDC dest, int x, int y, int width, int hei
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rop) {
   trace::Call call("BitBlt");
-  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
-      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(trace::Hex(rop));
+  if (call.Writes())
+    call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+        .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(trace::Hex(rop));
   return call.Result(StretchCommon(call, dest, x, y, width, height, source, sourceX, sourceY, width, height, rop));
 }
 
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                        int sourceWidth, int sourceHeight, DWORD rop) {
   trace::Call call("StretchBlt");
-  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
-      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
-      .Arg(trace::Hex(rop));
+  if (call.Writes())
+    call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+        .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
+        .Arg(trace::Hex(rop));
   return call.Result(StretchCommon(call, dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
                                    sourceHeight, rop));
 }
@@ -255,9 +257,10 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source
 BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                            int sourceY, int sourceWidth, int sourceHeight, UINT transparent) {
   trace::Call call("TransparentBlt");
-  call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
-      .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
-      .Arg(ColorText(transparent));
+  if (call.Writes())
+    call.Arg(dest).Arg(int64_t{x}).Arg(int64_t{y}).Arg(int64_t{width}).Arg(int64_t{height}).Arg(source)
+        .Arg(int64_t{sourceX}).Arg(int64_t{sourceY}).Arg(int64_t{sourceWidth}).Arg(int64_t{sourceHeight})
+        .Arg(ColorText(transparent));
   Dc* dst = LookUpDc(dest, call);
   Dc* src = dst ? LookUpDc(source, call) : nullptr;
   if (!dst || !src) return call.Result(FALSE);

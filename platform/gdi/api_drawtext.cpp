@@ -27,7 +27,7 @@ constexpr text::LayoutConventions kDrawTextConventions{
     .calcRectAtText = false,
 };
 
-int DrawBlock(HDC dcHandle, const std::u16string& source, LPRECT rect, UINT format, trace::Call& call) {
+int DrawBlock(HDC dcHandle, std::u16string_view source, LPRECT rect, UINT format, trace::Call& call) {
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return 0;
   if (!rect) {
@@ -65,14 +65,15 @@ std::string RectArg(const RECT* r) {
 // The body behind DrawTextW and DrawTextA (whose text is decoded from the ANSI code page first).
 int DrawTextBody(const char* name, HDC dc, const TextArg& text, LPRECT rect, UINT format) {
   trace::Call call(name);
-  call.Arg(dc).Arg(text.null ? "NULL" : text.Traced()).Arg(int64_t{text.count}).Arg(RectArg(rect))
-      .Arg(trace::Hex(format));
+  if (call.Writes())
+    call.Arg(dc).Arg(text.null ? "NULL" : text.Traced()).Arg(int64_t{text.count}).Arg(RectArg(rect))
+        .Arg(trace::Hex(format));
   if (text.null && text.count != 0) {
     call.Out("null text");
     return call.Result(0);
   }
   return allocation::OrOutOfMemory(
-      call, 0, [&] { return call.Result(DrawBlock(dc, std::u16string(text.text), rect, format, call)); });
+      call, 0, [&] { return call.Result(DrawBlock(dc, text.text, rect, format, call)); });
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::string SizeOut(const SIZE& s) {
   return "size=(" + std::to_string(s.cx) + ", " + std::to_string(s.cy) + ")";
 }
 
-BOOL Extent(HDC dcHandle, const std::u16string& text, int count, LPSIZE size, trace::Call& call) {
+BOOL Extent(HDC dcHandle, std::u16string_view text, int count, LPSIZE size, trace::Call& call) {
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return FALSE;
   if (!size || count < 0) {
@@ -77,7 +77,7 @@ BOOL Extent(HDC dcHandle, const std::u16string& text, int count, LPSIZE size, tr
   return TRUE;
 }
 
-BOOL Output(HDC dcHandle, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
+BOOL Output(HDC dcHandle, int x, int y, UINT options, const RECT* rect, std::u16string_view text,
             const INT* dx, trace::Call& call) {
   Dc* dc = LookUpDc(dcHandle, call);
   if (!dc) return FALSE;
@@ -109,9 +109,11 @@ HFONT CreateFontBody(const char* name, int height, int width, int escapement, in
                      DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                      DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char16_t* face) {
   trace::Call call(name);
-  FontArgs(call, height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-           outPrecision, clipPrecision, quality, pitchAndFamily);
-  call.Arg(trace::Wide(face));
+  if (call.Writes()) {
+    FontArgs(call, height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+             outPrecision, clipPrecision, quality, pitchAndFamily);
+    call.Arg(trace::Wide(face));
+  }
   return allocation::OrOutOfMemory(call, static_cast<HFONT>(nullptr), [&] {
     return call.Result(MakeFont(Request(height, width, escapement, orientation, weight, italic, underline,
                                         strikeOut, charSet, outPrecision, clipPrecision, quality,
@@ -135,40 +137,42 @@ HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char*
 
 BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
   trace::Call call(name);
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"")
-      .Arg(int64_t{text.count});
+  if (call.Writes())
+    call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"")
+        .Arg(int64_t{text.count});
   if (text.count < 0 || (text.count > 0 && text.null)) {
     call.Out("invalid text");
     return call.Result(FALSE);
   }
   return allocation::OrOutOfMemory(
-      call, FALSE, [&] { return call.Result(Output(dc, x, y, 0, nullptr, std::u16string(text.text), nullptr, call)); });
+      call, FALSE, [&] { return call.Result(Output(dc, x, y, 0, nullptr, text.text, nullptr, call)); });
 }
 
 // `dx` has one entry per UTF-16 code unit (null when the program passed none).
 BOOL ExtTextOutBody(const char* name, HDC dc, int x, int y, UINT options, const RECT* rect, const TextArg& text,
                     bool dxGiven, const INT* dx) {
   trace::Call call(name);
-  call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
-      .Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{static_cast<UINT>(text.count)})
-      .Arg(dxGiven ? "dx" : "NULL");
+  if (call.Writes())
+    call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
+        .Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{static_cast<UINT>(text.count)})
+        .Arg(dxGiven ? "dx" : "NULL");
   if (text.count < 0 || (text.count > 0 && text.null)) {
     call.Out("invalid text");
     return call.Result(FALSE);
   }
   return allocation::OrOutOfMemory(
-      call, FALSE, [&] { return call.Result(Output(dc, x, y, options, rect, std::u16string(text.text), dx, call)); });
+      call, FALSE, [&] { return call.Result(Output(dc, x, y, options, rect, text.text, dx, call)); });
 }
 
 BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
   trace::Call call(name);
-  call.Arg(dc).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{text.count});
+  if (call.Writes()) call.Arg(dc).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{text.count});
   if (text.count > 0 && text.null) {
     call.Out("null text");
     return call.Result(FALSE);
   }
   return allocation::OrOutOfMemory(
-      call, FALSE, [&] { return call.Result(Extent(dc, std::u16string(text.text), text.count, size, call)); });
+      call, FALSE, [&] { return call.Result(Extent(dc, text.text, text.count, size, call)); });
 }
 
 // `fileName` is null or UTF-8.

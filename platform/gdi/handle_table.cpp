@@ -25,8 +25,13 @@ HGDIOBJ HandleTable::Add(std::unique_ptr<GdiObject> object, std::string_view tra
 }
 
 GdiObject* HandleTable::Find(const void* handle) const {
-  auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));
-  return it == objects_.end() ? nullptr : it->second.object.get();
+  const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+  if (value == lastHandle_ && value != 0) return lastObject_;
+  auto it = objects_.find(value);
+  if (it == objects_.end()) return nullptr;
+  lastHandle_ = value;
+  lastObject_ = it->second.object.get();
+  return lastObject_;
 }
 
 void HandleTable::Remove(const void* handle) {
@@ -37,6 +42,8 @@ void HandleTable::Remove(const void* handle) {
   if (it->second.ownership == Ownership::Program) trace::AddLiveGdi(-1);
   trace::Unregister(handle);
   objects_.erase(it);
+  lastHandle_ = 0;
+  lastObject_ = nullptr;
 }
 
 void HandleTable::Reset() {
@@ -45,6 +52,8 @@ void HandleTable::Reset() {
     trace::Unregister(entry.object->Handle());
   }
   objects_.clear();
+  lastHandle_ = 0;
+  lastObject_ = nullptr;
   dcs_.clear();
   next_ = 1;
 }

@@ -49,6 +49,10 @@ class HandleTable {
     Ownership ownership;
   };
   std::unordered_map<uintptr_t, Entry> objects_;
+  // The last handle found and its object (programs pass the same DC call after call); cleared when
+  // an object goes.
+  mutable uintptr_t lastHandle_ = 0;
+  mutable GdiObject* lastObject_ = nullptr;
   std::vector<Dc*> dcs_;
   uintptr_t next_ = 1;
 };

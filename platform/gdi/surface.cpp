@@ -1,8 +1,13 @@
 #include "gdi/surface.h"
 
+#include <cstring>
 #include <cwchar>
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gdi/color.h"
 
@@ -50,18 +55,68 @@ void Surface::Fill(const PixelRect& logical, uint32_t pixel) {
   });
 }
 
+namespace {
+
+// Four coverage bytes that are each 0 or 255 (a 1-bit glyph's, or the inside and outside of an
+// antialiased one) store `solid` where 255 and leave the rest; returns false, touching nothing, when
+// one lies in between.
+inline bool StoreSolidFour(uint32_t* row, const uint8_t* cov, uint32_t solid) {
+#if defined(__SSE2__)
+  uint32_t word;  // cov[0] in the low byte
+  std::memcpy(&word, cov, sizeof word);
+  if (word == 0) return true;
+  if (word != (word & 0x01010101u) * 0xFFu) return false;
+  __m128i* at = reinterpret_cast<__m128i*>(row);
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(solid));
+  if (word == 0xFFFFFFFFu) {
+    _mm_storeu_si128(at, colour);
+    return true;
+  }
+  __m128i lanes = _mm_cvtsi32_si128(static_cast<int>(word));
+  lanes = _mm_unpacklo_epi8(lanes, lanes);
+  lanes = _mm_unpacklo_epi16(lanes, lanes);
+  _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(lanes, colour), _mm_andnot_si128(lanes, _mm_loadu_si128(at))));
+#else
+  for (int i = 0; i < 4; ++i)
+    if (cov[i] != 0 && cov[i] != 255) return false;
+  for (int i = 0; i < 4; ++i)
+    if (cov[i]) row[i] = solid;
+#endif
+  return true;
+}
+
+// n pixels of a row under n coverage bytes, one by one; a monochrome target stores the nearer of
+// black and white for a blend.
+template <bool kMonochrome, typename StoredFn>
+inline void BlendRun(uint32_t* row, const uint8_t* cov, int n, uint32_t color, uint32_t solid, StoredFn stored) {
+  for (int i = 0; i < n; ++i)
+    if (cov[i] == 255)
+      row[i] = solid;
+    else if (cov[i])
+      row[i] = kMonochrome ? stored(BlendPixel(row[i], color, cov[i])) : BlendPixel(row[i], color, cov[i]);
+}
+
+}  // namespace
+
 void Surface::BlendMask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t color) {
   const uint32_t solid = Stored(color & 0x00FFFFFFu);
+  auto stored = [this](uint32_t pixel) { return Stored(pixel); };
   ForEachVisible({x, y, x + width, y + height}, [&](const PixelRect& r) {
     int maskX = r.left - (x + originX_), maskY = r.top - (y + originY_);
     for (int dy = r.top; dy < r.bottom; ++dy) {
       const uint8_t* cov = coverage + static_cast<size_t>(maskY + dy - r.top) * width + maskX;
-      uint32_t* row = Row(dy);
-      for (int dx = r.left; dx < r.right; ++dx, ++cov)
-        if (*cov == 255)
-          row[dx] = solid;
-        else if (*cov)
-          row[dx] = monochrome_ ? Stored(BlendPixel(row[dx], color, *cov)) : BlendPixel(row[dx], color, *cov);
+      uint32_t* row = Row(dy) + r.left;
+      const int n = r.right - r.left;
+      if (monochrome_) {
+        BlendRun<true>(row, cov, n, color, solid, stored);
+        continue;
+      }
+      // Runs of four that are all 0 or 255 are stored at once; a run with a blend in it, and the
+      // last pixels, go one by one.
+      int i = 0;
+      for (; i + 4 <= n; i += 4)
+        if (!StoreSolidFour(row + i, cov + i, solid)) BlendRun<false>(row + i, cov + i, 4, color, solid, stored);
+      BlendRun<false>(row + i, cov + i, n - i, color, solid, stored);
     }
   });
 }

@@ -68,8 +68,8 @@ class Call {
   Call& Arg(double value);
   Call& Arg(const char* formatted) { return Arg(std::string_view(formatted)); }
   Call& Arg(const std::string& formatted) { return Arg(std::string_view(formatted)); }
-  // Handles and COM pointers, by their symbolic names.
-  Call& Arg(const void* object) { return Arg(std::string_view(Name(object))); }
+  // Handles and COM pointers, by their symbolic names (looked up only when the line is written).
+  Call& Arg(const void* object) { return writes_ ? Arg(std::string_view(Name(object))) : *this; }
   // The result and what follows it ("size=(12, 16)", "-> HFONT#2").
   template <typename T>
   T Result(T value) {

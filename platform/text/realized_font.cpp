@@ -1,6 +1,7 @@
 #include "text/realized_font.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "runtime/counters.h"
 #include "text/font_scale.h"
@@ -79,8 +80,14 @@ RealizedFont::SizedFace* RealizedFont::Fallback(FaceProvider& provider, size_t i
 }
 
 const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
+  Recent& recent = recent_[codePoint % std::size(recent_)];
+  if (recent.codePoint == codePoint) {
+    ++counters::Current().glyphsCached;
+    return *recent.glyph;
+  }
   if (auto it = glyphs_.find(codePoint); it != glyphs_.end()) {
     ++counters::Current().glyphsCached;
+    recent = {codePoint, &it->second};
     return it->second;
   }
   ++counters::Current().glyphsRasterized;
@@ -102,7 +109,9 @@ const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
   Glyph glyph = face->Render(glyphIndex, metrics_.ascent);
   glyph.found = glyphIndex != 0;
   if (provider) provider->CountGlyphRendered();
-  return glyphs_.emplace(codePoint, std::move(glyph)).first->second;
+  const Glyph& made = glyphs_.emplace(codePoint, std::move(glyph)).first->second;
+  recent = {codePoint, &made};
+  return made;
 }
 
 }  // namespace tw::text

@@ -57,6 +57,13 @@ class RealizedFont : public Font {
   std::unique_ptr<SizedFace> primary_;
   std::map<size_t, std::unique_ptr<SizedFace>> fallbacks_;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  // The last glyphs looked up, by code point modulo the size: glyphs_ keeps its elements where they
+  // are when it grows, so the pointers stay good. An empty slot holds a code point past Unicode.
+  struct Recent {
+    char32_t codePoint = 0xFFFFFFFF;
+    const Glyph* glyph = nullptr;
+  };
+  Recent recent_[64];
 };
 
 }  // namespace tw::text

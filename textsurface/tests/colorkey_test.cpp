@@ -45,6 +45,37 @@ TEST(ColorKeyRule, InPlaceConversionUsesTheSameRule) {
   ConvertColorKeyInPlace(nullptr, 3, 2);  // no pixels: nothing, no crash
 }
 
+// Words the rule must tell apart, placed so that each lands in every lane of the vector blocks and
+// in the word-by-word tail: run lengths around the block sizes, rows packed or strided.
+TEST(ColorKeyRule, EveryWordOfEveryRunLengthFollowsTheRule) {
+  const DWORD words[] = {0x00FF00FF, 0x0000FF00, 0xFFFF00FF, 0x00FF00FE, 0x00000000, 0x80FF00FF, 0x00FE00FF, 0xFF000000};
+  for (int columns : {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 47, 64, 100}) {
+    for (int rows : {1, 3}) {
+      for (int padding : {0, 5}) {
+        const int stride = columns + padding;
+        std::vector<DWORD> source(static_cast<size_t>(stride) * rows);
+        for (size_t k = 0; k < source.size(); ++k) source[k] = words[(k * 5 + k / 8) % 8];
+        std::vector<DWORD> dest(source.size(), 0x5A5A5A5A), inPlace = source;
+        ApplyColorKey(source.data(), stride, dest.data(), stride, columns, rows);
+        ApplyColorKey(inPlace.data(), stride, inPlace.data(), stride, columns, rows);
+        for (int j = 0; j < rows; ++j)
+          for (int i = 0; i < stride; ++i) {
+            const size_t k = static_cast<size_t>(j) * stride + i;
+            const DWORD want = i < columns ? KeyedTexel(source[k]) : 0x5A5A5A5A;
+            ASSERT_EQ(dest[k], want) << columns << "x" << rows << " stride " << stride << " at " << i << "," << j;
+            ASSERT_EQ(inPlace[k], i < columns ? want : source[k]) << columns << "x" << rows << " in place";
+          }
+      }
+    }
+    std::vector<DWORD> raster(static_cast<size_t>(columns) * 3);
+    for (size_t k = 0; k < raster.size(); ++k) raster[k] = words[(k * 3 + 1) % 8];
+    std::vector<DWORD> expected;
+    for (DWORD p : raster) expected.push_back(KeyedTexel(p));
+    ConvertColorKeyInPlace(raster.data(), columns, 3);
+    ASSERT_EQ(raster, expected) << columns << " x 3 converted in place";
+  }
+}
+
 TEST(TextureFill, WritesTheRawKeyNotTheTransferredValue) {
   FakeTexture texture(8, 4, 0x12345678);
   FillTextureWithKey(&texture, 8, 4);

@@ -132,6 +132,37 @@ TEST(GdiText, TextRunningPastTheEdgesIsClipped) {
   for (uint32_t p : c.Pixels()) EXPECT_TRUE(p == kKey || p == kGreen);
 }
 
+// Glyph rows are drawn a few pixels at a time from the visible part's left edge, so clipping the text
+// at each of several columns moves where those pieces start: every pixel right of the clip must be
+// what the unclipped text left there, and every pixel left of it the background. The background
+// differs from pixel to pixel, so a piece that writes where its coverage is 0 shows.
+TEST(GdiText, TextClippedAtAnyColumnKeepsThePixelsOfTheUnclippedText) {
+  auto background = [](int x, int y) { return uint32_t(0x00103050u + x * 0x00010203u + y * 0x00050100u) & 0x00FFFFFFu; };
+  for (DWORD quality : {NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY}) {
+    TextCanvas whole(120, 30, quality), clipped(120, 30, quality);
+    for (Canvas* c : {static_cast<Canvas*>(&whole), static_cast<Canvas*>(&clipped)})
+      for (int y = 0; y < c->height; ++y)
+        for (int x = 0; x < c->width; ++x) c->bits[y * c->width + x] = background(x, y);
+    const std::vector<uint32_t> before = whole.Pixels();
+    ASSERT_TRUE(TextOutW(whole.dc, 3, 3, kText, kLen));
+    int holes = 0, ink = 0;  // background and text pixels inside the text's extent
+    const SIZE size = whole.Extent(kText, kLen);
+    for (int y = 3; y < 3 + size.cy; ++y)
+      for (int x = 3; x < 3 + size.cx; ++x) (whole.At(x, y) == background(x, y) ? holes : ink)++;
+    EXPECT_GT(ink, 40);
+    EXPECT_GT(holes, ink) << "strokes leave the background between them";
+    for (int clip = 4; clip < 12; ++clip) {
+      std::copy(before.begin(), before.end(), clipped.bits);
+      RECT r{clip, 0, clipped.width, clipped.height};
+      ASSERT_TRUE(ExtTextOutW(clipped.dc, 3, 3, ETO_CLIPPED, &r, kText, kLen, nullptr));
+      for (int y = 0; y < clipped.height; ++y)
+        for (int x = 0; x < clipped.width; ++x)
+          ASSERT_EQ(clipped.At(x, y), x >= clip ? whole.At(x, y) : background(x, y))
+              << "quality " << quality << " clip " << clip << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(GdiText, HeightsAskForTheCellOrTheEm) {
   HDC dc = CreateCompatibleDC(nullptr);
   for (int height : {20, -20, 30, -16}) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "text/tests/font_test_support.h"
 
@@ -150,6 +152,18 @@ TEST(GlyphTest, GlyphsAreCachedPerFont) {
   EXPECT_EQ(&font->GlyphFor(U'k'), &first);
   for (char32_t ch = U'A'; ch < U'z'; ++ch) font->GlyphFor(ch);  // the cache grows
   EXPECT_EQ(&font->GlyphFor(U'k'), &first);
+  // Characters 64 code points apart, and Hangul far from them, looked up in alternation and then in
+  // the other order: each is its own glyph every time.
+  const std::u32string chars = U"!a\"b#c.n퇴근전커밋";
+  std::map<char32_t, const Glyph*> seen;
+  for (char32_t ch : chars) seen[ch] = &font->GlyphFor(ch);
+  std::set<const Glyph*> distinct;
+  for (const auto& [ch, glyph] : seen) distinct.insert(glyph);
+  EXPECT_EQ(distinct.size(), seen.size());
+  for (int round = 0; round < 3; ++round)
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it)
+      ASSERT_EQ(&font->GlyphFor(*it), seen[*it]) << static_cast<uint32_t>(*it) << " round " << round;
+  EXPECT_NE(font->GlyphFor(U'!').advance, font->GlyphFor(U'a').advance);
 }
 
 }  // namespace
