@@ -491,13 +491,15 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     for (int x = x0; x < x1; x += kChunk)
       columnsInside[(x - x0) / kChunk] = TexelIndices(prim.u.At(x, top), prim.u.dx, w, std::min(kChunk, x1 - x), columns + (x - x0));
     int rows[kChunk];
+    const TextureAddress addressV = p.state.samplers[0].addressV;
     for (int y = top; y < bottom; ++y) {
-      const double tv = prim.v.At(x0, y) * h;
-      if (!(tv >= 0 && tv < h)) {
-        GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+      // The row's texel row as the point sampler addresses it (a quad's last row at v = 1, say).
+      const int texelRow = PointTexelIndex(addressV, prim.v.At(x0, y) * h, t.height);
+      if (texelRow < 0) {
+        GeneralSpan(p, prim, y, x0, x1);  // the border colour
         continue;
       }
-      std::fill(rows, rows + std::min(kChunk, n), int(tv));
+      std::fill(rows, rows + std::min(kChunk, n), texelRow);
       uint32_t* out = TargetRow(p, y);
       for (int x = x0; x < x1; x += kChunk) {
         const int m = std::min(kChunk, x1 - x);
