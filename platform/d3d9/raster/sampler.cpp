@@ -145,6 +145,18 @@ void SampleWhite(const TextureLevel&, const SamplerState&, const double*, const 
 
 }  // namespace
 
+int PointTexelIndex(TextureAddress address, double t, int size) {
+  const int i = FloorIndex(t);
+  switch (address) {
+    case TextureAddress::Wrap: return MapIndex<TextureAddress::Wrap>(i, size);
+    case TextureAddress::Mirror: return MapIndex<TextureAddress::Mirror>(i, size);
+    case TextureAddress::Clamp: return MapIndex<TextureAddress::Clamp>(i, size);
+    case TextureAddress::Border: return MapIndex<TextureAddress::Border>(i, size);
+    case TextureAddress::MirrorOnce: return MapIndex<TextureAddress::MirrorOnce>(i, size);
+  }
+  return MapIndex<TextureAddress::Wrap>(i, size);
+}
+
 int TexelBytes(TexelFormat format) {
   switch (format) {
     case TexelFormat::A8R8G8B8: case TexelFormat::X8R8G8B8: return 4;

@@ -42,6 +42,10 @@ inline double LinearTexelCoordinate(double c, double size) {
   return t < kMax ? t : kMax;
 }
 
+// The texel index along an axis of `size` texels that point sampling reads at texel coordinate t
+// (the coordinate times the size) under `address`; -1 where it reads the border colour.
+int PointTexelIndex(TextureAddress address, double t, int size);
+
 // One texel of level 0 widened to 0xAARRGGBB; (x, y) must be inside the level.
 uint32_t ReadTexel(const TextureLevel& level, int x, int y);
 

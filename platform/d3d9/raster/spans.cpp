@@ -481,6 +481,40 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     p.drawn[int(prim.plan)] += written;
     return;
   }
+  constexpr int kLongestRow = 2048;
+  if (!inPlace && !inPlace16 && prim.u.dy == 0 && prim.v.dx == 0 && std::isfinite(prim.v.dy) && n <= kLongestRow) {
+    // Scaled and axis-aligned: the texel columns of the runs below are the same on every row (u
+    // does not change down a column) and each row reads one texel row (v does not change along
+    // it), so the columns are found once and each row's texel row once.
+    int columns[kLongestRow];
+    bool columnsInside[(kLongestRow + kChunk - 1) / kChunk];
+    for (int x = x0; x < x1; x += kChunk)
+      columnsInside[(x - x0) / kChunk] = TexelIndices(prim.u.At(x, top), prim.u.dx, w, std::min(kChunk, x1 - x), columns + (x - x0));
+    int rows[kChunk];
+    const TextureAddress addressV = p.state.samplers[0].addressV;
+    for (int y = top; y < bottom; ++y) {
+      // The row's texel row as the point sampler addresses it (a quad's last row at v = 1, say).
+      const int texelRow = PointTexelIndex(addressV, prim.v.At(x0, y) * h, t.height);
+      if (texelRow < 0) {
+        GeneralSpan(p, prim, y, x0, x1);  // the border colour
+        continue;
+      }
+      std::fill(rows, rows + std::min(kChunk, n), texelRow);
+      uint32_t* out = TargetRow(p, y);
+      for (int x = x0; x < x1; x += kChunk) {
+        const int m = std::min(kChunk, x1 - x);
+        if (!columnsInside[(x - x0) / kChunk]) {
+          GeneralSpan(p, prim, y, x, x + m);
+          continue;
+        }
+        uint32_t gathered[kChunk];
+        p.gather(t, columns + (x - x0), rows, m, gathered);
+        written += row(gathered, out + x, m, shade);
+      }
+    }
+    p.drawn[int(prim.plan)] += written;
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     if (!inPlace && !inPlace16) {
       // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of

@@ -353,6 +353,49 @@ TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
   }
 }
 
+// Stretched axis-aligned rectangles wider than one run of pixels, some runs and rows reaching
+// outside the texture: the fast plan's texels where it reads them, the general plan's elsewhere.
+TEST(Plans, StretchedRectanglesReadTheGeneralPlansTexels) {
+  const Texture t(16, 8, Noise(16 * 8, 13));
+  struct Case {
+    const char* name;
+    std::vector<Vertex> vertices;
+    TextureAddress address;
+    bool general;  // some pixels need the general plan's addressing
+  };
+  const std::vector<Vertex> below = Quad(5, 3, 150, 40, 0xFFFFFFFF, 0, 0.2f, 1, 1.5f);
+  const Case cases[] = {
+      {"inside", Quad(2, 1, 190, 37, 0xFFFFFFFF, 0, 0, 1, 1), TextureAddress::Wrap, false},
+      {"shrunk", Quad(3, 2, 12, 7, 0xFFFFFFFF, 0.1f, 0, 0.9f, 1), TextureAddress::Wrap, false},
+      {"runs past the right edge", Quad(0, 0, 200, 20, 0xFFFFFFFF, 0, 0, 1.4f, 1), TextureAddress::Wrap, true},
+      {"left of the left edge", Quad(1, 4, 181, 30, 0xFFFFFFFF, -0.3f, 0, 0.8f, 1), TextureAddress::Clamp, true},
+      // A row's texel row is addressed once for the row: only the border colour is left over.
+      {"rows past the bottom edge, wrapped", below, TextureAddress::Wrap, false},
+      {"rows past the bottom edge, mirrored", below, TextureAddress::Mirror, false},
+      {"rows past the bottom edge, clamped", below, TextureAddress::Clamp, false},
+      {"rows past the bottom edge, bordered", below, TextureAddress::Border, true},
+      {"rows above the top edge, mirrored once", Quad(5, 3, 150, 40, 0xFFFFFFFF, 0, -0.6f, 1, 0.7f),
+       TextureAddress::MirrorOnce, false},
+  };
+  for (const Case& k : cases) {
+    Canvas canvas[2] = {Canvas(200, 40, 0xFF204060), Canvas(200, 40, 0xFF204060)};
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      PipelineState state = TextureState(t, k.address);
+      state.samplers[0].borderColor = 0xFF00FF00;
+      r.SetState(state);
+      DrawList(r, k.vertices);
+      if (!general) {
+        EXPECT_GT(r.PixelsDrawn(Plan::Textured), 0u) << k.name;
+        EXPECT_EQ(r.PixelsDrawn(Plan::General) > 0, k.general) << k.name;
+      }
+    }
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+  }
+}
+
 TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
   // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
   const Texture t(4, 4, Noise(16, 9));
