@@ -185,8 +185,9 @@ raster::Rect Device::DrawRect() const {
 // given rectangles inside it. Depth and stencil need a depth buffer with them; z lies in [0, 1].
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   trace::Call call("IDirect3DDevice9::Clear");
-  call.Arg(int64_t(count)).Arg(rects ? "rects" : "NULL").Arg(trace::Hex(flags)).Arg(trace::Hex(color)).Arg(double(z))
-      .Arg(int64_t(stencil));
+  if (call.Writes())
+    call.Arg(int64_t(count)).Arg(rects ? "rects" : "NULL").Arg(trace::Hex(flags)).Arg(trace::Hex(color)).Arg(double(z))
+        .Arg(int64_t(stencil));
   constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if ((flags & ~kAll) || flags == 0 || (count > 0 && !rects)) return call.Result(D3DERR_INVALIDCALL);
   if ((flags & D3DCLEAR_ZBUFFER) && (!HasDepthBuffer() || !(z >= 0.f && z <= 1.f)))

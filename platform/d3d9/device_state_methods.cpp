@@ -198,7 +198,7 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** indices) {
 
 HRESULT Device::SetFVF(DWORD fvf) {
   trace::Call call("IDirect3DDevice9::SetFVF");
-  call.Arg(trace::Hex(fvf));
+  if (call.Writes()) call.Arg(trace::Hex(fvf));
   if (recording_) recording_->RecordFvf(fvf);
   else ApplyFvf(fvf);
   return call.Result(D3D_OK);

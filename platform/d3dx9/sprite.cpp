@@ -79,6 +79,15 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D
                                    [&] { return call.Result(Queue(texture, sourceRect, center, position, color)); });
 }
 
+HRESULT Sprite::QueueOrFail(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                            const D3DXVECTOR3* position, D3DCOLOR color) {
+  try {
+    return Queue(texture, sourceRect, center, position, color);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 HRESULT Sprite::Flush() {
   trace::Call call("ID3DXSprite::Flush");
   return call.Result(FlushBatch());
@@ -207,22 +216,31 @@ HRESULT Sprite::FlushBatch() {
 void Sprite::DrawQueued() {
   // Textures are ranked by their first quad, so the order is the same in every run.
   if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    std::vector<IDirect3DTexture9*> seen;
+    ranked_.clear();
+    const IDirect3DTexture9* last = nullptr;
+    int rank = 0;
     for (Quad& q : quads_) {
-      auto it = std::find(seen.begin(), seen.end(), q.texture);
-      q.textureRank = static_cast<int>(it - seen.begin());
-      if (it == seen.end()) seen.push_back(q.texture);
+      if (q.texture != last) {
+        auto it = std::find(ranked_.begin(), ranked_.end(), q.texture);
+        rank = static_cast<int>(it - ranked_.begin());
+        if (it == ranked_.end()) ranked_.push_back(q.texture);
+        last = q.texture;
+      }
+      q.textureRank = rank;
     }
   }
+  // A queue already in order stays as it is, as the stable sort would leave it.
+  auto sortBy = [&](auto before) {
+    if (!std::is_sorted(quads_.begin(), quads_.end(), before)) std::stable_sort(quads_.begin(), quads_.end(), before);
+  };
   if (flags_ & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) {
     const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
-    std::stable_sort(quads_.begin(), quads_.end(), [&](const Quad& a, const Quad& b) {
+    sortBy([&](const Quad& a, const Quad& b) {
       if (a.z != b.z) return frontToBack ? a.z < b.z : a.z > b.z;
       return a.textureRank < b.textureRank;
     });
   } else if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    std::stable_sort(quads_.begin(), quads_.end(),
-                     [](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
+    sortBy([](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
   }
   SetBatchStates();
   // Runs of quads with the same texture go out in one indexed call: two triangles a quad.

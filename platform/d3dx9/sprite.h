@@ -38,6 +38,9 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
+  // Queue as Draw reports it: E_OUTOFMEMORY when memory for the quad runs out; never throws.
+  HRESULT QueueOrFail(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                      const D3DXVECTOR3* position, D3DCOLOR color);
   // E_OUTOFMEMORY, the batch emptied, when memory for its vertices runs out; these two never throw.
   HRESULT FlushBatch();
   HRESULT EndBatch();
@@ -69,6 +72,7 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   bool begun_ = false;
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
+  std::vector<IDirect3DTexture9*> ranked_;  // the batch's textures in the order of their first quads
   // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
   IDirect3DTexture9* sizedTexture_ = nullptr;
   float textureWidth_ = 0, textureHeight_ = 0;
