@@ -248,8 +248,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   auto rectArg = [](const RECT* r) {
     return r ? trace::RectText(r->left, r->top, r->right, r->bottom) : std::string("NULL");
   };
-  call.Arg(rectArg(sourceRect)).Arg(rectArg(destRect)).Arg(static_cast<const void*>(destWindowOverride))
-      .Arg(dirtyRegion ? "region" : "NULL");
+  if (call.Writes())
+    call.Arg(rectArg(sourceRect)).Arg(rectArg(destRect)).Arg(static_cast<const void*>(destWindowOverride))
+        .Arg(dirtyRegion ? "region" : "NULL");
   return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
     return call.Result(PresentTo(destWindowOverride ? destWindowOverride : config_.window, sourceRect, destRect));
   });

@@ -138,16 +138,20 @@ void NoteOnCall(std::string_view text) {
   if (call) call->Out(text);
 }
 
-Call::Call(const char* name)
-    : name_(name), outermost_(T().depth == 0), writes_(T().file != nullptr && outermost_), outer_(T().innermost) {
-  ++T().depth;
-  T().innermost = this;
+Call::Call(const char* name) : name_(name) {
+  runtime::TraceState& t = T();
+  outermost_ = t.depth == 0;
+  writes_ = t.file != nullptr && outermost_;
+  outer_ = t.innermost;
+  ++t.depth;
+  t.innermost = this;
 }
 
 Call::~Call() {
-  --T().depth;
-  T().innermost = outer_;
-  if (!writes_ || !T().file) return;
+  runtime::TraceState& t = T();
+  --t.depth;
+  t.innermost = outer_;
+  if (!writes_ || !t.file) return;
   try {
     std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
     if (!out_.empty()) line += " " + out_;
