@@ -132,6 +132,7 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     D3DSURFACE_DESC desc{};
     if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
     sizedTexture_ = texture;
+    sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
     textureWidth_ = static_cast<float>(desc.Width);
     textureHeight_ = static_cast<float>(desc.Height);
   }
@@ -161,7 +162,10 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
   }
   quads_.push_back(quad);
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) texture->AddRef();
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
+    if (sizedCounted_) sizedCounted_->AddRefProgram();
+    else texture->AddRef();
+  }
   return S_OK;
 }
 
@@ -292,10 +296,18 @@ HRESULT Sprite::EndBatch() {
 }
 
 void Sprite::ReleaseQueued() {
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
-    for (Quad& q : quads_) q.texture->Release();
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
+    IDirect3DTexture9* last = nullptr;
+    CountedTexture* counted = nullptr;
+    for (Quad& q : quads_) {
+      if (q.texture != last) counted = dynamic_cast<CountedTexture*>(last = q.texture);
+      if (counted) counted->ReleaseProgram();
+      else q.texture->Release();
+    }
+  }
   quads_.clear();
   sizedTexture_ = nullptr;
+  sizedCounted_ = nullptr;
 }
 
 }  // namespace tw::d3dx

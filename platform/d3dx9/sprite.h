@@ -73,8 +73,11 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
   std::vector<IDirect3DTexture9*> ranked_;  // the batch's textures in the order of their first quads
+  // The platform's own textures: the references the batch holds are counted without a traced call.
+  using CountedTexture = d3d::ComObject<IDirect3DTexture9>;
   // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
   IDirect3DTexture9* sizedTexture_ = nullptr;
+  CountedTexture* sizedCounted_ = nullptr;
   float textureWidth_ = 0, textureHeight_ = 0;
   std::vector<uint8_t> vertices_;  // grown, never shrunk: four vertices a quad of a run
   std::vector<uint16_t> indices_;  // six a quad (two triangles over its four vertices), the same every batch
