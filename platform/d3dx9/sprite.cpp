@@ -1,6 +1,7 @@
 #include "d3dx9/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "d3dx9/trace_format.h"
@@ -29,6 +30,13 @@ const d3d::ComClass kSpriteClass("ID3DXSprite", {&IID_ID3DXSprite});
 void Identity(D3DXMATRIX* m) {
   *m = D3DXMATRIX();
   m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+bool IsIdentity(const D3DXMATRIX& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (m.m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+  return true;
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ HRESULT Sprite::SetTransform(const D3DXMATRIX* transform) {
   if (!transform) return call.Result(D3DERR_INVALIDCALL);
   // Quads queued before the change keep the transform they were drawn with.
   transform_ = *transform;
+  identity_ = IsIdentity(transform_);
   return call.Result(S_OK);
 }
 
@@ -157,9 +166,15 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float left = px - cx, top = py - cy;
   const float cornerX[4] = {left, left + width, left, left + width};
   const float cornerY[4] = {top, top, top + height, top + height};
-  for (int i = 0; i < 4; ++i) {
-    quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
-    quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
+  if (identity_ && std::isfinite(left) && std::isfinite(top) && std::isfinite(quad.z)) {
+    // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+    // sign of a zero, which the half-pixel shift takes away.
+    for (int i = 0; i < 4; ++i) quad.x[i] = cornerX[i], quad.y[i] = cornerY[i];
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
+      quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
+    }
   }
   quads_.push_back(quad);
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {

@@ -68,6 +68,7 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
 
   IDirect3DDevice9* device_;
   D3DXMATRIX transform_;
+  bool identity_ = true;  // transform_ is the identity
   DWORD flags_ = 0;
   bool begun_ = false;
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
