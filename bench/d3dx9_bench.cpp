@@ -1,5 +1,6 @@
 // The D3DX font object and sprite on the software device: the cost per glyph of a cached
-// ID3DXFont::DrawTextA against the cost per quad of ID3DXSprite::Draw, a frame of fontobj_basic's
+// ID3DXFont::DrawTextA (with its pixels, and without them: the text off the back buffer) against
+// the cost per quad of ID3DXSprite::Draw, a frame of fontobj_basic's
 // drawing against a bare Clear/Present frame, and the same 4,096 glyphs drawn by one DrawTextA
 // against 256 of 16 (Glyphs/4096x1 reports x_256x16, its time over theirs: linear is 1).
 #include <benchmark/benchmark.h>
@@ -99,6 +100,28 @@ void BM_CachedDrawTextPerGlyph(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * glyphs);
 }
 BENCHMARK(BM_CachedDrawTextPerGlyph);
+
+// The same 40 glyphs drawn above the back buffer (DT_NOCLIP), so no pixel is shaded: what a cached
+// DrawTextA costs besides its pixels, through the font's own batch (arg 0) or the caller's (arg 1).
+// Items are glyphs.
+void BM_DrawTextOverheadPerGlyph(benchmark::State& state) {
+  Scene& s = Get();
+  if (!s.systemFont || !s.sprite) return state.SkipWithError("no device");
+  const char text[] = "0123456789abcdefghijABCDEFGHIJklmnopqrst";
+  const int glyphs = 40;
+  const bool callerSprite = state.range(0) != 0;
+  s.device->BeginScene();
+  s.systemFont->PreloadTextA(text, -1);
+  for (auto _ : state) {
+    RECT rect = {10, -100, 0, 0};
+    if (callerSprite) s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    s.systemFont->DrawTextA(callerSprite ? s.sprite : nullptr, text, -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+    if (callerSprite) s.sprite->End();
+  }
+  s.device->EndScene();
+  state.SetItemsProcessed(state.iterations() * glyphs);
+}
+BENCHMARK(BM_DrawTextOverheadPerGlyph)->Arg(0)->Arg(1);
 
 // 40 quads of a 16 x 16 texture through one sprite batch; items are quads.
 void BM_SpriteDrawPerQuad(benchmark::State& state) {

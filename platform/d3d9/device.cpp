@@ -185,8 +185,9 @@ raster::Rect Device::DrawRect() const {
 // given rectangles inside it. Depth and stencil need a depth buffer with them; z lies in [0, 1].
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   trace::Call call("IDirect3DDevice9::Clear");
-  call.Arg(int64_t(count)).Arg(rects ? "rects" : "NULL").Arg(trace::Hex(flags)).Arg(trace::Hex(color)).Arg(double(z))
-      .Arg(int64_t(stencil));
+  if (call.Writes())
+    call.Arg(int64_t(count)).Arg(rects ? "rects" : "NULL").Arg(trace::Hex(flags)).Arg(trace::Hex(color)).Arg(double(z))
+        .Arg(int64_t(stencil));
   constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if ((flags & ~kAll) || flags == 0 || (count > 0 && !rects)) return call.Result(D3DERR_INVALIDCALL);
   if ((flags & D3DCLEAR_ZBUFFER) && (!HasDepthBuffer() || !(z >= 0.f && z <= 1.f)))
@@ -247,8 +248,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   auto rectArg = [](const RECT* r) {
     return r ? trace::RectText(r->left, r->top, r->right, r->bottom) : std::string("NULL");
   };
-  call.Arg(rectArg(sourceRect)).Arg(rectArg(destRect)).Arg(static_cast<const void*>(destWindowOverride))
-      .Arg(dirtyRegion ? "region" : "NULL");
+  if (call.Writes())
+    call.Arg(rectArg(sourceRect)).Arg(rectArg(destRect)).Arg(static_cast<const void*>(destWindowOverride))
+        .Arg(dirtyRegion ? "region" : "NULL");
   return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY), [&] {
     return call.Result(PresentTo(destWindowOverride ? destWindowOverride : config_.window, sourceRect, destRect));
   });

@@ -1,6 +1,7 @@
 // Device: drawing. Arguments are checked against what is bound (stream 0, the index buffer, the
 // FVF) before anything is read; a draw outside BeginScene/EndScene fails as on the platform.
 #include <algorithm>
+#include <limits>
 
 #include "d3d9/device.h"
 #include "d3d9/device_caps.h"
@@ -75,6 +76,20 @@ int TexelsPerPixel(const raster::PipelineState& p) {
     texels += filtered ? 4 : 1;
   }
   return texels;
+}
+
+struct IndexRange {
+  uint32_t lo, hi;
+};
+
+template <class Index>
+IndexRange RangeOf(const Index* indices, size_t count) {
+  Index lo = std::numeric_limits<Index>::max(), hi = 0;
+  for (size_t i = 0; i < count; ++i) {
+    lo = std::min(lo, indices[i]);
+    hi = std::max(hi, indices[i]);
+  }
+  return {lo, hi};
 }
 
 }  // namespace
@@ -170,23 +185,28 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
   // The declared range must lie in the vertex data, and so must every vertex the indices name.
   if (numVertices == 0 || firstVertex + minIndex < 0 || firstVertex + minIndex + numVertices > available)
     return D3DERR_INVALIDCALL;
-  indices_.resize(size_t(count));
-  uint32_t lo = UINT32_MAX, hi = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    uint32_t index = indices32 ? static_cast<const uint32_t*>(indexData)[i] : static_cast<const uint16_t*>(indexData)[i];
-    indices_[size_t(i)] = index;
-    lo = std::min(lo, index);
-    hi = std::max(hi, index);
-  }
+  const IndexRange range = indices32 ? RangeOf(static_cast<const uint32_t*>(indexData), size_t(count))
+                                     : RangeOf(static_cast<const uint16_t*>(indexData), size_t(count));
+  const uint32_t lo = range.lo, hi = range.hi;
   if (firstVertex + lo < 0 || firstVertex + hi >= available) return D3DERR_INVALIDCALL;
-  for (uint32_t& index : indices_) index -= lo;
+  // Indices that start above 0 are rebased onto the first vertex used; others are read as given.
+  const void* rebased = indexData;
+  bool rebased32 = indices32;
+  if (lo > 0) {
+    indices_.resize(size_t(count));
+    for (int64_t i = 0; i < count; ++i)
+      indices_[size_t(i)] =
+          (indices32 ? static_cast<const uint32_t*>(indexData)[i] : static_cast<const uint16_t*>(indexData)[i]) - lo;
+    rebased = indices_.data();
+    rebased32 = true;
+  }
   const UINT used = hi - lo + 1;
   vertices_.resize(used);
   format.Convert(vertexData + size_t(firstVertex + lo) * stride, stride, used, state_, vertices_.data());
   UpdatePipeline();
   MaterializeForDraw(topology, vertices_.data(), vertices_.size());
   const uint64_t shaded = raster_.PixelsShaded(), written = raster_.PixelsWritten();
-  raster_.DrawIndexed(topology, vertices_.data(), int(used), indices_.data(), true, int(count));
+  raster_.DrawIndexed(topology, vertices_.data(), int(used), rebased, rebased32, int(count));
   CountDraw(primitiveCount, used, shaded, written);
   return D3D_OK;
 }

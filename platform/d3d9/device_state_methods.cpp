@@ -86,7 +86,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   trace::Call call("IDirect3DDevice9::GetRenderState");
-  call.Arg(int64_t(state));
+  if (call.Writes()) call.Arg(int64_t(state));
   if (!value || !DeviceState::IsRenderState(state)) return call.Result(D3DERR_INVALIDCALL);
   *value = state_.render[state];
   if (call.Writes()) call.Out(Value(*value));
@@ -104,7 +104,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
   trace::Call call("IDirect3DDevice9::GetTextureStageState");
-  call.Arg(int64_t(stage)).Arg(int64_t(type));
+  if (call.Writes()) call.Arg(int64_t(stage)).Arg(int64_t(type));
   if (!value || stage >= DWORD(DeviceState::kStages) || !DeviceState::IsStageState(type))
     return call.Result(D3DERR_INVALIDCALL);
   *value = state_.stage[stage][type];
@@ -124,7 +124,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   trace::Call call("IDirect3DDevice9::GetSamplerState");
-  call.Arg(int64_t(sampler)).Arg(int64_t(type));
+  if (call.Writes()) call.Arg(int64_t(sampler)).Arg(int64_t(type));
   if (!value || sampler >= DWORD(DeviceState::kSamplers) || !DeviceState::IsSamplerState(type))
     return call.Result(D3DERR_INVALIDCALL);
   *value = state_.sampler[sampler][type];
@@ -135,7 +135,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 // Only this device's textures can be set.
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   trace::Call call("IDirect3DDevice9::SetTexture");
-  call.Arg(int64_t(stage)).Arg(static_cast<const void*>(texture));
+  if (call.Writes()) call.Arg(int64_t(stage)).Arg(static_cast<const void*>(texture));
   if (stage >= DWORD(DeviceState::kStages)) return call.Result(D3DERR_INVALIDCALL);
   Texture* t = static_cast<Texture*>(texture);
   if (t && t->Owner() != this) return call.Result(D3DERR_INVALIDCALL);
@@ -146,18 +146,19 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
   trace::Call call("IDirect3DDevice9::GetTexture");
-  call.Arg(int64_t(stage));
+  if (call.Writes()) call.Arg(int64_t(stage));
   if (!texture || stage >= DWORD(DeviceState::kStages)) return call.Result(D3DERR_INVALIDCALL);
   Texture* t = state_.textures[stage];
   if (t) t->AddRefProgram();
   *texture = t;
-  call.Out(trace::Name(static_cast<IDirect3DTexture9*>(t)));
+  if (call.Writes()) call.Out(trace::Name(static_cast<IDirect3DTexture9*>(t)));
   return call.Result(D3D_OK);
 }
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   trace::Call call("IDirect3DDevice9::SetStreamSource");
-  call.Arg(int64_t(stream)).Arg(static_cast<const void*>(buffer)).Arg(int64_t(offset)).Arg(int64_t(stride));
+  if (call.Writes())
+    call.Arg(int64_t(stream)).Arg(static_cast<const void*>(buffer)).Arg(int64_t(offset)).Arg(int64_t(stride));
   if (stream >= UINT(DeviceState::kStreams)) return call.Result(D3DERR_INVALIDCALL);
   VertexBuffer* vb = static_cast<VertexBuffer*>(buffer);
   if (vb && vb->Owner() != this) return call.Result(D3DERR_INVALIDCALL);
@@ -168,7 +169,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
   trace::Call call("IDirect3DDevice9::GetStreamSource");
-  call.Arg(int64_t(stream));
+  if (call.Writes()) call.Arg(int64_t(stream));
   if (!buffer || !offset || !stride || stream >= UINT(DeviceState::kStreams)) return call.Result(D3DERR_INVALIDCALL);
   const StreamSource& s = state_.streams[stream];
   if (s.buffer) s.buffer->AddRefProgram();
@@ -180,7 +181,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UI
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
   trace::Call call("IDirect3DDevice9::SetIndices");
-  call.Arg(static_cast<const void*>(indices));
+  if (call.Writes()) call.Arg(static_cast<const void*>(indices));
   IndexBuffer* ib = static_cast<IndexBuffer*>(indices);
   if (ib && ib->Owner() != this) return call.Result(D3DERR_INVALIDCALL);
   if (recording_) recording_->RecordIndices(ib);
@@ -198,7 +199,7 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** indices) {
 
 HRESULT Device::SetFVF(DWORD fvf) {
   trace::Call call("IDirect3DDevice9::SetFVF");
-  call.Arg(trace::Hex(fvf));
+  if (call.Writes()) call.Arg(trace::Hex(fvf));
   if (recording_) recording_->RecordFvf(fvf);
   else ApplyFvf(fvf);
   return call.Result(D3D_OK);
@@ -242,8 +243,9 @@ HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader) {
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
   trace::Call call("IDirect3DDevice9::SetViewport");
   if (!viewport) return call.Result(D3DERR_INVALIDCALL);
-  call.Arg(trace::RectText(viewport->X, viewport->Y, long(viewport->X) + viewport->Width,
-                           long(viewport->Y) + viewport->Height));
+  if (call.Writes())
+    call.Arg(trace::RectText(viewport->X, viewport->Y, long(viewport->X) + viewport->Width,
+                             long(viewport->Y) + viewport->Height));
   const D3DVIEWPORT9& v = *viewport;
   if (v.Width == 0 || v.Height == 0 || uint64_t(v.X) + v.Width > config_.width ||
       uint64_t(v.Y) + v.Height > config_.height || !(v.MinZ >= 0.f && v.MinZ <= 1.f) ||
@@ -264,7 +266,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT Device::SetScissorRect(const RECT* rect) {
   trace::Call call("IDirect3DDevice9::SetScissorRect");
   if (!rect) return call.Result(D3DERR_INVALIDCALL);
-  call.Arg(trace::RectText(rect->left, rect->top, rect->right, rect->bottom));
+  if (call.Writes()) call.Arg(trace::RectText(rect->left, rect->top, rect->right, rect->bottom));
   if (rect->left < 0 || rect->top < 0 || rect->left > rect->right || rect->top > rect->bottom)
     return call.Result(D3DERR_INVALIDCALL);
   if (recording_) recording_->RecordScissor(*rect);

@@ -36,6 +36,23 @@ uint32_t SaturatedAdd(uint32_t a, uint32_t b) {
   return raster::PerChannel(a, b, [](uint32_t x, uint32_t y) { return x + y > 255 ? 255u : x + y; });
 }
 
+// Pre-transformed vertices with the parts that `Diffuse`, `Specular` and `Texcoord` say are present.
+template <bool Diffuse, bool Specular, bool Texcoord>
+void CopyPreTransformed(const uint8_t* data, UINT stride, UINT count, int diffuse, int specular, int texcoord,
+                        raster::Vertex* out) {
+  for (UINT i = 0; i < count; ++i, data += stride) {
+    raster::Vertex& v = out[i];
+    v.x = ReadFloat(data);
+    v.y = ReadFloat(data + 4);
+    v.z = ReadFloat(data + 8);
+    v.rhw = ReadFloat(data + 12);
+    v.diffuse = Diffuse ? ReadWord(data + diffuse) : 0xFFFFFFFFu;
+    v.specular = Specular ? ReadWord(data + specular) : 0u;
+    v.u = Texcoord ? ReadFloat(data + texcoord) : 0.f;
+    v.v = Texcoord ? ReadFloat(data + texcoord + 4) : 0.f;
+  }
+}
+
 }  // namespace
 
 bool VertexFormat::Decode(DWORD fvf, VertexFormat* out) {
@@ -74,6 +91,18 @@ bool VertexFormat::Decode(DWORD fvf, VertexFormat* out) {
 
 void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const DeviceState& state,
                            raster::Vertex* out) const {
+  if (rhw_) {
+    using Copy = void (*)(const uint8_t*, UINT, UINT, int, int, int, raster::Vertex*);
+    static constexpr Copy kCopies[8] = {
+        CopyPreTransformed<false, false, false>, CopyPreTransformed<false, false, true>,
+        CopyPreTransformed<false, true, false>,  CopyPreTransformed<false, true, true>,
+        CopyPreTransformed<true, false, false>,  CopyPreTransformed<true, false, true>,
+        CopyPreTransformed<true, true, false>,   CopyPreTransformed<true, true, true>,
+    };
+    const int which = (diffuse_ >= 0) * 4 + (specular_ >= 0) * 2 + (texcoord_ >= 0);
+    kCopies[which](data, stride, count, diffuse_, specular_, texcoord_, out);
+    return;
+  }
   D3DMATRIX m{};
   float halfW = 0, halfH = 0, left = 0, top = 0, minZ = 0, rangeZ = 1;
   bool lit = false;

@@ -216,37 +216,18 @@ int D3dxFont::Advance(char32_t codePoint) {
   return cache_.Get(codePoint).advance;
 }
 
-INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, DWORD format, D3DCOLOR color) {
-  // A missing rectangle places the text at the origin, unclipped.
-  RECT box = rect ? *rect : RECT{0, 0, 0, 0};
-  if (!rect) format = (format | DT_NOCLIP) & ~static_cast<DWORD>(DT_CALCRECT);
+void D3dxFont::LayOut(std::u16string_view text, DWORD format, const RECT& box, LaidOutText& out) {
   const tw::text::FontMetrics& metrics = font_->Metrics();
   const tw::text::TextLayout layout(text, format, box,
                                 {metrics.height, metrics.externalLeading, metrics.aveCharWidth,
                                  [this](char32_t c) { return Advance(c); }},
                                 kDrawTextConventions);
+  out.hasLines = !layout.Lines().empty();
+  out.height = layout.DrawnHeight();
   if (format & DT_CALCRECT) {
-    *rect = layout.Measured();
-    return layout.DrawnHeight();
+    out.measured = layout.Measured();
+    return;
   }
-  if (layout.Lines().empty()) return 0;
-
-  ID3DXSprite* target = sprite;
-  if (!target) {
-    if (!ownSprite_) ownSprite_ = new Sprite(device_);
-    // The pages outlive the batch, which ends in this call: no reference a glyph.
-    if (FAILED(ownSprite_->BeginBatch(
-            D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE, true)))
-      return 0;
-    target = ownSprite_;
-  }
-  // The font's own batch ends however the drawing ends (memory that runs out ends it early).
-  struct BatchEnd {
-    Sprite* sprite;
-    ~BatchEnd() {
-      if (sprite) sprite->EndBatch();
-    }
-  } batchEnd{target == ownSprite_ ? ownSprite_ : nullptr};
   const bool clip = !(format & DT_NOCLIP);
   for (const tw::text::TextLayout::Line& line : layout.Lines()) {
     if (!layout.Shows(line)) continue;
@@ -271,17 +252,52 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
           x = l;
           y = t;
         }
-        D3DXVECTOR3 position(static_cast<float>(x), static_cast<float>(y), 0.0f);
-        if (target == ownSprite_)
-          ownSprite_->Queue(cache_.Page(glyph.page), &source, nullptr, &position, color);
-        else
-          target->Draw(cache_.Page(glyph.page), &source, nullptr, &position, color);
+        out.glyphs.push_back({glyph.page, source, x, y});
       }
       pen += glyph.advance;
     }
   }
+}
+
+INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, DWORD format, D3DCOLOR color) {
+  // A missing rectangle places the text at the origin, unclipped.
+  RECT box = rect ? *rect : RECT{0, 0, 0, 0};
+  if (!rect) format = (format | DT_NOCLIP) & ~static_cast<DWORD>(DT_CALCRECT);
+  const LaidOutText& laidOut =
+      layouts_.Get(text, format, box, [&](LaidOutText& out) { LayOut(text, format, box, out); });
+  // Glyphs rendered by the layout reach the lower mip levels before they are drawn.
   cache_.Commit();
-  return layout.DrawnHeight();
+  if (format & DT_CALCRECT) {
+    *rect = laidOut.measured;
+    return laidOut.height;
+  }
+  if (!laidOut.hasLines) return 0;
+
+  // The caller's sprite, when it is this platform's, takes the glyphs untraced, as its Draw would.
+  Sprite* target = dynamic_cast<Sprite*>(sprite);
+  if (!sprite) {
+    if (!ownSprite_) ownSprite_ = new Sprite(device_);
+    // The pages outlive the batch, which ends in this call: no reference a glyph.
+    if (FAILED(ownSprite_->BeginBatch(
+            D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE, true)))
+      return 0;
+    target = ownSprite_;
+  }
+  // The font's own batch ends however the drawing ends (memory that runs out ends it early).
+  struct BatchEnd {
+    Sprite* sprite;
+    ~BatchEnd() {
+      if (sprite) sprite->EndBatch();
+    }
+  } batchEnd{sprite ? nullptr : ownSprite_};
+  for (const PlacedGlyph& glyph : laidOut.glyphs) {
+    D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
+    IDirect3DTexture9* page = cache_.Page(glyph.page);
+    if (target == ownSprite_) target->Queue(page, &glyph.source, nullptr, &position, color);
+    else if (target) target->QueueOrFail(page, &glyph.source, nullptr, &position, color);
+    else sprite->Draw(page, &glyph.source, nullptr, &position, color);
+  }
+  return laidOut.height;
 }
 
 HRESULT D3dxFont::OnLostDevice() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "d3d9/com_object.h"
+#include "d3dx9/draw_text_cache.h"
 #include "d3dx9/glyph_cache.h"
 #include "text/font_request.h"
 
@@ -50,12 +51,15 @@ class D3dxFont final : public d3d::ComObject<ID3DXFont> {
   INT DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std::u16string_view text, INT count, LPRECT rect,
                    DWORD format, D3DCOLOR color);
   int Advance(char32_t codePoint);
+  // Lays the text out into the glyphs it places (none for DT_CALCRECT, which only measures).
+  void LayOut(std::u16string_view text, DWORD format, const RECT& box, LaidOutText& out);
 
   IDirect3DDevice9* device_;
   text::FontRequest request_;
   UINT mipLevels_;
   std::shared_ptr<text::Font> font_;
   GlyphCache cache_;
+  DrawTextCache layouts_;
   Sprite* ownSprite_ = nullptr;  // made on the first draw without a sprite
   HDC dc_ = nullptr;
   HFONT gdiFont_ = nullptr;

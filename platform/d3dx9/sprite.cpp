@@ -1,6 +1,7 @@
 #include "d3dx9/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "d3dx9/trace_format.h"
@@ -29,6 +30,13 @@ const d3d::ComClass kSpriteClass("ID3DXSprite", {&IID_ID3DXSprite});
 void Identity(D3DXMATRIX* m) {
   *m = D3DXMATRIX();
   m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+bool IsIdentity(const D3DXMATRIX& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (m.m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+  return true;
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ HRESULT Sprite::SetTransform(const D3DXMATRIX* transform) {
   if (!transform) return call.Result(D3DERR_INVALIDCALL);
   // Quads queued before the change keep the transform they were drawn with.
   transform_ = *transform;
+  identity_ = IsIdentity(transform_);
   return call.Result(S_OK);
 }
 
@@ -77,6 +86,15 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D
         .Arg(VectorArg(position)).Arg(HexArg(color));
   return allocation::OrOutOfMemory(call, HRESULT(E_OUTOFMEMORY),
                                    [&] { return call.Result(Queue(texture, sourceRect, center, position, color)); });
+}
+
+HRESULT Sprite::QueueOrFail(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                            const D3DXVECTOR3* position, D3DCOLOR color) {
+  try {
+    return Queue(texture, sourceRect, center, position, color);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 HRESULT Sprite::Flush() {
@@ -123,6 +141,7 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     D3DSURFACE_DESC desc{};
     if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
     sizedTexture_ = texture;
+    sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
     textureWidth_ = static_cast<float>(desc.Width);
     textureHeight_ = static_cast<float>(desc.Height);
   }
@@ -147,12 +166,21 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float left = px - cx, top = py - cy;
   const float cornerX[4] = {left, left + width, left, left + width};
   const float cornerY[4] = {top, top, top + height, top + height};
-  for (int i = 0; i < 4; ++i) {
-    quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
-    quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
+  if (identity_ && std::isfinite(left) && std::isfinite(top) && std::isfinite(quad.z)) {
+    // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+    // sign of a zero, which the half-pixel shift takes away.
+    for (int i = 0; i < 4; ++i) quad.x[i] = cornerX[i], quad.y[i] = cornerY[i];
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
+      quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
+    }
   }
   quads_.push_back(quad);
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) texture->AddRef();
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
+    if (sizedCounted_) sizedCounted_->AddRefProgram();
+    else texture->AddRef();
+  }
   return S_OK;
 }
 
@@ -207,22 +235,31 @@ HRESULT Sprite::FlushBatch() {
 void Sprite::DrawQueued() {
   // Textures are ranked by their first quad, so the order is the same in every run.
   if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    std::vector<IDirect3DTexture9*> seen;
+    ranked_.clear();
+    const IDirect3DTexture9* last = nullptr;
+    int rank = 0;
     for (Quad& q : quads_) {
-      auto it = std::find(seen.begin(), seen.end(), q.texture);
-      q.textureRank = static_cast<int>(it - seen.begin());
-      if (it == seen.end()) seen.push_back(q.texture);
+      if (q.texture != last) {
+        auto it = std::find(ranked_.begin(), ranked_.end(), q.texture);
+        rank = static_cast<int>(it - ranked_.begin());
+        if (it == ranked_.end()) ranked_.push_back(q.texture);
+        last = q.texture;
+      }
+      q.textureRank = rank;
     }
   }
+  // A queue already in order stays as it is, as the stable sort would leave it.
+  auto sortBy = [&](auto before) {
+    if (!std::is_sorted(quads_.begin(), quads_.end(), before)) std::stable_sort(quads_.begin(), quads_.end(), before);
+  };
   if (flags_ & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) {
     const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
-    std::stable_sort(quads_.begin(), quads_.end(), [&](const Quad& a, const Quad& b) {
+    sortBy([&](const Quad& a, const Quad& b) {
       if (a.z != b.z) return frontToBack ? a.z < b.z : a.z > b.z;
       return a.textureRank < b.textureRank;
     });
   } else if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    std::stable_sort(quads_.begin(), quads_.end(),
-                     [](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
+    sortBy([](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
   }
   SetBatchStates();
   // Runs of quads with the same texture go out in one indexed call: two triangles a quad.
@@ -274,10 +311,18 @@ HRESULT Sprite::EndBatch() {
 }
 
 void Sprite::ReleaseQueued() {
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE))
-    for (Quad& q : quads_) q.texture->Release();
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
+    IDirect3DTexture9* last = nullptr;
+    CountedTexture* counted = nullptr;
+    for (Quad& q : quads_) {
+      if (q.texture != last) counted = dynamic_cast<CountedTexture*>(last = q.texture);
+      if (counted) counted->ReleaseProgram();
+      else q.texture->Release();
+    }
+  }
   quads_.clear();
   sizedTexture_ = nullptr;
+  sizedCounted_ = nullptr;
 }
 
 }  // namespace tw::d3dx

@@ -38,6 +38,9 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
+  // Queue as Draw reports it: E_OUTOFMEMORY when memory for the quad runs out; never throws.
+  HRESULT QueueOrFail(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
+                      const D3DXVECTOR3* position, D3DCOLOR color);
   // E_OUTOFMEMORY, the batch emptied, when memory for its vertices runs out; these two never throw.
   HRESULT FlushBatch();
   HRESULT EndBatch();
@@ -65,12 +68,17 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
 
   IDirect3DDevice9* device_;
   D3DXMATRIX transform_;
+  bool identity_ = true;  // transform_ is the identity
   DWORD flags_ = 0;
   bool begun_ = false;
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
+  std::vector<IDirect3DTexture9*> ranked_;  // the batch's textures in the order of their first quads
+  // The platform's own textures: the references the batch holds are counted without a traced call.
+  using CountedTexture = d3d::ComObject<IDirect3DTexture9>;
   // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
   IDirect3DTexture9* sizedTexture_ = nullptr;
+  CountedTexture* sizedCounted_ = nullptr;
   float textureWidth_ = 0, textureHeight_ = 0;
   std::vector<uint8_t> vertices_;  // grown, never shrunk: four vertices a quad of a run
   std::vector<uint16_t> indices_;  // six a quad (two triangles over its four vertices), the same every batch

@@ -336,6 +336,112 @@ TEST_F(DrawTest, DrawPrimitiveUPUnbindsStreamZero) {
   EXPECT_EQ(stride, 0u);
 }
 
+// Indices from program memory name vertices of the array wherever the range they use starts, in
+// 16 or 32 bits: each case draws one of two quads (red over (0, 0)-(4, 4), green over (4, 4)-(8, 8))
+// or both.
+TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
+  ASSERT_NE(MakeDevice(Sized(8, 8)), nullptr);
+  struct Vertex {
+    float x, y, z, rhw;
+    DWORD color;
+  };
+  auto quad = [](float x0, float y0, float x1, float y1, DWORD color) {
+    return std::vector<Vertex>{{x0, y0, 0, 1, color}, {x1, y0, 0, 1, color}, {x0, y1, 0, 1, color},
+                               {x1, y1, 0, 1, color}};
+  };
+  std::vector<Vertex> vertices = quad(0, 0, 4, 4, 0xFFFF0000);
+  for (const Vertex& v : quad(4, 4, 8, 8, 0xFF00FF00)) vertices.push_back(v);
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> indices;
+    UINT minIndex, numVertices;
+    bool red, green;
+  };
+  const Case cases[] = {
+      {"the first quad", {0, 1, 2, 1, 3, 2}, 0, 4, true, false},
+      {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true},
+      {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true},
+  };
+  device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  for (const Case& c : cases) {
+    for (bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", 32-bit" : ", 16-bit"));
+      const std::vector<uint16_t> narrow(c.indices.begin(), c.indices.end());
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
+      device_->BeginScene();
+      ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, c.minIndex, c.numVertices,
+                                                UINT(c.indices.size() / 3),
+                                                wide ? static_cast<const void*>(c.indices.data()) : narrow.data(),
+                                                wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, vertices.data(), sizeof(Vertex)),
+                D3D_OK);
+      device_->EndScene();
+      EXPECT_EQ(Dev()->BackBufferPixel(1, 1), c.red ? 0xFFFF0000u : 0xFF000000u);
+      EXPECT_EQ(Dev()->BackBufferPixel(6, 6), c.green ? 0xFF00FF00u : 0xFF000000u);
+      EXPECT_EQ(Dev()->BackBufferPixel(6, 1), 0xFF000000u);
+    }
+  }
+}
+
+// Pre-transformed vertices of each layout (with or without a diffuse colour, a specular colour and
+// texture coordinates, packed in a stride with padding after them) keep their place, colours and
+// coordinates. Stage 0 modulates the texture by the diffuse colour and the specular colour adds: a
+// vertex without coordinates samples texel (0, 0), black; with them, (1, 1), white.
+TEST_F(DrawTest, PreTransformedVerticesOfEveryLayoutKeepTheirParts) {
+  ASSERT_NE(MakeDevice(Sized(8, 8)), nullptr);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+          x == 0 && y == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+  texture->UnlockRect(0);
+  device_->SetTexture(0, texture);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  constexpr DWORD kDiffuse = 0xFF204060, kSpecular = 0x00102030;
+  struct Case {
+    bool diffuse, specular, texcoord;
+    uint32_t rgb;
+  };
+  const Case cases[] = {
+      {false, false, false, 0x000000}, {false, false, true, 0xFFFFFF}, {false, true, false, 0x102030},
+      {false, true, true, 0xFFFFFF},   {true, false, false, 0x000000}, {true, false, true, 0x204060},
+      {true, true, false, 0x102030},   {true, true, true, 0x306090},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.diffuse) + std::to_string(c.specular) + std::to_string(c.texcoord));
+    DWORD fvf = D3DFVF_XYZRHW;
+    if (c.diffuse) fvf |= D3DFVF_DIFFUSE;
+    if (c.specular) fvf |= D3DFVF_SPECULAR;
+    if (c.texcoord) fvf |= D3DFVF_TEX1;
+    const size_t size = 16 + 4 * c.diffuse + 4 * c.specular + 8 * c.texcoord, stride = size + 4;
+    std::vector<uint8_t> bytes(3 * stride, 0xAB);
+    const float corners[3][2] = {{0, 0}, {8, 0}, {0, 8}};
+    for (int i = 0; i < 3; ++i) {
+      uint8_t* p = bytes.data() + i * stride;
+      const float position[4] = {corners[i][0], corners[i][1], 0.5f, 1.f};
+      std::memcpy(p, position, 16);
+      p += 16;
+      if (c.diffuse) std::memcpy(p, &kDiffuse, 4), p += 4;
+      if (c.specular) std::memcpy(p, &kSpecular, 4), p += 4;
+      const float uv[2] = {0.75f, 0.75f};
+      if (c.texcoord) std::memcpy(p, uv, 8);
+    }
+    device_->SetFVF(fvf);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.f, 0);
+    device_->BeginScene();
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, bytes.data(), UINT(stride)), D3D_OK);
+    device_->EndScene();
+    EXPECT_EQ(Dev()->BackBufferPixel(1, 1) & 0xFFFFFF, c.rgb);
+    EXPECT_EQ(Dev()->BackBufferPixel(7, 7), 0xFF0000FFu);
+  }
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 // The device's states reach the rasterizer: the default stage (texture times diffuse), a stage
 // reading the texture factor, alpha blending, and a stage without a texture.
 TEST_F(DrawTest, TexturedQuadFollowsTheStates) {

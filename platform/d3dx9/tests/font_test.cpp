@@ -2,6 +2,7 @@
 #include "d3dx9/device_state_saver.h"
 #include "d3dx9/tests/device_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace tw::test {
@@ -126,6 +127,67 @@ TEST_F(FontTest, GlyphsAreRenderedOnce) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(font->PreloadCharacters('a', 'e'), S_OK);  // only d and e are new
   EXPECT_EQ(cache.GlyphsRendered(), rendered + 2);
+}
+
+// A font keeps its recent layouts: a DrawText that repeats one, or differs from one only in its
+// text, rectangle, format or colour, or comes after more layouts than the font keeps, draws and
+// measures what a font that never drew before does.
+TEST_F(FontTest, RepeatedDrawTextDrawsAndMeasuresLikeAFreshFont) {
+  struct Case {
+    const char* name;
+    const char* text;
+    RECT rect;
+    DWORD format;
+    D3DCOLOR color;
+  };
+  const Case cases[] = {
+      {"first", "Hello world", {2, 2, 60, 20}, 0, 0xFFFFFFFF},
+      {"the same again", "Hello world", {2, 2, 60, 20}, 0, 0xFFFFFFFF},
+      {"another colour", "Hello world", {2, 2, 60, 20}, 0, 0x80FF0000},
+      {"a narrower clip", "Hello world", {2, 2, 24, 20}, 0, 0xFFFFFFFF},
+      {"a lower clip", "Hello world", {2, 2, 24, 9}, 0, 0xFFFFFFFF},
+      {"unclipped", "Hello world", {2, 2, 24, 9}, DT_NOCLIP, 0xFFFFFFFF},
+      {"wrapped", "Hello world", {2, 2, 24, 40}, DT_WORDBREAK, 0xFFFFFFFF},
+      {"one letter differs", "Hello worle", {2, 2, 24, 40}, DT_WORDBREAK, 0xFFFFFFFF},
+      {"moved a pixel", "Hello world", {3, 2, 25, 40}, DT_WORDBREAK, 0xFFFFFFFF},
+      {"a shorter text", "Hello", {3, 2, 25, 40}, DT_WORDBREAK, 0xFFFFFFFF},
+      {"right aligned", "Hello", {3, 2, 60, 40}, DT_RIGHT, 0xFFFFFFFF},
+  };
+  auto draw = [&](ID3DXFont* font, const Case& c, INT* height) {
+    RECT rect = c.rect;
+    BeginFrame(kBlack);
+    *height = font->DrawTextA(nullptr, c.text, -1, &rect, c.format, c.color);
+    EndFrame();
+    return Frame();
+  };
+  auto measure = [&](ID3DXFont* font, const Case& c, INT* height) {
+    RECT rect = c.rect;
+    *height = font->DrawTextA(nullptr, c.text, -1, &rect, c.format | DT_CALCRECT, c.color);
+    return std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom};
+  };
+  ID3DXFont* warm = MakeFont(-12);
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    ID3DXFont* fresh = MakeFont(-12);
+    INT freshHeight = 0, warmHeight = 0, freshMeasuredHeight = 0, warmMeasuredHeight = 0;
+    const std::vector<uint32_t> want = draw(fresh, c, &freshHeight);
+    const std::vector<LONG> wantRect = measure(fresh, c, &freshMeasuredHeight);
+    EXPECT_EQ(draw(warm, c, &warmHeight), want);
+    EXPECT_EQ(warmHeight, freshHeight);
+    EXPECT_EQ(measure(warm, c, &warmMeasuredHeight), wantRect);
+    EXPECT_EQ(warmMeasuredHeight, freshMeasuredHeight);
+  };
+  for (const Case& c : cases) check(c);
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = std::to_string(i);
+    RECT rect = {0, 0, 60, 20};
+    BeginFrame(kBlack);
+    warm->DrawTextA(nullptr, text.c_str(), -1, &rect, 0, 0xFFFFFFFF);
+    EndFrame();
+  }
+  check(cases[0]);
+  INT first = 0, narrower = 0;
+  EXPECT_NE(draw(warm, cases[0], &first), draw(warm, cases[3], &narrower));  // the clip shows
 }
 
 TEST_F(FontTest, GetDcHoldsTheSameGdiFont) {
