@@ -237,20 +237,9 @@ void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x
 }
 
 void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
-  Fragments f;
-  f.y = y;
-  uint32_t* row = TargetRow(p, y);
   // What white modulated by the diffuse colour, or selected, gives; then the stored alpha.
   const uint32_t mask = (p.diffuseAlpha ? 0xFF000000u : 0) | (p.diffuseColor ? 0x00FFFFFFu : 0);
-  const uint32_t fill = ~mask | p.blend.forceAlpha;
-  for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
-    f.x0 = x;
-    f.n = std::min(kChunk, x1 - x);
-    InterpolateDiffuse(prim, f);
-    int k = 0;
-    for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
-    for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
-  }
+  InterpolateDiffuseRow(prim, y, x0, x1, mask, ~mask | p.blend.forceAlpha, TargetRow(p, y) + x0);
   p.drawn[int(prim.plan)] += x1 - x0;
 }
 
