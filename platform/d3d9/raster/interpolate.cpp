@@ -218,9 +218,9 @@ void InterpolateColors(const Primitive& prim, Fragments& f) {
   double inv[kChunk];
   if (prim.perspective && !(prim.diffuseConstant && prim.specularConstant)) InverseW(prim, f, inv);
   const double* w = prim.perspective ? inv : nullptr;
-  if (prim.diffuseConstant) std::fill(f.diffuse, f.diffuse + f.n, prim.diffuseValue);
+  if (prim.diffuseConstant) FillWords(f.diffuse, f.n, prim.diffuseValue);
   else Channels(prim.diffuse, f, w, f.diffuse);
-  if (prim.specularConstant) std::fill(f.specular, f.specular + f.n, prim.specularValue);
+  if (prim.specularConstant) FillWords(f.specular, f.n, prim.specularValue);
   else Channels(prim.specular, f, w, f.specular);
 }
 
@@ -228,7 +228,7 @@ void InterpolateDiffuse(const Primitive& prim, Fragments& f) {
   double inv[kChunk];
   if (prim.perspective && !prim.diffuseConstant) InverseW(prim, f, inv);
   const double* w = prim.perspective ? inv : nullptr;
-  if (prim.diffuseConstant) std::fill(f.diffuse, f.diffuse + f.n, prim.diffuseValue);
+  if (prim.diffuseConstant) FillWords(f.diffuse, f.n, prim.diffuseValue);
   else Channels(prim.diffuse, f, w, f.diffuse);
 }
 
@@ -244,43 +244,57 @@ void InterpolateDiffuseRow(const Primitive& prim, int y, int x0, int x1, uint32_
   }
 }
 
-void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
-  double z = prim.z.At(f.x0, f.y);
+namespace {
+
+// The depths of n pixels from a run's start z, stepped by dz: z + dz * k clamped to [0, 1], times
+// scale, rounded.
+void DepthRun(double z, double dz, double scale, int n, uint32_t* out) {
   auto quantize = [scale](double d) {
     d = d > 0 ? (d < 1 ? d : 1) : 0;
     return uint32_t(d * scale + 0.5);
   };
-  if (prim.z.dx == 0) {  // z + 0 * k is z
-    std::fill(f.depth, f.depth + f.n, quantize(z));
+  if (dz == 0) {  // z + 0 * k is z
+    FillWords(out, n, quantize(z));
     return;
   }
   int k = 0;
 #if defined(TW_RASTER_X86)
   if (scale < 2147483647.0 && HasAvx2()) {
-    k = DepthAvx2(z, prim.z.dx, scale, f.n & ~3, f.depth);
+    k = DepthAvx2(z, dz, scale, n & ~3, out);
   }
 #endif
 #if defined(__SSE2__)
   if (scale < 2147483647.0) {  // every result fits a signed 32-bit lane: two at a time, the same steps
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), s = _mm_set1_pd(scale), half = _mm_set1_pd(0.5);
-    const __m128d start = _mm_set1_pd(z), step = _mm_set1_pd(prim.z.dx);
+    const __m128d start = _mm_set1_pd(z), step = _mm_set1_pd(dz);
     __m128d index = _mm_set_pd(1, 0);
     const __m128d two = _mm_set1_pd(2);
     index = _mm_add_pd(index, _mm_set1_pd(k));
-    for (; k + 2 <= f.n; k += 2, index = _mm_add_pd(index, two)) {
+    for (; k + 2 <= n; k += 2, index = _mm_add_pd(index, two)) {
       __m128d d = _mm_add_pd(start, _mm_mul_pd(step, index));
       d = _mm_min_pd(_mm_max_pd(d, zero), one);  // NaN: max gives 0, as the scalar form
       const __m128i q = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, s), half));
-      f.depth[k] = uint32_t(_mm_cvtsi128_si32(q));
-      f.depth[k + 1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(q, 4)));
+      out[k] = uint32_t(_mm_cvtsi128_si32(q));
+      out[k + 1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(q, 4)));
     }
   }
 #endif
-  for (; k < f.n; ++k) {
-    double d = z + prim.z.dx * k;
-    d = d > 0 ? (d < 1 ? d : 1) : 0;
-    f.depth[k] = uint32_t(d * scale + 0.5);
+  for (; k < n; ++k) out[k] = quantize(z + dz * k);
+}
+
+}  // namespace
+
+void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
+  DepthRun(prim.z.At(f.x0, f.y), prim.z.dx, scale, f.n, f.depth);
+}
+
+void InterpolateDepthRow(const Primitive& prim, int y, int x0, int x1, double scale, uint32_t* out) {
+  if (prim.z.dx == 0) {  // every run's start is the row's (c + 0 * x is c): one value
+    DepthRun(prim.z.At(x0, y), 0, scale, 1, out);
+    FillWords(out + 1, x1 - x0 - 1, out[0]);
+    return;
   }
+  for (int x = x0; x < x1; x += kChunk) DepthRun(prim.z.At(x, y), prim.z.dx, scale, std::min(kChunk, x1 - x), out + (x - x0));
 }
 
 }  // namespace tw::d3d::raster

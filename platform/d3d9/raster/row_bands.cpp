@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <cstdlib>
 #include <condition_variable>
@@ -43,6 +44,10 @@ constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 16;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
+// Hand-off: a worker that finished a job spins (pausing) for kSpin before it sleeps on the
+// condition variable, so that the jobs of consecutive large primitives start without a wake-up
+// through the kernel (tens of microseconds on a loaded or virtual machine); the caller spins for
+// the last bands instead of sleeping. A worker that slept is woken only when a job comes.
 class Workers {
  public:
   // As many as the system gives, up to `count`: a thread it cannot make (no memory or address space
@@ -59,7 +64,7 @@ class Workers {
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
+      quit_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -68,51 +73,69 @@ class Workers {
 
   // Runs band(i) for i < bands, on the workers and this thread; returns when all are done.
   void Run(int bands, const std::function<void(int)>& band) {
-    std::unique_lock<std::mutex> lock(mutex_);
     job_ = &band;
-    bands_ = bands;
-    next_.store(0);
-    pending_ = bands;
-    ++generation_;
-    lock.unlock();
-    wake_.notify_all();
+    pending_.store(bands);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const uint64_t generation = generation_.load() + 1;
+      // A worker that takes a band of this ticket sees the job above.
+      ticket_.store(generation << 32 | uint64_t(bands) << 16);
+      generation_.store(generation);
+    }
+    if (sleeping_.load() > 0) wake_.notify_all();
     Work();
-    lock.lock();
-    done_.wait(lock, [this] { return pending_ == 0; });
+    for (int spins = 0; pending_.load(std::memory_order_acquire) != 0; ++spins) {
+      if (spins < 4096) Pause();
+      else std::this_thread::yield();  // a worker holding a band was descheduled
+    }
     job_ = nullptr;
   }
 
  private:
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  // Bands are taken from one word holding the job's generation, its band count and the next
+  // band: a worker still in an earlier job cannot take a band of this one by its count.
   void Work() {
     for (;;) {
-      const int i = next_.fetch_add(1);
-      if (i >= bands_) return;
+      const uint64_t ticket = ticket_.fetch_add(1);
+      const int i = int(ticket & 0xFFFF), bands = int(ticket >> 16 & 0xFFFF);
+      if (i >= bands) return;
       (*job_)(i);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_all();
+      pending_.fetch_sub(1, std::memory_order_release);
     }
   }
   void Loop() {
     uint64_t seen = 0;
     for (;;) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
-      if (quit_) return;
-      seen = generation_;
-      lock.unlock();
+      const auto start = std::chrono::steady_clock::now();
+      for (int spins = 0; generation_.load() == seen && !quit_.load(); ++spins) {
+        Pause();
+        if (spins % 256 == 255 && std::chrono::steady_clock::now() - start > kSpin) {
+          std::unique_lock<std::mutex> lock(mutex_);
+          sleeping_.fetch_add(1);
+          wake_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
+          sleeping_.fetch_sub(1);
+        }
+      }
+      if (quit_.load()) return;
+      seen = generation_.load();
       Work();
     }
   }
 
+  static constexpr std::chrono::microseconds kSpin{200};
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> bands_{0};
-  int pending_ = 0;
-  std::atomic<int> next_{0};
-  uint64_t generation_ = 0;
-  bool quit_ = false;
+  std::atomic<int> pending_{0}, sleeping_{0};
+  std::atomic<uint64_t> ticket_{0};  // generation << 32 | bands << 16 | next band
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<bool> quit_{false};
 };
 
 // The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
