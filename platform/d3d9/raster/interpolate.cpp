@@ -121,10 +121,9 @@ __attribute__((target("avx2"))) void LinearRowAvx2(const Plane* planes, int y, i
   const __m256d one = _mm256_set1_pd(65536.0), limit = _mm256_set1_pd(8192.0), signBit = _mm256_set1_pd(-0.0);
   const __m256i step = _mm256_broadcastsi128_si256(RoundToInt32x4(_mm256_mul_pd(dx, one)));
   const __m256i step8 = _mm256_slli_epi32(step, 3);
-  const __m256i k0 = _mm256_mullo_epi32(step, _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4));
-  const __m256i k1 = _mm256_mullo_epi32(step, _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5));
-  const __m256i k2 = _mm256_mullo_epi32(step, _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6));
-  const __m256i k3 = _mm256_mullo_epi32(step, _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7));
+  // Pixel k + j's offset from pixel k: j steps in the low half, 4 + j in the high one.
+  const __m256i k0 = _mm256_and_si256(_mm256_slli_epi32(step, 2), _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1));
+  const __m256i k1 = _mm256_add_epi32(k0, step), k2 = _mm256_add_epi32(k1, step), k3 = _mm256_add_epi32(k2, step);
   const __m256i masks = _mm256_set1_epi32(int(mask)), fills = _mm256_set1_epi32(int(fill));
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), half16 = _mm256_set1_epi32(32768);
   // The starts of a batch of runs first, then their pixels: no run waits for its own start.

@@ -14,34 +14,41 @@
 namespace tw::d3d::raster {
 namespace {
 
-// Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the fill
-// benchmarks, rounded up).
+// Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the full-screen
+// benchmarks at 640 x 480, where the target and textures no longer fit a core's cache; rounded up).
 constexpr int64_t kPixelCost[kPlanCount] = {
     80,  // General
     1,   // ConstantFill
     5,   // ConstantBlend
     20,  // ConstantMerge
-    8,   // Diffuse
+    3,   // Diffuse
     1,   // Textured
     4,   // TexturedModulate
     5,   // TexturedBlend
     6,   // TexturedModulateBlend
-    18,  // DepthTested
+    5,   // DepthTested
 };
-constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 35;  // textured plans, not one to one
+// Textured plans, not one to one: point sampled and scaled; linearly filtered along rows and
+// columns (each texel row filtered once for the rows that read it); rotated or perspective.
+constexpr int64_t kScaledTexelCost = 20, kAxisFilteredTexelCost = 5, kFilteredTexelCost = 35;
 
 int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
   const int64_t cost = kPixelCost[int(prim.plan)];
   const bool textured = prim.plan >= Plan::Textured && prim.plan <= Plan::TexturedModulateBlend;
   if (!textured || !p.state.textures[0]) return cost;
-  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) return std::max(cost, kFilteredTexelCost);
+  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0])
+    return std::max(cost, prim.u.dy == 0 && prim.v.dx == 0 ? kAxisFilteredTexelCost : kFilteredTexelCost);
   const bool oneToOne = prim.u.dx * p.state.textures[0]->width == 1 && prim.v.dx == 0;
   return oneToOne ? cost : std::max(cost, kScaledTexelCost);
 }
-// Split only primitives that take one thread longer than this (tenths of a nanosecond): 150 us.
-constexpr int64_t kSplitCost = 1500000;
+// How a primitive is split, in single-thread time (tenths of a nanosecond): one that takes longer
+// than kSplitCost is split, over as many threads as give each about kThreadShare of it (at most
+// RasterThreads()). A hand-off to spinning workers costs about a microsecond, to sleeping ones
+// tens; below a few tens of microseconds a thread's share, the waiting for the last band and the
+// shared cache outweigh what another thread adds.
+constexpr int64_t kSplitCost = 400000, kThreadShare = 200000;
 constexpr int kMaxThreads = 8;
-constexpr int kMinBandRows = 16;
+constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
 // Hand-off: a worker that finished a job spins (pausing) for kSpin before it sleeps on the
@@ -71,10 +78,12 @@ class Workers {
   }
   int Count() const { return int(threads_.size()); }
 
-  // Runs band(i) for i < bands, on the workers and this thread; returns when all are done.
-  void Run(int bands, const std::function<void(int)>& band) {
+  // Runs band(i) for i < bands, on this thread and up to `helpers` workers; returns when all are
+  // done.
+  void Run(int bands, int helpers, const std::function<void(int)>& band) {
     job_ = &band;
     pending_.store(bands);
+    seats_.store(helpers);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       const uint64_t generation = generation_.load() + 1;
@@ -123,7 +132,7 @@ class Workers {
       }
       if (quit_.load()) return;
       seen = generation_.load();
-      Work();
+      if (seats_.fetch_sub(1) > 0) Work();
     }
   }
 
@@ -132,7 +141,7 @@ class Workers {
   std::mutex mutex_;
   std::condition_variable wake_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> pending_{0}, sleeping_{0};
+  std::atomic<int> pending_{0}, sleeping_{0}, seats_{0};
   std::atomic<uint64_t> ticket_{0};  // generation << 32 | bands << 16 | next band
   std::atomic<uint64_t> generation_{0};
   std::atomic<bool> quit_{false};
@@ -178,10 +187,12 @@ void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bott
     shade(p, top, bottom);
     return;
   }
-  const int bands = std::min(rows / kMinBandRows, threads * 4);
+  const int64_t cost = pixels * PixelCost(p, prim);
+  const int used = int(std::clamp<int64_t>(cost / kThreadShare, 2, threads));
+  const int bands = std::min(rows / kMinBandRows, used * 4);
   std::vector<PixelPipeline> copies(size_t(bands), p);
   for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
-  Pool().Run(bands, [&](int i) {
+  Pool().Run(bands, used - 1, [&](int i) {
     const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
     shade(copies[size_t(i)], from, to);
   });
