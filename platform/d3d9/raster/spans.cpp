@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -400,13 +401,21 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
                       int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
     const uint32_t orBits = t.format == TexelFormat::X8R8G8B8 ? 0xFF000000u : 0;
     constexpr int kCachedRow = 4096;
-    if (wide && prim.u.dy == 0 && prim.v.dx == 0 && bottom - top >= 2 && n <= kCachedRow) {
+    // The cached rows' memory, kept per thread; without it (out of memory) the runs below.
+    thread_local std::vector<uint32_t> cache;
+    thread_local std::vector<FilterColumns> columns;
+    auto haveCache = [&] {
+      try {
+        cache.resize(2 * size_t(kCachedRow + 8));
+        columns.resize(size_t(kCachedRow / 8));
+        return true;
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    };
+    if (wide && prim.u.dy == 0 && prim.v.dx == 0 && bottom - top >= 2 && n <= kCachedRow && haveCache()) {
       // u the same in every row and v in every column: the filtered texel rows a row lerps kept
       // for the rows after it (with the chunks whose texels lie inside).
-      thread_local std::vector<uint32_t> cache;
-      thread_local std::vector<FilterColumns> columns;
-      cache.resize(2 * size_t(kCachedRow + 8));
-      columns.resize(size_t(kCachedRow / 8));
       uint32_t* filteredRow[2] = {cache.data(), cache.data() + kCachedRow + 8};
       int cachedIndex[2] = {-1, -1};
       bool inside[kCachedRow / kChunk];  // the chunk's texels lie inside (or clamp)
