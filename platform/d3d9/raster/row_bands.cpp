@@ -51,7 +51,7 @@ constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
-// Hand-off: a worker that finished a job spins (pausing) for kSpin before it sleeps on the
+// Hand-off: a worker that finished a job spins (pausing) for kSpin, 200 us, before it sleeps on the
 // condition variable, so that the jobs of consecutive large primitives start without a wake-up
 // through the kernel (tens of microseconds on a loaded or virtual machine); the caller spins for
 // the last bands instead of sleeping. A worker that slept is woken only when a job comes.
