@@ -42,11 +42,13 @@ int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
   return oneToOne ? cost : std::max(cost, kScaledTexelCost);
 }
 // How a primitive is split, in single-thread time (tenths of a nanosecond): one that takes longer
-// than kSplitCost is split, over as many threads as give each about kThreadShare of it (at most
-// RasterThreads()). A hand-off to spinning workers costs about a microsecond, to sleeping ones
-// tens; below a few tens of microseconds a thread's share, the waiting for the last band and the
-// shared cache outweigh what another thread adds.
-constexpr int64_t kSplitCost = 400000, kThreadShare = 200000;
+// than kSplitCost (40 us) is split, over as many threads as give each about kThreadShare (10 us)
+// of it, at most RasterThreads(). A hand-off to spinning workers costs about a microsecond, to
+// sleeping ones tens; with shares much below 10 us the waiting for the last band outweighs what
+// another thread adds, and on a shared machine each thread more is one more that can be
+// descheduled while it holds a band. So a 640 x 480 Gouraud triangle takes four threads, a
+// full-screen textured quad at 640 x 480 eight.
+constexpr int64_t kSplitCost = 400000, kThreadShare = 100000;
 constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 8;
 
