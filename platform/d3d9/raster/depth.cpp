@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "d3d9/raster/alpha_test.h"
 #include "d3d9/raster/simd.h"
@@ -92,7 +93,52 @@ __attribute__((target("avx2"))) void WriteAvx2(const DepthBuffer& b, const Fragm
   for (; k < f.n; ++k)
     if (f.live[k]) row[k] = Layout<D>::Put(row[k], f.depth[k]);
 }
+// Whether all n depths pass, eight at a time; stops at the first that fails.
+template <DepthFormat D, CompareFunc F>
+__attribute__((target("avx2"))) bool RowTestAvx2(const DepthBuffer& b, int y, int x0, int n, const uint32_t* depths) {
+  const auto* row = Row<D>(b, y, x0);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+    if constexpr (D == DepthFormat::D24S8) stored = _mm256_srli_epi32(stored, 8);
+    const __m256i pass = PassLanes<F>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(depths + k)), stored);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(pass)) != 0xFF) return false;
+  }
+  for (; k < n; ++k)
+    if (!Passes<F>(depths[k], Layout<D>::Get(row[k]))) return false;
+  return true;
+}
+
+template <DepthFormat D>
+__attribute__((target("avx2"))) void RowWriteAvx2(const DepthBuffer& b, int y, int x0, int n, const uint32_t* depths) {
+  auto* row = Row<D>(b, y, x0);
+  int k = 0;
+  const __m256i stencil = _mm256_set1_epi32(0xFF);
+  for (; k + 8 <= n; k += 8) {
+    __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depths + k));
+    if constexpr (D == DepthFormat::D24S8) {
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+      z = _mm256_or_si256(_mm256_slli_epi32(z, 8), _mm256_and_si256(old, stencil));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), z);
+  }
+  for (; k < n; ++k) row[k] = Layout<D>::Put(row[k], depths[k]);
+}
 #endif
+
+template <DepthFormat D, CompareFunc F>
+bool RowTest(const DepthBuffer& b, int y, int x0, int n, const uint32_t* depths) {
+  const auto* row = Row<D>(b, y, x0);
+  bool all = true;
+  for (int k = 0; k < n; ++k) all &= Passes<F>(depths[k], Layout<D>::Get(row[k]));
+  return all;
+}
+
+template <DepthFormat D>
+void RowWrite(const DepthBuffer& b, int y, int x0, int n, const uint32_t* depths) {
+  auto* row = Row<D>(b, y, x0);
+  for (int k = 0; k < n; ++k) row[k] = Layout<D>::Put(row[k], depths[k]);
+}
 
 template <DepthFormat D, CompareFunc F>
 void Test(const DepthBuffer& b, Fragments& f) {
@@ -124,6 +170,38 @@ DepthWriteFn WriteFn() {
     if (HasAvx2()) return &WriteAvx2<D>;
 #endif
   return &Write<D>;
+}
+
+template <DepthFormat D, CompareFunc F>
+DepthRowTestFn RowTestFn() {
+#if defined(TW_RASTER_X86)
+  if constexpr (D != DepthFormat::D16)
+    if (HasAvx2()) return &RowTestAvx2<D, F>;
+#endif
+  return &RowTest<D, F>;
+}
+template <DepthFormat D>
+DepthRowWriteFn RowWriteFn() {
+#if defined(TW_RASTER_X86)
+  if constexpr (D != DepthFormat::D16)
+    if (HasAvx2()) return &RowWriteAvx2<D>;
+#endif
+  return &RowWrite<D>;
+}
+
+// pick(F) for the function F names; null for Always (no test).
+template <class Fn, class Pick>
+Fn ChooseByFunc(CompareFunc func, Pick pick) {
+  switch (func) {
+    case CompareFunc::Never: return pick(std::integral_constant<CompareFunc, CompareFunc::Never>{});
+    case CompareFunc::Less: return pick(std::integral_constant<CompareFunc, CompareFunc::Less>{});
+    case CompareFunc::Equal: return pick(std::integral_constant<CompareFunc, CompareFunc::Equal>{});
+    case CompareFunc::LessEqual: return pick(std::integral_constant<CompareFunc, CompareFunc::LessEqual>{});
+    case CompareFunc::Greater: return pick(std::integral_constant<CompareFunc, CompareFunc::Greater>{});
+    case CompareFunc::NotEqual: return pick(std::integral_constant<CompareFunc, CompareFunc::NotEqual>{});
+    case CompareFunc::GreaterEqual: return pick(std::integral_constant<CompareFunc, CompareFunc::GreaterEqual>{});
+    default: return nullptr;  // Always: no test
+  }
 }
 
 template <DepthFormat D>
@@ -164,6 +242,26 @@ DepthTestFn ChooseDepthTest(DepthFormat format, CompareFunc func) {
     case DepthFormat::D16: return ChooseTest<DepthFormat::D16>(func);
     case DepthFormat::D32: return ChooseTest<DepthFormat::D32>(func);
     default: return ChooseTest<DepthFormat::D24S8>(func);
+  }
+}
+
+DepthRowTestFn ChooseDepthRowTest(DepthFormat format, CompareFunc func) {
+  auto choose = [func](auto format) {
+    return ChooseByFunc<DepthRowTestFn>(
+        func, [](auto f) { return RowTestFn<decltype(format)::value, decltype(f)::value>(); });
+  };
+  switch (Canonical(format)) {
+    case DepthFormat::D16: return choose(std::integral_constant<DepthFormat, DepthFormat::D16>{});
+    case DepthFormat::D32: return choose(std::integral_constant<DepthFormat, DepthFormat::D32>{});
+    default: return choose(std::integral_constant<DepthFormat, DepthFormat::D24S8>{});
+  }
+}
+
+DepthRowWriteFn ChooseDepthRowWrite(DepthFormat format) {
+  switch (Canonical(format)) {
+    case DepthFormat::D16: return RowWriteFn<DepthFormat::D16>();
+    case DepthFormat::D32: return RowWriteFn<DepthFormat::D32>();
+    default: return RowWriteFn<DepthFormat::D24S8>();
   }
 }
 

@@ -21,4 +21,13 @@ using DepthWriteFn = void (*)(const DepthBuffer& buffer, const Fragments& f);
 DepthTestFn ChooseDepthTest(DepthFormat format, CompareFunc func);
 DepthWriteFn ChooseDepthWrite(DepthFormat format);
 
+// Whether each of the n depths passes against the stored depth of row y from column x0.
+using DepthRowTestFn = bool (*)(const DepthBuffer& buffer, int y, int x0, int n, const uint32_t* depths);
+// Stores n depths in row y from column x0 (the stencil byte of D24S8 kept).
+using DepthRowWriteFn = void (*)(const DepthBuffer& buffer, int y, int x0, int n, const uint32_t* depths);
+
+// Null for CompareFunc::Always (no test), as ChooseDepthTest.
+DepthRowTestFn ChooseDepthRowTest(DepthFormat format, CompareFunc func);
+DepthRowWriteFn ChooseDepthRowWrite(DepthFormat format);
+
 }  // namespace tw::d3d::raster

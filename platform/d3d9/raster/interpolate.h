@@ -52,7 +52,13 @@ void InterpolateUV(const Primitive& prim, Fragments& f);
 void InterpolateColors(const Primitive& prim, Fragments& f);
 // Fills f.diffuse only, as InterpolateColors does.
 void InterpolateDiffuse(const Primitive& prim, Fragments& f);
+// The diffuse colours InterpolateDiffuse gives pixels x0 <= x < x1 of row y in runs of kChunk
+// pixels from x0 (the general plan's runs), each (colour & mask) | fill, to out[x - x0].
+void InterpolateDiffuseRow(const Primitive& prim, int y, int x0, int x1, uint32_t mask, uint32_t fill, uint32_t* out);
 // Fills f.depth with z scaled by `scale` (the depth format's largest value), rounded.
 void InterpolateDepth(const Primitive& prim, Fragments& f, double scale);
+// The depths InterpolateDepth gives pixels x0 <= x < x1 of row y in runs of kChunk pixels from
+// x0, to out[x - x0].
+void InterpolateDepthRow(const Primitive& prim, int y, int x0, int x1, double scale, uint32_t* out);
 
 }  // namespace tw::d3d::raster

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <cstdlib>
 #include <condition_variable>
@@ -13,36 +14,49 @@
 namespace tw::d3d::raster {
 namespace {
 
-// Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the fill
-// benchmarks, rounded up).
+// Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the full-screen
+// benchmarks at 640 x 480, where the target and textures no longer fit a core's cache; rounded up).
 constexpr int64_t kPixelCost[kPlanCount] = {
     80,  // General
     1,   // ConstantFill
     5,   // ConstantBlend
     20,  // ConstantMerge
-    8,   // Diffuse
+    3,   // Diffuse
     1,   // Textured
     4,   // TexturedModulate
     5,   // TexturedBlend
     6,   // TexturedModulateBlend
-    18,  // DepthTested
+    5,   // DepthTested
 };
-constexpr int64_t kScaledTexelCost = 20, kFilteredTexelCost = 35;  // textured plans, not one to one
+// Textured plans, not one to one: point sampled and scaled; linearly filtered along rows and
+// columns (each texel row filtered once for the rows that read it); rotated or perspective.
+constexpr int64_t kScaledTexelCost = 20, kAxisFilteredTexelCost = 5, kFilteredTexelCost = 35;
 
 int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
   const int64_t cost = kPixelCost[int(prim.plan)];
   const bool textured = prim.plan >= Plan::Textured && prim.plan <= Plan::TexturedModulateBlend;
   if (!textured || !p.state.textures[0]) return cost;
-  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0]) return std::max(cost, kFilteredTexelCost);
+  if (p.linearFilter[prim.minify[0]] && !prim.pointSample[0])
+    return std::max(cost, prim.u.dy == 0 && prim.v.dx == 0 ? kAxisFilteredTexelCost : kFilteredTexelCost);
   const bool oneToOne = prim.u.dx * p.state.textures[0]->width == 1 && prim.v.dx == 0;
   return oneToOne ? cost : std::max(cost, kScaledTexelCost);
 }
-// Split only primitives that take one thread longer than this (tenths of a nanosecond): 150 us.
-constexpr int64_t kSplitCost = 1500000;
+// How a primitive is split, in single-thread time (tenths of a nanosecond): one that takes longer
+// than kSplitCost (40 us) is split, over as many threads as give each about kThreadShare (10 us)
+// of it, at most RasterThreads(). A hand-off to spinning workers costs about a microsecond, to
+// sleeping ones tens; with shares much below 10 us the waiting for the last band outweighs what
+// another thread adds, and on a shared machine each thread more is one more that can be
+// descheduled while it holds a band. So a 640 x 480 Gouraud triangle takes four threads, a
+// full-screen textured quad at 640 x 480 eight.
+constexpr int64_t kSplitCost = 400000, kThreadShare = 100000;
 constexpr int kMaxThreads = 8;
-constexpr int kMinBandRows = 16;
+constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
+// Hand-off: a worker that finished a job spins (pausing) for kSpin, 200 us, before it sleeps on the
+// condition variable, so that the jobs of consecutive large primitives start without a wake-up
+// through the kernel (tens of microseconds on a loaded or virtual machine); the caller spins for
+// the last bands instead of sleeping. A worker that slept is woken only when a job comes.
 class Workers {
  public:
   // As many as the system gives, up to `count`: a thread it cannot make (no memory or address space
@@ -59,60 +73,80 @@ class Workers {
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
+      quit_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   int Count() const { return int(threads_.size()); }
 
-  // Runs band(i) for i < bands, on the workers and this thread; returns when all are done.
-  void Run(int bands, const std::function<void(int)>& band) {
-    std::unique_lock<std::mutex> lock(mutex_);
+  // Runs band(i) for i < bands, on this thread and up to `helpers` workers; returns when all are
+  // done.
+  void Run(int bands, int helpers, const std::function<void(int)>& band) {
     job_ = &band;
-    bands_ = bands;
-    next_.store(0);
-    pending_ = bands;
-    ++generation_;
-    lock.unlock();
-    wake_.notify_all();
+    pending_.store(bands);
+    seats_.store(helpers);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const uint64_t generation = generation_.load() + 1;
+      // A worker that takes a band of this ticket sees the job above.
+      ticket_.store(generation << 32 | uint64_t(bands) << 16);
+      generation_.store(generation);
+    }
+    if (sleeping_.load() > 0) wake_.notify_all();
     Work();
-    lock.lock();
-    done_.wait(lock, [this] { return pending_ == 0; });
+    for (int spins = 0; pending_.load(std::memory_order_acquire) != 0; ++spins) {
+      if (spins < 4096) Pause();
+      else std::this_thread::yield();  // a worker holding a band was descheduled
+    }
     job_ = nullptr;
   }
 
  private:
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  // Bands are taken from one word holding the job's generation, its band count and the next
+  // band: a worker still in an earlier job cannot take a band of this one by its count.
   void Work() {
     for (;;) {
-      const int i = next_.fetch_add(1);
-      if (i >= bands_) return;
+      const uint64_t ticket = ticket_.fetch_add(1);
+      const int i = int(ticket & 0xFFFF), bands = int(ticket >> 16 & 0xFFFF);
+      if (i >= bands) return;
       (*job_)(i);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_all();
+      pending_.fetch_sub(1, std::memory_order_release);
     }
   }
   void Loop() {
     uint64_t seen = 0;
     for (;;) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
-      if (quit_) return;
-      seen = generation_;
-      lock.unlock();
-      Work();
+      const auto start = std::chrono::steady_clock::now();
+      for (int spins = 0; generation_.load() == seen && !quit_.load(); ++spins) {
+        Pause();
+        if (spins % 256 == 255 && std::chrono::steady_clock::now() - start > kSpin) {
+          std::unique_lock<std::mutex> lock(mutex_);
+          sleeping_.fetch_add(1);
+          wake_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
+          sleeping_.fetch_sub(1);
+        }
+      }
+      if (quit_.load()) return;
+      seen = generation_.load();
+      if (seats_.fetch_sub(1) > 0) Work();
     }
   }
 
+  static constexpr std::chrono::microseconds kSpin{200};
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> bands_{0};
-  int pending_ = 0;
-  std::atomic<int> next_{0};
-  uint64_t generation_ = 0;
-  bool quit_ = false;
+  std::atomic<int> pending_{0}, sleeping_{0}, seats_{0};
+  std::atomic<uint64_t> ticket_{0};  // generation << 32 | bands << 16 | next band
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<bool> quit_{false};
 };
 
 // The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
@@ -155,10 +189,12 @@ void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bott
     shade(p, top, bottom);
     return;
   }
-  const int bands = std::min(rows / kMinBandRows, threads * 4);
+  const int64_t cost = pixels * PixelCost(p, prim);
+  const int used = int(std::clamp<int64_t>(cost / kThreadShare, 2, threads));
+  const int bands = std::min(rows / kMinBandRows, used * 4);
   std::vector<PixelPipeline> copies(size_t(bands), p);
   for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
-  Pool().Run(bands, [&](int i) {
+  Pool().Run(bands, used - 1, [&](int i) {
     const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
     shade(copies[size_t(i)], from, to);
   });

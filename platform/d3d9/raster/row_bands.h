@@ -20,7 +20,8 @@
 
 namespace tw::d3d::raster {
 
-// The threads a large primitive is split over (the calling one included).
+// The most threads a large primitive is split over (the calling one included); each primitive
+// takes as many of them as give each a share of its work well above the cost of the hand-off.
 int RasterThreads();
 // From now on (process-wide): 1 shades every primitive on its calling thread; more splits a
 // primitive into bands for that many threads (any of the pool's workers may take them).

@@ -70,6 +70,28 @@ __attribute__((target("avx2"))) inline void CopyRowMaskedAvx2(uint32_t* out, con
 }
 #endif
 
+#if defined(TW_RASTER_X86)
+__attribute__((target("avx2"))) inline void FillWordsAvx2(uint32_t* out, int n, uint32_t value) {
+  int i = 0;
+  const __m256i v = _mm256_set1_epi32(int(value));
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+  for (; i < n; ++i) out[i] = value;
+}
+#endif
+
+// out[i] = value for i in [0, n).
+inline void FillWords(uint32_t* out, int n, uint32_t value) {
+  int i = 0;
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return FillWordsAvx2(out, n, value);
+#endif
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(int(value));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+#endif
+  for (; i < n; ++i) out[i] = value;
+}
+
 // out[i] = in[i] & mask for i in [0, n), with the widest units this processor has; the rows do
 // not overlap.
 inline void CopyRowMaskedPortable(uint32_t* out, const uint32_t* in, int n, uint32_t mask) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -187,6 +189,89 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
   }
   return true;
 }
+
+// The horizontal half of FilterRunAvx2, for axis-aligned mappings (u the same in every row, v in
+// every column): the rows then need only the vertical lerp of two filtered texel rows, and a
+// texel row serves every pixel row that reads it. FilterColumns holds eight pixels' texel columns
+// and u weights, found once for all rows: offsets from `base` into eight texels loaded at once
+// (magnified or near it), or (base < 0) the columns themselves for a gather.
+struct FilterColumns {
+  alignas(32) int32_t c0[8], c1[8], weight[8];
+  int base;
+};
+
+// The columns of m <= kChunk pixels from u stepped by du, eight a group (lanes past m read
+// column 0); false when some pixel's two texels are not both inside a row (unclamped).
+__attribute__((target("avx2"))) bool FindFilterColumnsAvx2(const TextureLevel& t, double u, double du, int m, bool clampU,
+                                                           FilterColumns* out) {
+  const __m256i lastU = _mm256_set1_epi32(t.width - 1), zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+  const __m256i seven = _mm256_set1_epi32(7), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256d cu = _mm256_set1_pd(u), su = _mm256_set1_pd(du), w = _mm256_set1_pd(t.width);
+  for (int k = 0; k < m; k += 8, ++out) {
+    const __m256d k0 = _mm256_setr_pd(k, k + 1, k + 2, k + 3), k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
+    __m128i iu[2], fu[2];
+    LinearAxis4(cu, su, k0, w, &iu[0], &fu[0]);
+    LinearAxis4(cu, su, k1, w, &iu[1], &fu[1]);
+    const __m256i x0 = _mm256_setr_m128i(iu[0], iu[1]);
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(m - k), lane);
+    __m256i x1 = _mm256_add_epi32(x0, one), xa = x0;
+    if (clampU) {
+      xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), lastU), x1 = _mm256_min_epi32(_mm256_max_epi32(x1, zero), lastU);
+    } else {
+      const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(zero, xa), _mm256_cmpgt_epi32(x1, lastU));
+      if (!_mm256_testz_si256(outside, live)) return false;
+    }
+    xa = _mm256_and_si256(xa, live), x1 = _mm256_and_si256(x1, live);
+    const int base = std::min(std::min(_mm256_cvtsi256_si32(xa), _mm256_extract_epi32(xa, 7)), t.width - 8);
+    const __m256i d0 = _mm256_sub_epi32(xa, _mm256_set1_epi32(base)), d1 = _mm256_sub_epi32(x1, _mm256_set1_epi32(base));
+    const __m256i near = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(d0, seven), seven),
+                                          _mm256_cmpeq_epi32(_mm256_max_epu32(d1, seven), seven));
+    const bool loadEight = base >= 0 && _mm256_testc_si256(near, _mm256_set1_epi32(-1));
+    out->base = loadEight ? base : -1;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out->c0), loadEight ? d0 : xa);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out->c1), loadEight ? d1 : x1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out->weight), _mm256_setr_m128i(fu[0], fu[1]));
+  }
+  return true;
+}
+
+// Texel row r filtered along u over the groups covering m pixels: each pixel's two texels (ORed
+// with orBits) lerped by its weight, whole groups of eight written.
+__attribute__((target("avx2"))) void FilterTexelRowAvx2(const TextureLevel& t, int r, const FilterColumns* columns, int m,
+                                                        uint32_t orBits, uint32_t* out) {
+  const int* texels = reinterpret_cast<const int*>(t.texels + size_t(r) * size_t(t.pitchBytes));
+  const __m256i ors = _mm256_set1_epi32(int(orBits));
+  for (int k = 0; k < m; k += 8, ++columns) {
+    const __m256i i0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns->c0));
+    const __m256i i1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns->c1));
+    __m256i a, b;
+    if (columns->base >= 0) {
+      const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + columns->base));
+      a = _mm256_permutevar8x32_epi32(row, i0), b = _mm256_permutevar8x32_epi32(row, i1);
+    } else {
+      a = _mm256_i32gather_epi32(texels, i0, 4), b = _mm256_i32gather_epi32(texels, i1, 4);
+    }
+    const Weights8 w = SpreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(columns->weight)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), LerpTexels8(_mm256_or_si256(a, ors), _mm256_or_si256(b, ors), w));
+  }
+}
+
+// LinearAxis4's floor and weight of the one coordinate c.
+__attribute__((target("avx2"))) void LinearCoordinateAvx2(double c, double size, int* index, int* weight) {
+  __m128i i, w;
+  LinearAxis4(_mm256_set1_pd(c), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_set1_pd(size), &i, &w);
+  *index = _mm_cvtsi128_si32(i), *weight = _mm_cvtsi128_si32(w);
+}
+
+// out[k] = LerpTexels(a[k], b[k], weight) for whole groups of eight covering m.
+__attribute__((target("avx2"))) void LerpTexelRowsAvx2(const uint32_t* a, const uint32_t* b, int m, int weight, uint32_t* out) {
+  const Weights8 w = SpreadWeights(_mm256_set1_epi32(weight));
+  for (int k = 0; k < m; k += 8) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), LerpTexels8(x, y, w));
+  }
+}
 #endif
 
 }  // namespace
@@ -216,24 +301,13 @@ void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x
   Fragments f;
   f.y = y;
   constexpr int kRowDepths = 4096;
-  if (p.depthTest && p.depthWrite && x1 - x0 <= kRowDepths) {
-    // Each run's depths computed once: tested, kept, and written when the whole row passes.
+  if (x1 - x0 <= kRowDepths) {
+    // The row's depths computed once: tested, then written when every pixel passes.
     uint32_t depths[kRowDepths];
-    for (int x = x0; x < x1; x += kChunk) {  // the general plan's runs: the same depths
-      f.x0 = x;
-      f.n = std::min(kChunk, x1 - x);
-      std::fill(f.live, f.live + f.n, uint8_t(1));
-      InterpolateDepth(prim, f, p.depthScale);
-      p.depthTest(p.depth, f);
-      if (std::find(f.live, f.live + f.n, uint8_t(0)) != f.live + f.n) return GeneralSpan(p, prim, y, x0, x1);
-      std::copy(f.depth, f.depth + f.n, depths + (x - x0));
-    }
-    for (int x = x0; x < x1; x += kChunk) {
-      f.x0 = x;
-      f.n = std::min(kChunk, x1 - x);
-      std::copy(depths + (x - x0), depths + (x - x0) + f.n, f.depth);
-      p.depthWrite(p.depth, f);
-    }
+    InterpolateDepthRow(prim, y, x0, x1, p.depthScale, depths);
+    const DepthRowTestFn test = ChooseDepthRowTest(p.depth.format, p.state.zFunc);
+    if (p.depthTest && !test(p.depth, y, x0, x1 - x0, depths)) return GeneralSpan(p, prim, y, x0, x1);
+    if (p.depthWrite) ChooseDepthRowWrite(p.depth.format)(p.depth, y, x0, x1 - x0, depths);
     return prim.colorSpan(p, prim, y, x0, x1);
   }
   if (p.depthTest) {
@@ -259,20 +333,9 @@ void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x
 }
 
 void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
-  Fragments f;
-  f.y = y;
-  uint32_t* row = TargetRow(p, y);
   // What white modulated by the diffuse colour, or selected, gives; then the stored alpha.
   const uint32_t mask = (p.diffuseAlpha ? 0xFF000000u : 0) | (p.diffuseColor ? 0x00FFFFFFu : 0);
-  const uint32_t fill = ~mask | p.blend.forceAlpha;
-  for (int x = x0; x < x1; x += kChunk) {  // the general path's runs: the same interpolated colours
-    f.x0 = x;
-    f.n = std::min(kChunk, x1 - x);
-    InterpolateDiffuse(prim, f);
-    int k = 0;
-    for (; k + 4 <= f.n; k += 4) StoreBlock(row + x + k, Or(And(LoadBlock(f.diffuse + k), mask), fill));
-    for (; k < f.n; ++k) row[x + k] = (f.diffuse[k] & mask) | fill;
-  }
+  InterpolateDiffuseRow(prim, y, x0, x1, mask, ~mask | p.blend.forceAlpha, TargetRow(p, y) + x0);
   p.drawn[int(prim.plan)] += x1 - x0;
 }
 
@@ -359,6 +422,66 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     const bool wide = HasAvx2() && p.texelRows32 && t.pitchBytes % 4 == 0 &&
                       int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
     const uint32_t orBits = t.format == TexelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+    constexpr int kCachedRow = 4096;
+    // The cached rows' memory, kept per thread; without it (out of memory) the runs below.
+    thread_local std::vector<uint32_t> cache;
+    thread_local std::vector<FilterColumns> columns;
+    auto haveCache = [&] {
+      try {
+        cache.resize(2 * size_t(kCachedRow + 8));
+        columns.resize(size_t(kCachedRow / 8));
+        return true;
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    };
+    if (wide && prim.u.dy == 0 && prim.v.dx == 0 && bottom - top >= 2 && n <= kCachedRow && haveCache()) {
+      // u the same in every row and v in every column: the filtered texel rows a row lerps kept
+      // for the rows after it (with the chunks whose texels lie inside).
+      uint32_t* filteredRow[2] = {cache.data(), cache.data() + kCachedRow + 8};
+      int cachedIndex[2] = {-1, -1};
+      bool inside[kCachedRow / kChunk];  // the chunk's texels lie inside (or clamp)
+      for (int x = x0, c = 0; x < x1; x += kChunk, ++c)
+        inside[c] = FindFilterColumnsAvx2(t, prim.u.At(x, top), prim.u.dx, std::min(kChunk, x1 - x), clampU,
+                                          columns.data() + (x - x0) / 8);
+      auto texelRow = [&](int r, int keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+          if (cachedIndex[i] == r) return filteredRow[i];
+        const int slot = cachedIndex[0] == keep ? 1 : 0;
+        for (int x = x0, c = 0; x < x1; x += kChunk, ++c)
+          if (inside[c])
+            FilterTexelRowAvx2(t, r, columns.data() + (x - x0) / 8, std::min(kChunk, x1 - x), orBits, filteredRow[slot] + (x - x0));
+        cachedIndex[slot] = r;
+        return filteredRow[slot];
+      };
+      for (int y = top; y < bottom; ++y) {
+        int r0 = 0, wv = 0;
+        LinearCoordinateAvx2(prim.v.At(x0, y), h, &r0, &wv);
+        int r1 = r0 + 1;
+        bool rowInside = true;
+        if (clampV) r0 = std::clamp(r0, 0, t.height - 1), r1 = std::clamp(r1, 0, t.height - 1);
+        else rowInside = r0 >= 0 && r1 <= t.height - 1;
+        uint32_t* out = TargetRow(p, y);
+        if (!rowInside) {
+          for (int x = x0; x < x1; x += kChunk) GeneralSpan(p, prim, y, x, std::min(x1, x + kChunk));
+          continue;
+        }
+        const uint32_t* a = texelRow(r0, r1);
+        const uint32_t* b = texelRow(r1, r0);
+        for (int x = x0, c = 0; x < x1; x += kChunk, ++c) {
+          const int m = std::min(kChunk, x1 - x);
+          if (!inside[c]) {
+            GeneralSpan(p, prim, y, x, x + m);
+            continue;
+          }
+          uint32_t filtered[kChunk];
+          LerpTexelRowsAvx2(a + (x - x0), b + (x - x0), m, wv, filtered);
+          written += row(filtered, out + x, m, shade);
+        }
+      }
+      p.drawn[int(prim.plan)] += written;
+      return;
+    }
 #endif
     for (int y = top; y < bottom; ++y) {
       uint32_t* out = TargetRow(p, y);
