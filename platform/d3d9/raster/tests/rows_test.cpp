@@ -76,7 +76,9 @@ TEST(Rows, DepthRowsAreTheGeneralPlansRunsOfDepths) {
         InterpolateDepth(prim, f, scale);
         for (int k = 0; k < f.n; ++k) ASSERT_EQ(row[size_t(x - x0 + k)], f.depth[k]) << dz << " " << scale << " at " << x + k;
       }
-      if (dz != 0) EXPECT_NE(row.front(), row.back()) << dz;  // the depths do vary
+      if (dz != 0) {
+        EXPECT_NE(row.front(), row.back()) << dz;  // the depths do vary
+      }
     }
   }
 }
@@ -140,7 +142,9 @@ TEST(Rows, DepthRowsPassOnlyWhenEveryPixelPassesAndWritesKeepTheStencil) {
           // Nothing outside the row's n words changed.
           for (size_t i = 0; i < memory.size(); ++i) {
             const size_t first = (size_t(y) * width + x0) * fmt.bytes, last = first + size_t(n) * fmt.bytes;
-            if (i < first || i >= last) ASSERT_EQ(memory[i], before[i]) << "byte " << i;
+            if (i < first || i >= last) {
+              ASSERT_EQ(memory[i], before[i]) << "byte " << i;
+            }
           }
         }
       }
