@@ -142,14 +142,26 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
     int right = std::min({int(clip.right), int(dest.right), screen.Width()});
     int bottom = std::min({int(clip.bottom), int(dest.bottom), screen.Height()});
     if (left >= right || top >= bottom) continue;
-    columns.resize(size_t(right - left));
-    for (int x = left; x < right; ++x)
-      columns[size_t(x - left)] = int(source.left + ((2 * int64_t(x - dest.left) + 1) * sw) / (2 * dw));
+    // Column x reads source.left + floor((2 (x - dest.left) + 1) sw / (2 dw)): the quotient and
+    // remainder stepped across the row, without a division a column.
     const bool sameWidth = sw == dw;
+    columns.resize(size_t(right - left));
+    {
+      const int64_t divisor = 2 * dw, step = 2 * sw, stepQ = step / divisor, stepR = step % divisor;
+      const int64_t first = (2 * int64_t(left - dest.left) + 1) * sw;
+      int64_t q = first / divisor, r = first % divisor;
+      for (int i = 0; i < right - left; ++i) {
+        columns[size_t(i)] = int(source.left + q);
+        q += stepQ, r += stepR;
+        if (r >= divisor) r -= divisor, ++q;
+      }
+    }
     runs.clear();
-    for (int i = 0; i < right - left; ++i) {
-      if (!runs.empty() && columns[size_t(i)] == columns[size_t(i - 1)] + 1) ++runs.back().length;
-      else runs.push_back({i, 1, columns[size_t(i)]});
+    if (!sameWidth) {
+      for (int i = 0; i < right - left; ++i) {
+        if (!runs.empty() && columns[size_t(i)] == columns[size_t(i - 1)] + 1) ++runs.back().length;
+        else runs.push_back({i, 1, columns[size_t(i)]});
+      }
     }
     const bool longRuns = runs.size() * 4 <= size_t(right - left);
     // Rows [y0, y1) of this rectangle, with a scratch row of their own.
@@ -169,14 +181,17 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
             FillRow(out, right - left, color);
           } else if (sameWidth) {
             ResolveColumns(out, src, columns[0], columns[0] + (right - left), waiting, pending->TileWidth(), color);
+          } else if (longRuns) {
+            // Each run of source columns straight into its place: waiting tiles filled, others copied.
+            for (const Run& run : runs)
+              ResolveColumns(out + run.start, src, run.column, run.column + run.length, waiting, pending->TileWidth(),
+                             color);
           } else {
-            // Scaled: the source row with its waiting tiles filled in, then scaled as any row is.
+            // Scaled far from one: the source row with its waiting tiles filled in, then scaled.
             resolved.resize(size_t(source.right));
             ResolveColumns(resolved.data() + source.left, src, int(source.left), int(source.right), waiting,
                            pending->TileWidth(), color);
-            if (longRuns) copyRuns(out, resolved.data(), runs);
-            else
-              for (int i = 0; i < right - left; ++i) out[i] = resolved[size_t(columns[size_t(i)])];
+            for (int i = 0; i < right - left; ++i) out[i] = resolved[size_t(columns[size_t(i)])];
           }
         } else if (sameWidth) {
           raster::CopyRowMasked(out, src + columns[0], right - left, 0x00FFFFFFu);

@@ -37,11 +37,12 @@ TEST(PresentBlit, EveryScaleTakesTheNearestSourcePixel) {
   }
 }
 
-// A frame large enough to be written in bands by several threads, one to one and scaled, with
-// rows that wait for a clear whole, in part (tiles a draw wrote) and not at all.
+// Frames large enough to be written in bands by several threads, one to one and scaled, and one
+// the size of the programs' scaled a little down, with rows that wait for a clear whole, in part
+// (tiles a draw wrote) and not at all.
 TEST(PresentBlit, LargeFramesInBandsMatchThePixelRule) {
   struct Case { int sw, sh, dw, dh; };
-  const Case cases[] = {{1536, 1500, 1536, 1500}, {1280, 1000, 1600, 1420}};
+  const Case cases[] = {{1536, 1500, 1536, 1500}, {1280, 1000, 1600, 1420}, {640, 480, 624, 441}};
   display::Screen& screen = display::Screen::Instance();
   for (const Case& k : cases) {
     screen.Reset(1700, 1600);
