@@ -143,6 +143,7 @@ Call::Call(const char* name) : name_(name) {
   runtime::TraceState& t = T();
   outermost_ = t.depth == 0;
   writes_ = t.file != nullptr && outermost_;
+  if (writes_) text_.emplace();
   outer_ = t.innermost;
   ++t.depth;
   t.innermost = this;
@@ -154,8 +155,8 @@ Call::~Call() {
   t.innermost = outer_;
   if (!writes_ || !t.file) return;
   try {
-    std::string line = std::string(name_) + "(" + args_ + ") -> " + result_;
-    if (!out_.empty()) line += " " + out_;
+    std::string line = std::string(name_) + "(" + text_->args + ") -> " + text_->result;
+    if (!text_->out.empty()) line += " " + text_->out;
     Line(line);
   } catch (const std::bad_alloc&) {
     LostForMemory();
@@ -165,8 +166,8 @@ Call::~Call() {
 Call& Call::Arg(std::string_view formatted) {
   if (!writes_) return *this;
   try {
-    if (argCount_++) args_ += ", ";
-    args_ += formatted;
+    if (text_->argCount++) text_->args += ", ";
+    text_->args += formatted;
   } catch (const std::bad_alloc&) {
     LostForMemory();
   }
@@ -185,13 +186,15 @@ Call& Call::Arg(double value) {
   return Arg(std::string_view(buf));
 }
 
-void Call::SetResult(std::string text) { result_ = std::move(text); }
+void Call::SetResult(std::string text) {
+  if (text_) text_->result = std::move(text);
+}
 
 void Call::Out(std::string_view text) {
   if (!writes_) return;
   try {
-    if (!out_.empty()) out_ += " ";
-    out_ += text;
+    if (!text_->out.empty()) text_->out += " ";
+    text_->out += text;
   } catch (const std::bad_alloc&) {
     LostForMemory();
   }

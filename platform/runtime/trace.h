@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,13 +91,15 @@ class Call {
   static std::string FormatResult(P* p) { return Name(p); }
   void SetResult(std::string text);
 
+  // What the line will say; made only for a call that writes one.
+  struct Text {
+    std::string args, result = "void", out;
+    int argCount = 0;
+  };
   const char* name_;
   bool outermost_;
   bool writes_;
-  std::string args_;
-  std::string result_ = "void";
-  std::string out_;
-  int argCount_ = 0;
+  std::optional<Text> text_;
   Call* outer_;
   friend void NoteOnCall(std::string_view text);
 };
