@@ -54,10 +54,10 @@ long Frames(const ProgramListing& p, int pairs, const std::string& trace) {
   return static_cast<long>(gallery::ReadTrace(gallery::ReadLines(trace)).frames.size());
 }
 
-// The least CPU time of five untraced runs.
+// The least CPU time of seven untraced runs.
 double CpuSeconds(const ProgramListing& p, int pairs) {
   double best = -1;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 7; ++i) {
     tw::runner::RunOutcome run = tw::runner::RunHeadless(TW_BIN_DIR, p.name, Script(p, pairs), "", {.timeLimitSeconds = 120});
     if (!run.exited || run.exitCode != 0) return -1;
     if (best < 0 || run.cpuSeconds < best) best = run.cpuSeconds;
@@ -69,7 +69,7 @@ double CpuSeconds(const ProgramListing& p, int pairs) {
 // the extra frames it made (start-up and the first frames cancel out).
 void ProgramFrame(benchmark::State& state, const ProgramListing& p) {
   const std::string trace = "/tmp/textways-frames-" + p.name + "-" + std::to_string(getpid());
-  constexpr int kShort = 200, kLong = 2200;
+  constexpr int kShort = 200, kLong = 4200;
   for (auto _ : state) {
     const long shortFrames = Frames(p, kShort, trace), longFrames = Frames(p, kLong, trace);
     const double shortCpu = CpuSeconds(p, kShort), longCpu = CpuSeconds(p, kLong);
