@@ -12,6 +12,7 @@
 
 #include "d3d9/raster/rasterizer.h"
 #include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/shade_rows.h"
 
 namespace {
 
@@ -196,6 +197,35 @@ void BM_Memcpy(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// Glyph cells 13 pixels wide and 16 high (each row a block of eight and a last block of five)
+// from an A4R4G4B4 atlas of inked texels, modulated, alpha-tested and blended over a 640 x 480
+// target: each row's last block stored through a lane mask, or read and written back whole.
+void BM_GlyphCellRows(benchmark::State& state, bool wholeLastBlock) {
+  std::vector<uint16_t> atlas(256 * 256);
+  uint32_t seed = 1;
+  for (uint16_t& t : atlas) {
+    seed = seed * 1664525u + 1013904223u;
+    t = uint16_t(seed >> 16) | 0x1000;  // no texel fully clear: every block is shaded
+  }
+  std::vector<uint32_t> target(size_t(kWidth) * kHeight, 0xFF0000FF);
+  const ShadeRow16Fn rows = ChooseShadeRowA4R4G4B4(true, true, true);
+  RowShade shade;
+  shade.modulate = 0xFFFF00FF;
+  shade.alphaLo = 1;
+  shade.wholeLastBlock = wholeLastBlock;
+  constexpr int kCells = 1000, kCellWidth = 13, kCellHeight = 16;
+  for (auto _ : state) {
+    for (int g = 0; g < kCells; ++g) {
+      const int x = 20 + (g % 50) * 12, y = 20 + (g / 50) * 22;
+      const uint16_t* texels = atlas.data() + (g % 16) * 16 + (g / 16 % 16) * 16 * 256;
+      benchmark::DoNotOptimize(rows(texels, 256, target.data() + y * kWidth + x, kWidth, kCellWidth, kCellHeight, shade));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_cell"] =
+      benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK_CAPTURE(BM_Memcpy, target_640x480, size_t(kWidth) * kHeight * 4);
 BENCHMARK_CAPTURE(BM_Memcpy, quad_256x256, size_t(256) * 256 * 4);
 BENCHMARK_CAPTURE(Fill, opaque_textured_640x480, Mode::Opaque, true);
@@ -217,6 +247,8 @@ BENCHMARK_CAPTURE(FullScreen, gouraud_1920x1080, Full::Gouraud, 1920, 1080);
 BENCHMARK_CAPTURE(FullScreen, depth_1920x1080, Full::Depth, 1920, 1080);
 BENCHMARK_CAPTURE(FullScreen, linear_1920x1080, Full::Linear, 1920, 1080);
 BENCHMARK_CAPTURE(FullScreen, blended_1920x1080, Full::Blended, 1920, 1080);
+BENCHMARK_CAPTURE(BM_GlyphCellRows, masked_last_block, false);
+BENCHMARK_CAPTURE(BM_GlyphCellRows, whole_last_block, true);
 
 }  // namespace
 

@@ -91,6 +91,7 @@ struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
   bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit)
   bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
+  bool wholeLastBlock;  // RowShade::wholeLastBlock
 };
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
@@ -146,7 +147,10 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     if (c.clearFails && AllClear(raw)) return 0;
   }
   __m256i s = _mm256_or_si256(Widen(raw), c.texelOr);
-  __m256i stored = Test || Blend ? LoadLanes<Whole>(out, live) : zero;
+  // A last block read whole is written back whole, the lanes past the row as they were read.
+  const bool whole = Whole || c.wholeLastBlock;
+  __m256i stored = whole ? (Test || Blend || !Whole ? LoadLanes<true>(out, live) : zero)
+                         : (Test || Blend ? LoadLanes<false>(out, live) : zero);
   __m256i fail = zero;
   // The test reads the modulated alpha, which is the texel's own when the multiplier's alpha is
   // 255 (round(a * 255 / 255) is a): then the modulation waits for the blend's pass.
@@ -183,6 +187,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
   }
   if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+  else if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
   else _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
   return written;
 }
@@ -196,6 +201,7 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
   c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0;
   c.alphaKept = (r.modulate >> 24) == 0xFF;
+  c.wholeLastBlock = r.wholeLastBlock;
   return c;
 }
 

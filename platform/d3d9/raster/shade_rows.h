@@ -16,6 +16,11 @@ struct RowShade {
   uint32_t destOr = 0;             // ORed into destination reads (blending variants)
   uint32_t storeOr = 0;            // ORed into every stored pixel
   int alphaLo = 0, alphaHi = 255;  // the alpha test passes alphaLo <= alpha <= alphaHi (testing variants)
+  // Each row's pixels continue to a whole block of eight past n (the target row is that wide) and
+  // no other thread writes them meanwhile: a row's last block is read and written back whole,
+  // its pixels past n as they were. A masked store costs several times a plain one on some
+  // processors.
+  bool wholeLastBlock = false;
 };
 
 // Returns the number of pixels stored (those passing the alpha test).

@@ -43,21 +43,27 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
         want[k] = c | r.storeOr;
         ++passed;
       }
-      for (ShadeRowFn fn : {ChooseShadeRow(modulate, blend, test), PortableShadeRow(modulate, blend, test)}) {
-        std::vector<uint32_t> out = dest;
-        EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
-        ASSERT_EQ(out, want) << n << " variant " << variant;
-      }
-      // The same row as rows 1 and 3 of five, from texel rows two apart: the rows between untouched.
-      for (ShadeRows32Fn fn : {ChooseShadeRows(modulate, blend, test), PortableShadeRows(modulate, blend, test)}) {
-        std::vector<uint32_t> rows(size_t(n) * 5, 0x12345678), wantRows = rows, texelRows(size_t(n) * 4, 0xFFFFFFFF);
-        for (int y : {1, 3}) {
-          std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
-          std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
-          std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+      // Each row's last block masked, or read and written back whole: the pixels past the row
+      // (eight more in every buffer) as they were either way.
+      for (bool whole : {false, true}) {
+        r.wholeLastBlock = whole;
+        for (ShadeRowFn fn : {ChooseShadeRow(modulate, blend, test), PortableShadeRow(modulate, blend, test)}) {
+          std::vector<uint32_t> out = dest, wantOut = want;
+          out.resize(size_t(n) + 8, 0x12345678), wantOut.resize(size_t(n) + 8, 0x12345678);
+          EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
+          ASSERT_EQ(out, wantOut) << n << " variant " << variant << " whole " << whole;
         }
-        EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
-        ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows";
+        // The same row as rows 1 and 3 of five, from texel rows two apart: the rows between untouched.
+        for (ShadeRows32Fn fn : {ChooseShadeRows(modulate, blend, test), PortableShadeRows(modulate, blend, test)}) {
+          std::vector<uint32_t> rows(size_t(n) * 5 + 8, 0x12345678), wantRows = rows, texelRows(size_t(n) * 4, 0xFFFFFFFF);
+          for (int y : {1, 3}) {
+            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
+            std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
+            std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+          }
+          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
+          ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
+        }
       }
     }
   }
@@ -90,20 +96,24 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
         want[k] = c | r.storeOr;
         ++passed;
       }
-      for (ShadeRow16Fn fn : {ChooseShadeRowA4R4G4B4(modulate, blend, test), PortableShadeRowA4R4G4B4(modulate, blend, test)}) {
-        std::vector<uint32_t> out = dest;
-        EXPECT_EQ(fn(texels.data(), 0, out.data(), 0, n, 1, r), passed);
-        ASSERT_EQ(out, want) << n << " variant " << variant;
-        // The same row as rows 1 and 3 of six, from texel rows two apart: the rows between untouched.
-        std::vector<uint32_t> rows(size_t(n) * 6, 0x12345678), wantRows = rows;
-        std::vector<uint16_t> texelRows(size_t(n) * 4, 0xFFFF);
-        for (int y : {1, 3}) {
-          std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) / 2 * 2 * n);
-          std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
-          std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+      for (bool whole : {false, true}) {  // as above
+        r.wholeLastBlock = whole;
+        for (ShadeRow16Fn fn : {ChooseShadeRowA4R4G4B4(modulate, blend, test), PortableShadeRowA4R4G4B4(modulate, blend, test)}) {
+          std::vector<uint32_t> out = dest, wantOut = want;
+          out.resize(size_t(n) + 8, 0x12345678), wantOut.resize(size_t(n) + 8, 0x12345678);
+          EXPECT_EQ(fn(texels.data(), 0, out.data(), 0, n, 1, r), passed);
+          ASSERT_EQ(out, wantOut) << n << " variant " << variant << " whole " << whole;
+          // The same row as rows 1 and 3 of six, from texel rows two apart: the rows between untouched.
+          std::vector<uint32_t> rows(size_t(n) * 6 + 8, 0x12345678), wantRows = rows;
+          std::vector<uint16_t> texelRows(size_t(n) * 4, 0xFFFF);
+          for (int y : {1, 3}) {
+            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) / 2 * 2 * n);
+            std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
+            std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+          }
+          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
+          ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
         }
-        EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
-        ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows";
       }
     }
   }
