@@ -92,8 +92,11 @@ class Call {
   void SetResult(std::string text);
 
   // What the line will say; made only for a call that writes one.
+  // (A constructor rather than member initializers: clang cannot default-construct the struct
+  // for std::optional while Call is still incomplete.)
   struct Text {
-    std::string args, result = "void", out;
+    Text() : result("void") {}
+    std::string args, result, out;
     int argCount = 0;
   };
   const char* name_;
