@@ -15,13 +15,15 @@ namespace tw::d3d::raster {
 namespace {
 
 // Single-thread cost of a pixel by plan, in tenths of a nanosecond (measured on the full-screen
-// benchmarks at 640 x 480, where the target and textures no longer fit a core's cache; rounded up).
+// benchmarks at 640 x 480, where the target and textures no longer fit a core's cache; rounded up;
+// Diffuse measured again on an AVX2 EPYC at 0.64 to 1.07 ns, where 0.3 left a full-screen Gouraud
+// quad on four threads and a quarter slower than on eight).
 constexpr int64_t kPixelCost[kPlanCount] = {
     80,  // General
     1,   // ConstantFill
     5,   // ConstantBlend
     20,  // ConstantMerge
-    3,   // Diffuse
+    7,   // Diffuse
     1,   // Textured
     4,   // TexturedModulate
     5,   // TexturedBlend
@@ -46,8 +48,8 @@ int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
 // of it, at most RasterThreads(). A hand-off to spinning workers costs about a microsecond, to
 // sleeping ones tens; with shares much below 10 us the waiting for the last band outweighs what
 // another thread adds, and on a shared machine each thread more is one more that can be
-// descheduled while it holds a band. So a 640 x 480 Gouraud triangle takes four threads, a
-// full-screen textured quad at 640 x 480 eight.
+// descheduled while it holds a band. So each triangle of a full-screen quad at 640 x 480 takes
+// seven or eight threads when it is Gouraud shaded, depth-tested, filtered or blended.
 constexpr int64_t kSplitCost = 400000, kThreadShare = 100000;
 constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 8;
