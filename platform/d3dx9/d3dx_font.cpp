@@ -293,7 +293,7 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
   for (const PlacedGlyph& glyph : laidOut.glyphs) {
     D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
     IDirect3DTexture9* page = cache_.Page(glyph.page);
-    if (target == ownSprite_) target->Queue(page, &glyph.source, nullptr, &position, color);
+    if (!sprite) target->Queue(page, &glyph.source, nullptr, &position, color);
     else if (target) target->QueueOrFail(page, &glyph.source, nullptr, &position, color);
     else sprite->Draw(page, &glyph.source, nullptr, &position, color);
   }

@@ -225,6 +225,56 @@ TEST_F(FontTest, DrawsThroughTheCallersSpriteInItsBatch) {
   sprite->Release();
 }
 
+// A sprite of the program's own: it records what the font object hands it.
+class RecordingSprite : public ID3DXSprite {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTransform(D3DXMATRIX*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetTransform(const D3DXMATRIX*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Begin(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3*,
+                                 const D3DXVECTOR3* position, D3DCOLOR color) override {
+    draws.push_back({texture, source ? *source : RECT{}, position ? position->x : -1, color});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Flush() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE End() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnLostDevice() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnResetDevice() override { return S_OK; }
+
+  struct Quad {
+    IDirect3DTexture9* texture;
+    RECT source;
+    float x;
+    D3DCOLOR color;
+  };
+  std::vector<Quad> draws;
+};
+
+// A sprite that is not the platform's gets a Draw a glyph, also as a fresh font's first DrawText.
+TEST_F(FontTest, DrawsThroughASpriteOfTheProgramsOwn) {
+  ID3DXFont* font = MakeFont(-12);
+  RecordingSprite sprite;
+  RECT rect = {1, 1, 0, 0};
+  BeginFrame(kBlack);
+  EXPECT_GT(font->DrawTextA(&sprite, "Hi", -1, &rect, DT_NOCLIP, 0xFF336699), 0);
+  EndFrame();
+  ASSERT_EQ(sprite.draws.size(), 2u);
+  for (const RecordingSprite::Quad& q : sprite.draws) {
+    EXPECT_NE(q.texture, nullptr);
+    EXPECT_EQ(q.color, 0xFF336699u);
+    EXPECT_GT(q.source.right, q.source.left);
+  }
+  EXPECT_LT(sprite.draws[0].x, sprite.draws[1].x);
+  EXPECT_EQ(Frame(), std::vector<uint32_t>(size_t(kWidth) * kHeight, 0));  // the font drew nothing itself
+}
+
 // The font object's own batch sets only the states that do not already hold its values and puts
 // back only those: from either start the text looks the same and every state is as it was.
 TEST_F(FontTest, OwnBatchDrawsAlikeFromAnyStatesAndPutsThemBack) {

@@ -3,7 +3,9 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,16 +24,21 @@ struct ProbeRun {
   std::string err;
 };
 
-// This process's folder, removed when it exits.
+// A folder this process made for itself (mkdtemp), removed when it exits.
 fs::path Dir() {
   static const struct Owned {
-    fs::path path = fs::temp_directory_path() / ("textways-entry-" + std::to_string(getpid()));
+    fs::path path;
+    Owned() {
+      std::string pattern = (fs::temp_directory_path() / "textways-entry-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr)
+        throw fs::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+      path = pattern;
+    }
     ~Owned() {
       std::error_code ignored;
       fs::remove_all(path, ignored);
     }
   } dir;
-  fs::create_directories(dir.path);
   return dir.path;
 }
 
@@ -129,7 +136,6 @@ TEST(Entry, RunsWinMainWithTheScriptAndEndsTheTrace) {
   EXPECT_EQ(size.cx, 624);
   EXPECT_EQ(size.cy, 441);
   EXPECT_EQ(PngPixel(capture, 623, 440, &size), 0x00282840u);
-  fs::remove_all(Dir());
 }
 
 }  // namespace
