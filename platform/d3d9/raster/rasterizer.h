@@ -28,7 +28,8 @@ class Rasterizer {
   Rasterizer(const Rasterizer&) = delete;
   Rasterizer& operator=(const Rasterizer&) = delete;
 
-  // Pixels outside the viewport (clipped to the target) are never written. depth may be null.
+  // Pixels outside the viewport (clipped to the target) never change (a row routine may write back
+  // up to seven pixels past a span's end as it read them). depth may be null.
   void SetTarget(const RenderTarget& target, const DepthBuffer* depth);
   void SetViewport(const Rect& viewport);
   // Copied; texture pointers must stay valid until the next SetState.
