@@ -394,8 +394,10 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   RowShade shade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
   shade.alphaLo = p.alphaLo;
   shade.alphaHi = p.alphaHi;
-  // Rows end at x1 and, chunks of kChunk (a multiple of 8) from x0 aside, nowhere else; a band
-  // holds whole rows.
+  // Every call below shades a row from x0, or from a multiple of kChunk (a multiple of eight) past
+  // it, to x1: each row's last block of eight ends at x0 + n rounded up to eight. When that lies
+  // inside the target row, the block may be written back whole; no other thread writes that row,
+  // since a band holds whole rows.
   shade.wholeLastBlock = x0 + ((n + 7) & ~7) <= p.target.pitchPixels;
   const ShadeRowFn row = p.shadeRow[Modulate][Blend];
   const bool oneToOne = dV == 0 && dU == (int64_t(1) << 32);
