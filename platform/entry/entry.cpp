@@ -44,7 +44,10 @@ int main() {
   if (!tw::counters::Open(settings.countersPath))
     return Refuse("TEXTWAYS_COUNTERS: cannot open '" + settings.countersPath + "' for writing");
   try {
-    tw::display::Screen::Instance().Reset(settings.screenWidth, settings.screenHeight);
+    // The display state sizes the screen from the settings when it is first made.
+    tw::display::Screen& screen = tw::display::Screen::Instance();
+    if (screen.Width() != settings.screenWidth || screen.Height() != settings.screenHeight)
+      screen.Reset(settings.screenWidth, settings.screenHeight);
   } catch (const std::bad_alloc&) {
     return Refuse("not enough memory for the " + std::to_string(settings.screenWidth) + "x" +
                   std::to_string(settings.screenHeight) + " screen");

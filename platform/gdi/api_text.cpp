@@ -138,7 +138,7 @@ HFONT CreateFontIndirectBody(const char* name, const LOGFONTW* font, const char*
 BOOL TextOutBody(const char* name, HDC dc, int x, int y, const TextArg& text) {
   trace::Call call(name);
   if (call.Writes())
-    call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"")
+    call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(text.Traced())
         .Arg(int64_t{text.count});
   if (text.count < 0 || (text.count > 0 && text.null)) {
     call.Out("invalid text");
@@ -154,7 +154,7 @@ BOOL ExtTextOutBody(const char* name, HDC dc, int x, int y, UINT options, const 
   trace::Call call(name);
   if (call.Writes())
     call.Arg(dc).Arg(int64_t{x}).Arg(int64_t{y}).Arg(trace::Hex(options)).Arg(RectArg(rect))
-        .Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{static_cast<UINT>(text.count)})
+        .Arg(text.Traced()).Arg(int64_t{static_cast<UINT>(text.count)})
         .Arg(dxGiven ? "dx" : "NULL");
   if (text.count < 0 || (text.count > 0 && text.null)) {
     call.Out("invalid text");
@@ -166,7 +166,7 @@ BOOL ExtTextOutBody(const char* name, HDC dc, int x, int y, UINT options, const 
 
 BOOL ExtentBody(const char* name, HDC dc, const TextArg& text, LPSIZE size) {
   trace::Call call(name);
-  if (call.Writes()) call.Arg(dc).Arg(!text.null && text.count > 0 ? text.Traced() : "\"\"").Arg(int64_t{text.count});
+  if (call.Writes()) call.Arg(dc).Arg(text.Traced()).Arg(int64_t{text.count});
   if (text.count > 0 && text.null) {
     call.Out("null text");
     return call.Result(FALSE);

@@ -39,8 +39,6 @@ void ReportOutOfMemory(int scriptLine) noexcept { CountOutOfMemory(scriptLine); 
 
 bool AnyProblem() { return !TheReport().problems.empty() || TheReport().outOfMemory > 0; }
 
-const std::vector<std::string>& Problems() { return TheReport().problems; }
-
 std::string Summary() {
   const Report& r = TheReport();
   const size_t count = r.problems.size() + size_t(r.outOfMemory);

@@ -13,7 +13,6 @@ void ReportProblem(std::string what);
 // A script command that could not be carried out for lack of memory; allocates nothing.
 void ReportOutOfMemory(int scriptLine) noexcept;
 bool AnyProblem();
-const std::vector<std::string>& Problems();  // those reported with a text
 // One line: the first problem, and how many more there were.
 std::string Summary();
 void ClearProblems();  // tests

@@ -92,11 +92,6 @@ size_t Format(char* buf, size_t size, int64_t cpuMicroseconds, const Counters& d
 constexpr size_t kLineSize = 512;
 }  // namespace
 
-std::string FormatLine(int64_t cpuMicroseconds, const Counters& delta) {
-  char buf[kLineSize];
-  return std::string(buf, Format(buf, sizeof buf, cpuMicroseconds, delta));
-}
-
 void EndDispatch(int64_t cpuMicroseconds) {
   Log& log = State();
   if (!log.file) return;

@@ -65,7 +65,4 @@ void EndDispatch(int64_t cpuMicroseconds);
 // Closes the log; false when a line could not be written.
 bool Close();
 
-// "key=value" words of one frame line, for readers of the log.
-std::string FormatLine(int64_t cpuMicroseconds, const Counters& delta);
-
 }  // namespace tw::counters

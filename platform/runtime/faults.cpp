@@ -23,28 +23,29 @@ const std::vector<std::string>& Names() {
   return names;
 }
 
-bool ShouldFail(std::string_view operation) {
-  const auto& faults = settings::Get().faults;
-  if (faults.empty() || !trace::InProgramCall()) return false;
-  uint32_t call = ++Counts()[std::string(operation)];
-  for (const auto& fault : faults)
-    if (fault.name == operation && (fault.nth == 0 || fault.nth == call)) {
+namespace {
+
+// Counts one call of `name` and says whether a fault of that name strikes this call.
+bool Strikes(const std::string& name) {
+  const uint32_t call = ++Counts()[name];
+  for (const auto& fault : settings::Get().faults)
+    if (fault.name == name && (fault.nth == 0 || fault.nth == call)) {
       trace::NoteOnCall("fault injected");
       return true;
     }
   return false;
 }
 
+}  // namespace
+
+bool ShouldFail(std::string_view operation) {
+  if (settings::Get().faults.empty() || !trace::InProgramCall()) return false;
+  return Strikes(std::string(operation));
+}
+
 bool ShouldFailAllocation() {
-  const auto& faults = settings::Get().faults;
-  if (faults.empty()) return false;
-  uint32_t count = ++Counts()["Alloc"];
-  for (const auto& fault : faults)
-    if (fault.name == "Alloc" && (fault.nth == 0 || fault.nth == count)) {
-      trace::NoteOnCall("fault injected");
-      return true;
-    }
-  return false;
+  if (settings::Get().faults.empty()) return false;
+  return Strikes("Alloc");
 }
 
 void Reset() { Counts().clear(); }

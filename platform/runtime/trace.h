@@ -58,7 +58,6 @@ class Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
-  const char* Function() const { return name_; }
   // True when this call will write a line: callers may skip formatting otherwise.
   bool Writes() const { return writes_; }
   // True when program code made this call (not the platform inside itself), traced or not.

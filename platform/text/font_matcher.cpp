@@ -60,7 +60,7 @@ using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
 
 // Throws std::bad_alloc when fontconfig cannot allocate the pattern.
-Pattern RequestPattern(const std::string& family, int weight, bool italic, const RenderingSize* size = nullptr) {
+Pattern RequestPattern(const std::string& family, int weight, bool italic, const RenderingSize* size) {
   RequireHeadroom(kMatchHeadroom);
   Pattern owned(FcPatternCreate(), FcPatternDestroy);
   FcPattern* pattern = owned.get();

@@ -69,7 +69,6 @@ class TextLayout {
   UINT Flags() const { return flags_; }
   const std::vector<Line>& Lines() const { return lines_; }
   int LineHeight() const { return lineHeight_; }
-  int Width() const { return width_; }  // the widest line
   int Height() const { return static_cast<int>(lines_.size()) * lineHeight_; }
   int Top() const { return top_; }  // the first line's top
   // False for a line that clipping hides whole.
