@@ -18,12 +18,6 @@ namespace {
 // row (a scale close to one leaves long runs, the odd column skipped or repeated between them).
 struct Run { int start, length, column; };
 
-// out[run.start + j] = src[run.column + j] & 0x00FFFFFF over every run.
-template <raster::CopyRowMaskedFn Copy>
-void CopyRuns(uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) {
-  for (const Run& run : runs) Copy(out + run.start, src + run.column, run.length, 0x00FFFFFFu);
-}
-
 // out[c - first] for the source columns c in [first, last): `color` where the tile of c waits,
 // src[c] without its top byte where it does not; a run of tiles alike is one fill or one copy.
 void ResolveColumns(uint32_t* out, const uint32_t* src, int first, int last, uint64_t waiting, int tile,
@@ -130,12 +124,11 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
   std::vector<int> columns;
   std::vector<Run> runs;
   std::vector<uint32_t> resolved;  // a scaled row's source with its waiting tiles written
-#if defined(TW_RASTER_X86)
-  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) =
-      raster::HasAvx2() ? &CopyRuns<&raster::CopyRowMaskedAvx2> : &CopyRuns<&raster::CopyRowMaskedPortable>;
-#else
-  void (*copyRuns)(uint32_t*, const uint32_t*, const std::vector<Run>&) = &CopyRuns<&raster::CopyRowMaskedPortable>;
-#endif
+  // out[run.start + j] = src[run.column + j] & 0x00FFFFFF over every run.
+  const raster::CopyRowMaskedFn copy = raster::ChooseCopyRowMasked();
+  auto copyRuns = [copy](uint32_t* out, const uint32_t* src, const std::vector<Run>& runs) {
+    for (const Run& run : runs) copy(out + run.start, src + run.column, run.length, 0x00FFFFFFu);
+  };
   for (const RECT& clip : clips) {
     int left = std::max({int(clip.left), int(dest.left), 0});
     int top = std::max({int(clip.top), int(dest.top), 0});

@@ -103,21 +103,12 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
     kCopies[which](data, stride, count, diffuse_, specular_, texcoord_, out);
     return;
   }
-  D3DMATRIX m{};
-  float halfW = 0, halfH = 0, left = 0, top = 0, minZ = 0, rangeZ = 1;
-  bool lit = false;
-  if (!rhw_) {
-    // transforms: 0 view, 1 projection, 2 world
-    m = Multiply(Multiply(state.transforms[2], state.transforms[0]), state.transforms[1]);
-    const D3DVIEWPORT9& vp = state.viewport;
-    halfW = vp.Width * 0.5f;
-    halfH = vp.Height * 0.5f;
-    left = float(vp.X);
-    top = float(vp.Y);
-    minZ = vp.MinZ;
-    rangeZ = vp.MaxZ - vp.MinZ;
-    lit = state.render[D3DRS_LIGHTING] != FALSE;
-  }
+  // transforms: 0 view, 1 projection, 2 world
+  const D3DMATRIX m = Multiply(Multiply(state.transforms[2], state.transforms[0]), state.transforms[1]);
+  const D3DVIEWPORT9& vp = state.viewport;
+  const float halfW = vp.Width * 0.5f, halfH = vp.Height * 0.5f, left = float(vp.X), top = float(vp.Y);
+  const float minZ = vp.MinZ, rangeZ = vp.MaxZ - vp.MinZ;
+  const bool lit = state.render[D3DRS_LIGHTING] != FALSE;
   for (UINT i = 0; i < count; ++i, data += stride) {
     raster::Vertex& v = out[i];
     float x = ReadFloat(data), y = ReadFloat(data + 4), z = ReadFloat(data + 8);
@@ -125,10 +116,6 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
     v.specular = specular_ >= 0 ? ReadWord(data + specular_) : 0u;
     v.u = texcoord_ >= 0 ? ReadFloat(data + texcoord_) : 0.f;
     v.v = texcoord_ >= 0 ? ReadFloat(data + texcoord_ + 4) : 0.f;
-    if (rhw_) {
-      v.x = x, v.y = y, v.z = z, v.rhw = ReadFloat(data + 12);
-      continue;
-    }
     float cx = x * m._11 + y * m._21 + z * m._31 + m._41;
     float cy = x * m._12 + y * m._22 + z * m._32 + m._42;
     float cz = x * m._13 + y * m._23 + z * m._33 + m._43;
