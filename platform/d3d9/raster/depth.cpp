@@ -206,16 +206,7 @@ Fn ChooseByFunc(CompareFunc func, Pick pick) {
 
 template <DepthFormat D>
 DepthTestFn ChooseTest(CompareFunc func) {
-  switch (func) {
-    case CompareFunc::Never: return TestFn<D, CompareFunc::Never>();
-    case CompareFunc::Less: return TestFn<D, CompareFunc::Less>();
-    case CompareFunc::Equal: return TestFn<D, CompareFunc::Equal>();
-    case CompareFunc::LessEqual: return TestFn<D, CompareFunc::LessEqual>();
-    case CompareFunc::Greater: return TestFn<D, CompareFunc::Greater>();
-    case CompareFunc::NotEqual: return TestFn<D, CompareFunc::NotEqual>();
-    case CompareFunc::GreaterEqual: return TestFn<D, CompareFunc::GreaterEqual>();
-    default: return nullptr;  // Always: no test
-  }
+  return ChooseByFunc<DepthTestFn>(func, [](auto f) { return TestFn<D, decltype(f)::value>(); });
 }
 
 // D24X8 shares D24S8's layout.

@@ -169,6 +169,7 @@ void LinearRow(const Plane* planes, int y, int x0, int x1, uint32_t mask, uint32
   for (int x = x0; x < x1; x += kChunk) LinearRun(planes, x, y, std::min(kChunk, x1 - x), mask, fill, out + (x - x0));
 }
 
+#if defined(TW_RASTER_X86)
 // The SSE2 loop's depths of pixels k < n (a multiple of 4), four at a time: the same steps from
 // z. Returns n.
 __attribute__((target("avx2"))) int DepthAvx2(double z, double dz, double scale, int n, uint32_t* out) {
@@ -182,6 +183,7 @@ __attribute__((target("avx2"))) int DepthAvx2(double z, double dz, double scale,
   }
   return n;
 }
+#endif
 
 void Channels(const Plane* planes, const Fragments& f, const double* inv, uint32_t* out) {
   if (!inv) return LinearRow(planes, f.y, f.x0, f.x0 + f.n, ~0u, 0, out);
@@ -288,11 +290,7 @@ void InterpolateDepth(const Primitive& prim, Fragments& f, double scale) {
 }
 
 void InterpolateDepthRow(const Primitive& prim, int y, int x0, int x1, double scale, uint32_t* out) {
-  if (prim.z.dx == 0) {  // every run's start is the row's (c + 0 * x is c): one value
-    DepthRun(prim.z.At(x0, y), 0, scale, 1, out);
-    FillWords(out + 1, x1 - x0 - 1, out[0]);
-    return;
-  }
+  if (prim.z.dx == 0) return DepthRun(prim.z.At(x0, y), 0, scale, x1 - x0, out);  // c + 0 * x is c: one value
   for (int x = x0; x < x1; x += kChunk) DepthRun(prim.z.At(x, y), prim.z.dx, scale, std::min(kChunk, x1 - x), out + (x - x0));
 }
 

@@ -2,6 +2,7 @@
 // (span side). Colour channels round to nearest and clamp to 0..255.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "d3d9/raster/fragments.h"
@@ -21,6 +22,12 @@ bool NeedsPerspective(const Vertex* const* v, int count);
 
 AttributeValues ValuesOf(const Vertex& v, bool perspective);
 
+// prim's planes in ValuesOf's order.
+inline std::array<Plane*, kAttributes> AttributePlanes(Primitive& prim) {
+  return {&prim.z, &prim.rhw, &prim.u, &prim.v, &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
+          &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+}
+
 // Sets prim's planes: fit(values of every vertex for one attribute) -> Plane. Colours come from
 // `flat` under flat shading and are marked constant when they do not vary.
 template <class Fit>
@@ -28,9 +35,7 @@ void SetPlanes(Primitive& prim, const Vertex* const* v, int count, const Vertex&
   prim.perspective = NeedsPerspective(v, count);
   AttributeValues values[3];
   for (int i = 0; i < count; ++i) values[i] = ValuesOf(*v[i], prim.perspective);
-  Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+  const auto planes = AttributePlanes(prim);
   bool flatShade = shade == ShadeMode::Flat;
   prim.diffuseConstant = prim.specularConstant = true;
   for (int i = 1; i < count; ++i) {

@@ -19,20 +19,19 @@ const TextureLevel kNoTexture{};
 bool Usable(const TextureLevel* t) { return t && t->texels && t->width > 0 && t->height > 0 && TexelBytes(t->format) > 0; }
 bool IsPoint(TextureFilter f) { return f == TextureFilter::Point || f == TextureFilter::None; }
 bool IsDiffuse(uint32_t arg) { return arg == TA::Diffuse || arg == TA::Current; }  // stage 0: CURRENT is diffuse
+// The arguments are the texture and the diffuse colour, in either order.
+bool TextureAndDiffuse(uint32_t a, uint32_t b) { return (a == TA::Texture && IsDiffuse(b)) || (b == TA::Texture && IsDiffuse(a)); }
 
 // Which stage-0 combination the textured fast path reproduces; false when it cannot.
 bool FastStage(const StageState& s, bool& colorModulate, bool& alphaModulate, bool& alphaFromTexture) {
-  auto texDiffuse = [](uint32_t a, uint32_t b) {
-    return (a == TA::Texture && IsDiffuse(b)) || (b == TA::Texture && IsDiffuse(a));
-  };
-  if (s.colorOp == TextureOp::Modulate && texDiffuse(s.colorArg1, s.colorArg2)) colorModulate = true;
+  if (s.colorOp == TextureOp::Modulate && TextureAndDiffuse(s.colorArg1, s.colorArg2)) colorModulate = true;
   else if (s.colorOp == TextureOp::SelectArg1 && s.colorArg1 == TA::Texture) colorModulate = false;
   else if (s.colorOp == TextureOp::SelectArg2 && s.colorArg2 == TA::Texture) colorModulate = false;
   else return false;
   uint32_t selected = s.alphaOp == TextureOp::SelectArg1 ? s.alphaArg1 : s.alphaArg2;
   if (s.alphaOp == TextureOp::Disable) {
     alphaModulate = true, alphaFromTexture = false;
-  } else if (s.alphaOp == TextureOp::Modulate && texDiffuse(s.alphaArg1, s.alphaArg2)) {
+  } else if (s.alphaOp == TextureOp::Modulate && TextureAndDiffuse(s.alphaArg1, s.alphaArg2)) {
     alphaModulate = true, alphaFromTexture = true;
   } else if ((s.alphaOp == TextureOp::SelectArg1 || s.alphaOp == TextureOp::SelectArg2) && selected == TA::Texture) {
     alphaModulate = false, alphaFromTexture = true;
@@ -47,20 +46,17 @@ bool FastStage(const StageState& s, bool& colorModulate, bool& alphaModulate, bo
 // Which stage-0 combination the diffuse plan reproduces without a texture (TEXTURE reads opaque
 // white): the colour is the diffuse colour's or white, the alpha the diffuse alpha or 255.
 bool PassesDiffuse(const StageState& s, bool& diffuseColor, bool& diffuseAlpha) {
-  auto product = [](uint32_t a, uint32_t b) {
-    return (a == TA::Texture && IsDiffuse(b)) || (b == TA::Texture && IsDiffuse(a));
-  };
   auto selected = [](TextureOp op, uint32_t arg1, uint32_t arg2) {
     return op == TextureOp::SelectArg1 ? arg1 : op == TextureOp::SelectArg2 ? arg2 : ~0u;
   };
   const uint32_t color = selected(s.colorOp, s.colorArg1, s.colorArg2);
-  if (s.colorOp == TextureOp::Modulate && product(s.colorArg1, s.colorArg2)) diffuseColor = true;
+  if (s.colorOp == TextureOp::Modulate && TextureAndDiffuse(s.colorArg1, s.colorArg2)) diffuseColor = true;
   else if (IsDiffuse(color)) diffuseColor = true;
   else if (color == TA::Texture) diffuseColor = false;
   else return false;
   const uint32_t alpha = selected(s.alphaOp, s.alphaArg1, s.alphaArg2);
   if (s.alphaOp == TextureOp::Disable) diffuseAlpha = true;
-  else if (s.alphaOp == TextureOp::Modulate && product(s.alphaArg1, s.alphaArg2)) diffuseAlpha = true;
+  else if (s.alphaOp == TextureOp::Modulate && TextureAndDiffuse(s.alphaArg1, s.alphaArg2)) diffuseAlpha = true;
   else if (IsDiffuse(alpha)) diffuseAlpha = true;
   else if (alpha == TA::Texture) diffuseAlpha = false;
   else return false;
@@ -140,11 +136,15 @@ void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const
   useDepth = s.zEnable && d && d->data && d->width > 0 && d->height > 0;
   depthTest = nullptr;
   depthWrite = nullptr;
+  depthRowTest = nullptr;
+  depthRowWrite = nullptr;
   if (useDepth) {
     depth = *d;
     depthScale = DepthScale(d->format);
     depthTest = ChooseDepthTest(d->format, s.zFunc);
     depthWrite = s.zWrite ? ChooseDepthWrite(d->format) : nullptr;
+    depthRowTest = ChooseDepthRowTest(d->format, s.zFunc);
+    depthRowWrite = s.zWrite ? ChooseDepthRowWrite(d->format) : nullptr;
     useDepth = depthTest || depthWrite;
   }
 

@@ -50,6 +50,8 @@ class PixelPipeline {
   double depthScale = 0;
   DepthTestFn depthTest = nullptr;    // null: no test
   DepthWriteFn depthWrite = nullptr;  // null: no write
+  DepthRowTestFn depthRowTest = nullptr;    // depthTest over a row's depths
+  DepthRowWriteFn depthRowWrite = nullptr;  // depthWrite of a row's depths
   bool useDepth = false;              // depth is interpolated for the test or the write
   CompiledStages stages;
   SampleFn sample[2][3] = {};  // [stage][magnified, minified, point with the same addressing]

@@ -305,9 +305,8 @@ void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x
     // The row's depths computed once: tested, then written when every pixel passes.
     uint32_t depths[kRowDepths];
     InterpolateDepthRow(prim, y, x0, x1, p.depthScale, depths);
-    const DepthRowTestFn test = ChooseDepthRowTest(p.depth.format, p.state.zFunc);
-    if (p.depthTest && !test(p.depth, y, x0, x1 - x0, depths)) return GeneralSpan(p, prim, y, x0, x1);
-    if (p.depthWrite) ChooseDepthRowWrite(p.depth.format)(p.depth, y, x0, x1 - x0, depths);
+    if (p.depthRowTest && !p.depthRowTest(p.depth, y, x0, x1 - x0, depths)) return GeneralSpan(p, prim, y, x0, x1);
+    if (p.depthRowWrite) p.depthRowWrite(p.depth, y, x0, x1 - x0, depths);
     return prim.colorSpan(p, prim, y, x0, x1);
   }
   if (p.depthTest) {
@@ -468,7 +467,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
         else rowInside = r0 >= 0 && r1 <= t.height - 1;
         uint32_t* out = TargetRow(p, y);
         if (!rowInside) {
-          for (int x = x0; x < x1; x += kChunk) GeneralSpan(p, prim, y, x, std::min(x1, x + kChunk));
+          GeneralSpan(p, prim, y, x0, x1);
           continue;
         }
         const uint32_t* a = texelRow(r0, r1);
@@ -503,36 +502,20 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
           continue;
         }
 #endif
-        int ix[2][kChunk], iy[2][kChunk];
-        uint32_t wu[kChunk], wv[kChunk];
+        // The general plan's coordinates and sampler; a run needing addressing (clamp aside) is its.
+        double us[kChunk], vs[kChunk];
         bool in = true;
-        for (int k = 0; k < m; ++k) {
-          const double tu = LinearTexelCoordinate(u + prim.u.dx * k, w), tv = LinearTexelCoordinate(v + prim.v.dx * k, h);
-          int iu = int(tu), iv = int(tv);
-          iu -= iu > tu, iv -= iv > tv;
-          const double fu = iu, fv = iv;
-          wu[k] = uint32_t((tu - fu) * 256.0 + 0.5), wv[k] = uint32_t((tv - fv) * 256.0 + 0.5);
-          // Clamped addressing holds the edge texels; any other needs both texels inside.
-          if (clampU) ix[0][k] = std::clamp(iu, 0, t.width - 1), ix[1][k] = std::clamp(iu + 1, 0, t.width - 1);
-          else if (iu >= 0 && iu + 1 < t.width) ix[0][k] = iu, ix[1][k] = iu + 1;
-          else in = false;
-          if (clampV) iy[0][k] = std::clamp(iv, 0, t.height - 1), iy[1][k] = std::clamp(iv + 1, 0, t.height - 1);
-          else if (iv >= 0 && iv + 1 < t.height) iy[0][k] = iv, iy[1][k] = iv + 1;
-          else in = false;
-          if (!in) break;
+        for (int k = 0; k < m && in; ++k) {
+          us[k] = u + prim.u.dx * k, vs[k] = v + prim.v.dx * k;
+          const double tu = std::floor(LinearTexelCoordinate(us[k], w)), tv = std::floor(LinearTexelCoordinate(vs[k], h));
+          in = (clampU || (tu >= 0 && tu + 1 < w)) && (clampV || (tv >= 0 && tv + 1 < h));
         }
         if (!in) {
           GeneralSpan(p, prim, y, x, x + m);
           continue;
         }
-        uint32_t corner[4][kChunk];
-        p.gather(t, ix[0], iy[0], m, corner[0]);
-        p.gather(t, ix[1], iy[0], m, corner[1]);
-        p.gather(t, ix[0], iy[1], m, corner[2]);
-        p.gather(t, ix[1], iy[1], m, corner[3]);
         uint32_t filtered[kChunk];
-        for (int k = 0; k < m; ++k)
-          filtered[k] = LerpTexels(LerpTexels(corner[0][k], corner[1][k], wu[k]), LerpTexels(corner[2][k], corner[3][k], wu[k]), wv[k]);
+        p.sample[0][prim.minify[0]](t, p.state.samplers[0], us, vs, m, filtered);
         written += row(filtered, out + x, m, shade);
       }
     }

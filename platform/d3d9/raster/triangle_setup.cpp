@@ -236,9 +236,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       const AttributeValues base = ValuesOf(v0, false);
       const double zeros[3] = {0, 0, 0};
       const Plane level = fit(zeros);
-      Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                    &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                    &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+      const auto planes = AttributePlanes(prim);
       for (int k = 0; k < kAttributes; ++k) {
         planes[k]->dx = level.dx, planes[k]->dy = level.dy;
         planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
@@ -260,9 +258,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     prim = Primitive{};
     SetPlanes(prim, first, 3, *first[0], p.state.shade, fit);
     const AttributeValues want = ValuesOf(far, false);
-    const Plane* planes[kAttributes] = {&prim.z, &prim.rhw, &prim.u, &prim.v,
-                                        &prim.diffuse[0], &prim.diffuse[1], &prim.diffuse[2], &prim.diffuse[3],
-                                        &prim.specular[0], &prim.specular[1], &prim.specular[2], &prim.specular[3]};
+    const auto planes = AttributePlanes(prim);
     for (int k = 0; k < kAttributes; ++k)
       if (std::fabs(planes[k]->At(fx, fy) - want.a[k]) > 1e-9 * (1 + std::fabs(want.a[k]))) return false;
   }
