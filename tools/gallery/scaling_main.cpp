@@ -27,6 +27,7 @@
 #include "quads/quads.h"
 #include "runtime/counters.h"
 #include "textsurface/textsurface.h"
+#include "tools/gallery/counter_log.h"
 
 namespace {
 
@@ -317,14 +318,6 @@ double ThreadMicroseconds() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-double Quartile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  const double at = q * double(v.size() - 1);
-  const size_t below = size_t(at);
-  if (below + 1 >= v.size()) return v.back();
-  return v[below] + (at - double(below)) * (v[below + 1] - v[below]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,8 +352,9 @@ int main(int argc, char** argv) {
       const c::Counters delta = c::Current() - before;
       for (const c::Field& f : c::Fields()) sum.*f.member += delta.*f.member;
     }
-    std::printf("point glyphs=%d cpu-us=%.2f cpu-us-q1=%.2f cpu-us-q3=%.2f", n, Quartile(cpu, 0.5), Quartile(cpu, 0.25),
-                Quartile(cpu, 0.75));
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("point glyphs=%d cpu-us=%.2f cpu-us-q1=%.2f cpu-us-q3=%.2f", n, gallery::Quantile(cpu, 0.5),
+                gallery::Quantile(cpu, 0.25), gallery::Quantile(cpu, 0.75));
     for (const c::Field& f : c::Fields())
       std::printf(" %s=%.2f", f.name, double(sum.*f.member) / kMeasuredFrames);
     std::printf("\n");
