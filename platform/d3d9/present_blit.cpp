@@ -1,14 +1,11 @@
 #include "d3d9/present_blit.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <cstdint>
+#include <vector>
 
 #include "d3d9/pixel_rows.h"
+#include "d3d9/raster/row_bands.h"
 #include "d3d9/raster/simd.h"
 
 namespace tw::d3d {
@@ -34,85 +31,13 @@ void ResolveColumns(uint32_t* out, const uint32_t* src, int first, int last, uin
   }
 }
 
-// Bands of rows of a large blit are written by helper threads as well as the caller: a frame
-// past the caches is bound by memory bandwidth, and one core's stores use a fraction of what the
-// memory system takes, so a 3840 x 2160 Present on one core costs several times the pixel rate of
-// one that stays in cache. Below kThreadedPixels a blit stays on the calling thread (waking
-// helpers would cost more than it saves). Each row is written by one thread, as it would be by
-// the caller alone. The helpers are made once, sleep between blits and are never joined: they
-// outlive static destruction.
+// Bands of rows of a large blit are written by the rasterizer's workers as well as the caller: a
+// frame past the caches is bound by memory bandwidth, and one core's stores use a fraction of what
+// the memory system takes, so a 3840 x 2160 Present on one core costs several times the pixel rate
+// of one that stays in cache. Below kThreadedPixels a blit stays on the calling thread (waking
+// helpers would cost more than it saves). Each row is written by one thread, as it would be by the
+// caller alone.
 constexpr int64_t kThreadedPixels = int64_t(1) << 21;
-
-class RowBands {
- public:
-  static RowBands& Instance() {
-    static RowBands* bands = new RowBands();
-    return *bands;
-  }
-  int Threads() const { return helpers_ + 1; }
-
-  // job(band) for every band in [0, bands), on the calling thread and the helpers; returns when
-  // all are done. One blit at a time.
-  void Run(int bands, const std::function<void(int)>& job) {
-    std::lock_guard<std::mutex> one(runMutex_);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      bands_.store(bands);
-      done_.store(0);
-      next_.store(0);
-      ++generation_;
-    }
-    wake_.notify_all();
-    Work();
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return done_.load() == bands; });
-  }
-
- private:
-  RowBands() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    helpers_ = int(std::clamp(cores > 1 ? cores - 1 : 0u, 0u, 7u));
-    // As many helpers as the system gives: one it cannot make leaves more bands to the caller.
-    for (int i = 0; i < helpers_; ++i) {
-      try {
-        std::thread([this] { Loop(); }).detach();
-      } catch (const std::exception&) {
-        helpers_ = i;
-        break;
-      }
-    }
-  }
-  void Work() {
-    for (;;) {
-      const int band = next_.fetch_add(1);
-      if (band >= bands_.load()) return;
-      (*job_)(band);
-      if (done_.fetch_add(1) + 1 == bands_.load()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_.notify_all();
-      }
-    }
-  }
-  void Loop() {
-    uint64_t seen = 0;
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return generation_ != seen; });
-        seen = generation_;
-      }
-      Work();
-    }
-  }
-
-  int helpers_ = 0;
-  std::mutex runMutex_, mutex_;
-  std::condition_variable wake_, finished_;
-  uint64_t generation_ = 0;
-  const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> bands_{0}, next_{0}, done_{0};
-};
 
 }  // namespace
 
@@ -195,15 +120,14 @@ void BlitScaled(const uint32_t* pixels, int pitchPixels, const RECT& source, con
         }
       }
     };
-    RowBands& pool = RowBands::Instance();
-    if (int64_t(right - left) * (bottom - top) < kThreadedPixels || pool.Threads() < 2) {
+    if (int64_t(right - left) * (bottom - top) < kThreadedPixels || raster::RasterThreads() < 2) {
       rows(top, bottom, resolved);
       continue;
     }
     // Bands of a few rows: a helper that the system preempts holds up little of the frame, and
     // the caller takes the bands no helper has taken.
     const int bands = std::max(1, (bottom - top) / 8);
-    pool.Run(bands, [&](int band) {
+    raster::RunBands(bands, [&](int band) {
       std::vector<uint32_t> scratch;
       rows(top + int(int64_t(bottom - top) * band / bands), top + int(int64_t(bottom - top) * (band + 1) / bands),
            scratch);

@@ -178,6 +178,15 @@ int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_orde
 int RasterThreads() { return Threads(); }
 void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
 
+void RunBands(int bands, const std::function<void(int)>& band) {
+  std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);
+  if (Threads() < 2 || !lock.try_lock()) {
+    for (int i = 0; i < bands; ++i) band(i);
+    return;
+  }
+  Pool().Run(bands, Threads() - 1, band);
+}
+
 bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels) {
   return Threads() > 1 && rows >= 2 * kMinBandRows && pixels * PixelCost(p, prim) >= kSplitCost;
 }

@@ -27,6 +27,11 @@ int RasterThreads();
 // primitive into bands for that many threads (any of the pool's workers may take them).
 void LimitRasterThreads(int threads);
 
+// band(i) for every i in [0, bands), on this thread and the pool's workers (on this thread alone when
+// one thread is allowed or another job holds the pool); returns when all are done. For other work in
+// rows, such as a large Present.
+void RunBands(int bands, const std::function<void(int)>& band);
+
 // Whether ShadeBands splits `rows` rows of about `pixels` pixels drawn by prim.plan.
 bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels);
 
