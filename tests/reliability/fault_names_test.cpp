@@ -65,6 +65,14 @@ bool MissingGdi(HGDIOBJ object) {
   return object == nullptr;
 }
 
+// A compatible bitmap of side x side pixels on the screen's DC could not be made.
+bool MissingCompatibleBitmap(int side) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, side, side);
+  ReleaseDC(nullptr, screen);
+  return MissingGdi(bitmap);
+}
+
 HRESULT DeviceWithDepth(Platform& p, D3DFORMAT depth) {
   IDirect3DDevice9* device = nullptr;
   HRESULT hr = p.MakeDevice(depth, &device);
@@ -226,13 +234,7 @@ const std::vector<Row>& Rows() {
          if (dc) DeleteDC(dc);
          return dc == nullptr;
        }},
-      {"CreateCompatibleBitmap", "CreateCompatibleBitmap",
-       [](Platform&) {
-         HDC screen = GetDC(nullptr);
-         HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
-         ReleaseDC(nullptr, screen);
-         return MissingGdi(bitmap);
-       }},
+      {"CreateCompatibleBitmap", "CreateCompatibleBitmap", [](Platform&) { return MissingCompatibleBitmap(8); }},
       {"CreateSolidBrush", "CreateSolidBrush", [](Platform&) { return MissingGdi(CreateSolidBrush(0x123456)); }},
       {"AddFontResourceA", "AddFontResourceA",
        [](Platform&) {
@@ -248,13 +250,7 @@ const std::vector<Row>& Rows() {
          if (added) RemoveFontResourceW(file.c_str());
          return added == 0;
        }},
-      {"Alloc", "CreateCompatibleBitmap",
-       [](Platform&) {
-         HDC screen = GetDC(nullptr);
-         HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-         ReleaseDC(nullptr, screen);
-         return MissingGdi(bitmap);
-       }},
+      {"Alloc", "CreateCompatibleBitmap", [](Platform&) { return MissingCompatibleBitmap(32); }},
       // A resource that cannot be made leaves no reference on its device behind.
       {"Alloc", "IDirect3DDevice9::CreateTexture",
        [](Platform& p) {

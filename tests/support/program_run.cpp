@@ -11,7 +11,6 @@
 #include "tools/runner/runner.h"
 
 namespace tw::test {
-namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -19,6 +18,8 @@ std::string ReadFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+namespace {
 
 // The process's own folder under the system's temporary folder, removed with what it holds
 // when the process exits (each test case runs in a process of its own).

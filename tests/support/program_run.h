@@ -33,4 +33,7 @@ int CountLines(const std::vector<std::string>& trace, const std::string& needle)
 // The directory holding the built programs.
 std::string BinDir();
 
+// The bytes of the file at `path` ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+
 }  // namespace tw::test

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class GalleryRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -47,7 +40,7 @@ fs::path* GalleryRun::out_ = nullptr;
 int GalleryRun::status_ = -1;
 
 TEST_F(GalleryRun, EveryProgramRunsAndEveryOutputIsThere) {
-  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << Slurp(out_->string() + ".log");
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << ReadFile(out_->string() + ".log");
   for (const char* file : {"sheet.png", "index.html", "report.json"})
     EXPECT_TRUE(fs::exists(*out_ / file)) << file;
   tw::display::Image sheet;
@@ -56,7 +49,7 @@ TEST_F(GalleryRun, EveryProgramRunsAndEveryOutputIsThere) {
 }
 
 TEST_F(GalleryRun, ReportHoldsSixteenProgramsWhoseCountsMatchTheirTraces) {
-  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   const auto& programs = report.at("programs");
   ASSERT_EQ(programs.size(), 16u);
   std::set<std::string> names;
@@ -95,7 +88,7 @@ TEST_F(GalleryRun, ReportHoldsSixteenProgramsWhoseCountsMatchTheirTraces) {
 
 // Counters per settled frame worked out from each program's own geometry and the platform's metrics.
 TEST_F(GalleryRun, CountersMatchWhatEachProgramsGeometryGives) {
-  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   std::map<std::string, nlohmann::json> byName;
   for (const auto& p : report.at("programs")) byName[p.at("name")] = p.at("perFrame");
   struct Case {
@@ -139,7 +132,7 @@ TEST_F(GalleryRun, CountersMatchWhatEachProgramsGeometryGives) {
 }
 
 TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
-  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   for (const auto& p : report.at("programs")) {
     SCOPED_TRACE(p.at("name").get<std::string>());
     const auto& calls = p.at("frameCalls");
@@ -168,7 +161,7 @@ TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
 // The font object's antialiased text is FreeType's own rendering; 1-bit glyphs through a colour key
 // are not, and where the key's black shows around the cells it is a fringe.
 TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
-  nlohmann::json report = nlohmann::json::parse(Slurp(*out_ / "report.json"));
+  nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   std::map<std::string, nlohmann::json> quality;
   for (const auto& p : report.at("programs")) quality[p.at("name")] = p.at("quality");
   EXPECT_TRUE(quality.at("quad_indexed_basic").is_null()) << "it shows no text";
@@ -200,7 +193,7 @@ TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
 
 // The page builds itself in the browser from the report it embeds (page_test opens it there).
 TEST_F(GalleryRun, IndexEmbedsAReportNamingSixteenWindowPicturesThatExist) {
-  const std::string html = Slurp(*out_ / "index.html");
+  const std::string html = ReadFile(*out_ / "index.html");
   const std::string open = "<script type=\"application/json\" id=\"report\">";
   const size_t start = html.find(open);
   ASSERT_NE(start, std::string::npos);
@@ -208,7 +201,7 @@ TEST_F(GalleryRun, IndexEmbedsAReportNamingSixteenWindowPicturesThatExist) {
   std::string embedded = html.substr(start + open.size(), end - start - open.size());
   for (size_t at = embedded.find("<\\/"); at != std::string::npos; at = embedded.find("<\\/", at)) embedded.erase(at + 1, 1);
   const nlohmann::json report = nlohmann::json::parse(embedded);
-  EXPECT_EQ(report, nlohmann::json::parse(Slurp(*out_ / "report.json")));
+  EXPECT_EQ(report, nlohmann::json::parse(ReadFile(*out_ / "report.json")));
   std::set<std::string> shown;
   for (const auto& p : report.at("programs")) {
     EXPECT_TRUE(fs::exists(*out_ / p.at("picture").get<std::string>())) << p.at("picture");
@@ -285,7 +278,7 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
       std::system(((bin / "textways-gallery").string() + " --out " + out.string() + " > " + log + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
-  const std::string text = Slurp(log);
+  const std::string text = ReadFile(log);
   EXPECT_NE(text.find("atlas_font             FAILED  did not start"), std::string::npos) << text;
   EXPECT_NE(text.find("fontobj_sizes          FAILED  crashed with signal 11"), std::string::npos) << text;
   EXPECT_NE(text.find("gdi_text_font          FAILED  exit code 4"), std::string::npos) << text;
@@ -294,7 +287,7 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
   EXPECT_NE(text.find("fontobj_styles         ok"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(out / "sheet.png"));
 
-  nlohmann::json report = nlohmann::json::parse(Slurp(out / "report.json"));
+  nlohmann::json report = nlohmann::json::parse(ReadFile(out / "report.json"));
   std::map<std::string, nlohmann::json> byName;
   for (const auto& p : report.at("programs")) byName[p.at("name")] = p;
   struct Expected {
@@ -333,7 +326,7 @@ TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
   const int status = std::system((tw::test::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
-  const std::string text = Slurp(log);
+  const std::string text = ReadFile(log);
   EXPECT_NE(text.find("cannot write into /proc"), std::string::npos) << text;
   EXPECT_EQ(text.find(" ok "), std::string::npos) << text;
   EXPECT_EQ(text.find("index.html"), std::string::npos) << text;

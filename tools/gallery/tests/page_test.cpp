@@ -25,13 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // CHROMIUM names the browser; otherwise chromium or chromium-browser on PATH.
 std::string FindChromium() {
   if (const char* set = std::getenv("CHROMIUM"); set && *set) return set;
@@ -61,8 +54,8 @@ Browser Open(const std::string& chromium, const std::string& url, const std::str
              "' > '" + dom + "' 2> '" + log + "'";
   Browser b;
   b.status = std::system(command.c_str());
-  b.dom = Slurp(dom);
-  b.log = Slurp(log);
+  b.dom = ReadFile(dom);
+  b.log = ReadFile(log);
   return b;
 }
 
@@ -123,7 +116,7 @@ class PageInBrowser : public ::testing::Test {
   // The figures another part of the gallery measures, made up where the report lacks them: spreads
   // that overlap for some neighbours, counters, quality, one frame's calls, scaling, one failure.
   static json MakeFixture(const fs::path& dir) {
-    json report = json::parse(Slurp(dir / "report.json"));
+    json report = json::parse(ReadFile(dir / "report.json"));
     json& programs = report["programs"];
     const size_t n = programs.size();
     for (size_t i = 0; i < n; ++i) {
@@ -171,7 +164,7 @@ class PageInBrowser : public ::testing::Test {
   void SetUp() override {
     chromium_ = FindChromium();
     if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it): no browser to test the page in";
-    ASSERT_TRUE(WIFEXITED(galleryStatus_) && WEXITSTATUS(galleryStatus_) == 0) << Slurp(real_->string() + ".log");
+    ASSERT_TRUE(WIFEXITED(galleryStatus_) && WEXITSTATUS(galleryStatus_) == 0) << ReadFile(real_->string() + ".log");
     ASSERT_EQ(pageStatus_, 0);
   }
 
@@ -194,7 +187,7 @@ class PageInBrowser : public ::testing::Test {
     EXPECT_EQ(r["rows"], 16);
     EXPECT_EQ(r["crops"], 16);
 
-    const json report = json::parse(Slurp(dir / "report.json"));
+    const json report = json::parse(ReadFile(dir / "report.json"));
     std::map<std::string, json> byName;
     for (const json& p : report["programs"]) byName[p["name"]] = p;
     std::vector<std::string> names;
