@@ -33,18 +33,18 @@ constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
 }
 
 #if defined(__SSE2__)
-// round(x / 255) per 16-bit lane of products x <= 255 * 255.
+// round(x / 255) per 16-bit lane of products x <= 255 * 255. With t = x + 128 that is
+// (t + (t >> 8)) >> 8, which for every such t equals (t * 257) >> 16: one high multiply in place
+// of two shifts and an add.
 inline __m128i Div255x8(__m128i x) {
-  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 #endif
 
 #if defined(TW_RASTER_X86)
-// round(x / 255) per 16-bit lane of products x <= 255 * 255.
+// round(x / 255) per 16-bit lane of products x <= 255 * 255, as Div255x8.
 __attribute__((target("avx2"), always_inline)) inline __m256i Div255x16(__m256i x) {
-  __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Eight A4R4G4B4 texels (16 bits each) as eight 0xAARRGGBB words, WidenA4R4G4B4 of each.

@@ -1,11 +1,13 @@
 // The fast paths' wide arithmetic against the one-pixel routines of ColorMath.h, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/shade_rows.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::test {
 
@@ -118,6 +120,30 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
     }
   }
 }
+
+#if defined(TW_RASTER_X86)
+// Sixteen lanes through Div255x16, and the first eight through Div255x8.
+__attribute__((target("avx2"))) void DivideLanes(const uint16_t* lanes, uint16_t* wide, uint16_t* narrow) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(wide),
+                      Div255x16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes))));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow), Div255x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes))));
+}
+
+TEST(ShadeRows, WideDivisionBy255MatchesTheScalarOne) {
+  if (!HasAvx2()) GTEST_SKIP() << "no AVX2";
+  for (uint32_t x = 0; x <= 255 * 255; x += 16) {
+    uint16_t lanes[16], wide[16], narrow[8];
+    for (uint32_t k = 0; k < 16; ++k) lanes[k] = uint16_t(std::min(x + k, 255u * 255u));
+    DivideLanes(lanes, wide, narrow);
+    for (int k = 0; k < 16; ++k) {
+      ASSERT_EQ(wide[k], Div255(lanes[k])) << lanes[k];
+      if (k < 8) {
+        ASSERT_EQ(narrow[k], Div255(lanes[k])) << lanes[k];
+      }
+    }
+  }
+}
+#endif
 
 TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
   for (uint32_t a = 0; a < 256; a += 3)
