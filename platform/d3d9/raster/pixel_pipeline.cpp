@@ -75,25 +75,27 @@ double Length(double a, double b) { return b == 0 ? std::fabs(a) : a == 0 ? std:
 bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) {
   if (!prim.boundsKnown) return false;
   constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
-  const int xs[2] = {prim.minX, prim.maxX}, ys[2] = {prim.minY, prim.maxY};
   // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
   auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
+  const double x0 = prim.minX, x1 = prim.maxX, y0 = prim.minY, y1 = prim.maxY;
   for (const auto& [plane, size] : {std::pair{&prim.u, width}, std::pair{&prim.v, height}}) {
     const double sx = plane->dx * size, sy = plane->dy * size;
     if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
     const double kx = near(sx), ky = near(sy);
-    double whole = 0;
-    // A zero step leaves t the same along its axis, so those corners repeat the others.
-    const int skip = (plane->dx == 0 ? 1 : 0) | (plane->dy == 0 ? 2 : 0);
-    for (int i = 0; i < 4; ++i) {
-      if (i & skip) continue;
-      const double x = xs[i & 1], y = ys[i >> 1];
+    // g at the corner (x, y) is within the tolerance of `whole`.
+    auto near_whole = [&](double x, double y, double whole) {
       const double t = plane->At(x, y) * size - 0.5;
       if (!(std::fabs(t) < kLargest)) return false;
-      const double g = t - kx * x - ky * y;
-      if (i == 0) whole = near(g);
-      if (!(std::fabs(g - whole) <= kTolerance)) return false;
-    }
+      return std::fabs(t - kx * x - ky * y - whole) <= kTolerance;
+    };
+    const double t0 = plane->At(x0, y0) * size - 0.5;
+    if (!(std::fabs(t0) < kLargest)) return false;
+    const double g0 = t0 - kx * x0 - ky * y0, whole = near(g0);
+    if (!(std::fabs(g0 - whole) <= kTolerance)) return false;
+    // A zero step leaves t the same along its axis, so those corners repeat the others.
+    if (plane->dx != 0 && !near_whole(x1, y0, whole)) return false;
+    if (plane->dy != 0 && !near_whole(x0, y1, whole)) return false;
+    if (plane->dx != 0 && plane->dy != 0 && !near_whole(x1, y1, whole)) return false;
   }
   return true;
 }
@@ -228,28 +230,35 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
   if (alphaTest) alphaTest(f, state.alphaRef);
 }
 
-bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
+bool PixelPipeline::JudgeFootprint(Primitive& prim, bool stepsKnown) const {
   bool textured = false;
   for (int s = 0; s < 2; ++s) {
-    prim.minify[s] = false;
+    if (!stepsKnown) prim.minify[s] = false;
     if (!stages.readsTexture[s] || !state.textures[s]) continue;
     textured = true;
-    const Plane &U = prim.u, &V = prim.v;
-    double dudx = U.dx, dudy = U.dy, dvdx = V.dx, dvdy = V.dy;
-    if (prim.perspective) {
-      double w = prim.rhw.At(prim.refX, prim.refY);
-      if (w > 0) {
-        double u = U.At(prim.refX, prim.refY) / w, v = V.At(prim.refX, prim.refY) / w;
-        dudx = (U.dx - u * prim.rhw.dx) / w, dudy = (U.dy - u * prim.rhw.dy) / w;
-        dvdx = (V.dx - v * prim.rhw.dx) / w, dvdy = (V.dy - v * prim.rhw.dy) / w;
-      }
-    }
     double w = state.textures[s]->width, h = state.textures[s]->height;
-    double footprint = std::max(Length(dudx * w, dvdx * h), Length(dudy * w, dvdy * h));
-    prim.minify[s] = footprint > 1.0 + 1e-9;
+    if (!stepsKnown) {
+      const Plane &U = prim.u, &V = prim.v;
+      double dudx = U.dx, dudy = U.dy, dvdx = V.dx, dvdy = V.dy;
+      if (prim.perspective) {
+        double rw = prim.rhw.At(prim.refX, prim.refY);
+        if (rw > 0) {
+          double u = U.At(prim.refX, prim.refY) / rw, v = V.At(prim.refX, prim.refY) / rw;
+          dudx = (U.dx - u * prim.rhw.dx) / rw, dudy = (U.dy - u * prim.rhw.dy) / rw;
+          dvdx = (V.dx - v * prim.rhw.dx) / rw, dvdy = (V.dy - v * prim.rhw.dy) / rw;
+        }
+      }
+      double footprint = std::max(Length(dudx * w, dvdx * h), Length(dudy * w, dvdy * h));
+      prim.minify[s] = footprint > 1.0 + 1e-9;
+    }
     const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
     prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
   }
+  return textured;
+}
+
+bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
+  const bool textured = JudgeFootprint(prim, false);
   if (planKnown) return true;  // the footprint is the spans' to read; the plan does not depend on it
 
   const bool varies = textured || (!prim.diffuseConstant && stages.readsDiffuse) ||

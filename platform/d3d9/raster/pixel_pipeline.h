@@ -35,6 +35,11 @@ class PixelPipeline {
   // colours, z, rhw and perspective, told apart only by u and v: only the texture footprint is
   // judged again, since ChoosePlan reads none of what differs.
   bool Prepare(Primitive& prim, bool planKnown = false) const;
+  // What Prepare judges first: per texture stage whether prim minifies it, and whether its linear
+  // filter reads whole texels (prim's bounds known). With `stepsKnown`, prim.minify holds the
+  // choice for an affine primitive whose u and v planes have the same steps, and is kept. Returns
+  // whether any stage reads a texture.
+  bool JudgeFootprint(Primitive& prim, bool stepsKnown) const;
   // The plan for a prepared primitive (footprint judged); `varies` is false when every pixel of
   // it gets the same colour, prim.constantColor. For Plan::DepthTested, *color is the plan that
   // shades the colours. The one place a plan is decided.

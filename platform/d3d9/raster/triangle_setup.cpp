@@ -164,10 +164,113 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
   return true;
 }
 
+// The planes through the three corners of a rectangle's first triangle.
+struct CornerFit {
+  double x[3], y[3], det;
+  CornerFit(const int64_t X[3], const int64_t Y[3]) {
+    for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
+    det = ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+  }
+  // The plane with the value a[i] at corner i.
+  Plane operator()(const double* a) const {
+    Plane plane;
+    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
+    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
+    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
+    return plane;
+  }
+  // prim's u and v planes through the corners; false when they miss the far corner's own u and v
+  // at (fx, fy).
+  bool FitUV(Plane& u, Plane& v, const Vertex* const first[3], const Vertex& far, double fx, double fy) const {
+    const double us[3] = {first[0]->u, first[1]->u, first[2]->u}, vs[3] = {first[0]->v, first[1]->v, first[2]->v};
+    u = (*this)(us);
+    v = (*this)(vs);
+    for (const auto& [plane, want] : {std::pair{&u, double(far.u)}, std::pair{&v, double(far.v)}})
+      if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
+    return true;
+  }
+};
+
+// The pixels whose centres lie in the rectangle [x0, x1) x [y0, y1) (fixed point) and in clip,
+// as prim's bounds and [left, right) x [top, bottom); false when there are none.
+bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t& left,
+           int64_t& right, int64_t& top, int64_t& bottom) {
+  left = std::max<int64_t>(clip.left, CeilDiv(x0, kOne));
+  right = std::min<int64_t>(clip.right, CeilDiv(x1, kOne));
+  top = std::max<int64_t>(clip.top, CeilDiv(y0, kOne));
+  bottom = std::min<int64_t>(clip.bottom, CeilDiv(y1, kOne));
+  if (left >= right || top >= bottom) return false;
+  prim.refX = (double(x0) + double(x1)) / (2 * kOne);
+  prim.refY = (double(y0) + double(y1)) / (2 * kOne);
+  prim.boundsKnown = true;
+  prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
+  return true;
+}
+
+// Shades a prepared rectangle's pixels [left, right) x [top, bottom).
+void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left, int64_t right, int64_t top,
+                    int64_t bottom) {
+  auto shade = [&](const PixelPipeline& band, int from, int to) {
+    if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
+    else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));
+  };
+  const int64_t pixels = (right - left) * (bottom - top);
+  p.shaded += uint64_t(pixels);
+  if (SplitsIntoBands(p, prim, int(bottom - top), pixels)) ShadeBands(p, prim, int(top), int(bottom), pixels, shade);
+  else shade(p, int(top), int(bottom));
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// A rectangle shaped like the run's last (RectangleRun::shaped): each of its six slots holds the
+// same corner, every corner has the run's z, rhw and colours, and its u and v planes have the same
+// steps. Then what DrawRectangle would find about it is known but for its position, its planes'
+// offsets and whether its linear filter reads whole texels. Returns false, having drawn and changed
+// nothing, when the rectangle is not shaped so.
+bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
+                  RectangleRun& run) {
+  const Vertex* const slot[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+  int64_t X[6], Y[6];
+  for (int i = 0; i < 6; ++i) {
+    const Vertex& v = *slot[i];
+    const int seen = run.firstSlot[run.corner[i]];
+    if (seen < i) {  // a corner of both triangles
+      if (slot[seen] == &v) {
+        X[i] = X[seen], Y[i] = Y[seen];
+        continue;
+      }
+      if (v.u != slot[seen]->u || v.v != slot[seen]->v) return false;
+    }
+    if (!SameBits(v.z, run.z) || !SameBits(v.rhw, run.rhw) || v.diffuse != run.diffuse || v.specular != run.specular)
+      return false;
+    if (!ToFixed(v.x, X[i]) || !ToFixed(v.y, Y[i])) return false;
+  }
+  const int64_t xs[2] = {X[run.firstSlot[0]], X[run.firstSlot[3]]}, ys[2] = {Y[run.firstSlot[0]], Y[run.firstSlot[3]]};
+  if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
+  for (int i = 0; i < 6; ++i)
+    if (X[i] != xs[run.corner[i] >> 1] || Y[i] != ys[run.corner[i] & 1]) return false;
+  const int far = run.corner[run.farSlot];
+  Plane u, v;
+  if (!CornerFit(X, Y).FitUV(u, v, first, *slot[run.farSlot], double(xs[far >> 1]) / kOne,
+                             double(ys[far & 1]) / kOne) ||
+      !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
+    return false;
+  }
+  Primitive& prim = run.prim;
+  prim.u = u, prim.v = v;
+  int64_t left, right, top, bottom;
+  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom) || !run.drawn) return true;
+  p.JudgeFootprint(prim, true);
+  ShadeRectangle(p, prim, left, right, top, bottom);
+  return true;
+}
+
 }  // namespace
 
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                    RectangleRun& run) {
+  if (run.shaped && DrawLikeLast(p, clip, first, second, run)) return true;
+  run.shaped = false;
   if (p.state.fill != FillMode::Solid) return false;
   const Vertex* const* tris[2] = {first, second};
   int64_t X[2][3], Y[2][3];
@@ -182,6 +285,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   // Each triangle holds three corners of the rectangle; the corner each lacks is opposite the other's.
   int missing[2];
   const Vertex* corner[4] = {};  // by 2 * (x is x1) + (y is y1)
+  uint8_t codes[6];               // each slot's corner, the first triangle's then the second's
   for (int t = 0; t < 2; ++t) {
     unsigned seen = 0;
     for (int i = 0; i < 3; ++i) {
@@ -190,6 +294,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       const unsigned code = 2 * atX1 + atY1;
       if (seen & (1u << code)) return false;
       seen |= 1u << code;
+      codes[3 * t + i] = uint8_t(code);
       const Vertex*& known = corner[code];
       if (known && known != tris[t][i] && !SameAttributes(*known, *tris[t][i])) return false;
       known = tris[t][i];
@@ -204,16 +309,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     return false;
   }
 
-  double x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = double(X[0][i]) / kOne, y[i] = double(Y[0][i]) / kOne;
-  double det = ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
-  auto fit = [&](const double* a) {
-    Plane plane;
-    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
-    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
-    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
-    return plane;
-  };
+  const CornerFit fit(X[0], Y[0]);
   // The plane of the first triangle must give the second's own corner its attributes.
   const int m = missing[0];
   const Vertex& far = *corner[m];
@@ -228,8 +324,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     // keeps those planes.
     const Vertex& v0 = *first[0];
     // z and rhw by their bits: 0 and -0 compare equal but are not the same plane value.
-    planKnown = run.valid && std::bit_cast<uint32_t>(v0.z) == std::bit_cast<uint32_t>(run.z) &&
-                std::bit_cast<uint32_t>(v0.rhw) == std::bit_cast<uint32_t>(run.rhw) && v0.diffuse == run.diffuse &&
+    planKnown = run.valid && SameBits(v0.z, run.z) && SameBits(v0.rhw, run.rhw) && v0.diffuse == run.diffuse &&
                 v0.specular == run.specular;
     if (!planKnown) {
       prim = Primitive{};
@@ -239,7 +334,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       const auto planes = AttributePlanes(prim);
       for (int k = 0; k < kAttributes; ++k) {
         planes[k]->dx = level.dx, planes[k]->dy = level.dy;
-        planes[k]->c = base.a[k] - level.dx * x[0] - level.dy * y[0];
+        planes[k]->c = base.a[k] - level.dx * fit.x[0] - level.dy * fit.y[0];
       }
       prim.perspective = false;
       prim.diffuseConstant = prim.specularConstant = true;
@@ -248,11 +343,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
     run.valid = false;  // until this rectangle is prepared
-    const double us[3] = {v0.u, first[1]->u, first[2]->u}, vs[3] = {v0.v, first[1]->v, first[2]->v};
-    prim.u = fit(us);
-    prim.v = fit(vs);
-    for (const auto& [plane, want] : {std::pair{&prim.u, double(far.u)}, std::pair{&prim.v, double(far.v)}})
-      if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
+    if (!fit.FitUV(prim.u, prim.v, first, far, fx, fy)) return false;
   } else {
     run.valid = false;
     prim = Primitive{};
@@ -265,33 +356,25 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   if (p.state.shade != ShadeMode::Flat && (far.diffuse != first[0]->diffuse)) prim.diffuseConstant = false;
   if (p.state.shade != ShadeMode::Flat && (far.specular != first[0]->specular)) prim.specularConstant = false;
 
-  int64_t left = std::max<int64_t>(clip.left, CeilDiv(x0, kOne));
-  int64_t right = std::min<int64_t>(clip.right, CeilDiv(x1, kOne));
-  int64_t top = std::max<int64_t>(clip.top, CeilDiv(y0, kOne));
-  int64_t bottom = std::min<int64_t>(clip.bottom, CeilDiv(y1, kOne));
-  if (left >= right || top >= bottom) return true;
-  prim.refX = (double(x0) + double(x1)) / (2 * kOne);
-  prim.refY = (double(y0) + double(y1)) / (2 * kOne);
-  prim.boundsKnown = true;
-  prim.minX = int(left), prim.maxX = int(right - 1), prim.minY = int(top), prim.maxY = int(bottom - 1);
+  int64_t left, right, top, bottom;
+  if (!Bound(prim, clip, x0, x1, y0, y1, left, right, top, bottom)) return true;
   if (planKnown && !run.drawn) {  // the run's colours fail the alpha test everywhere
     run.valid = true;
     return true;
   }
   const bool draws = p.Prepare(prim, planKnown);
   if (onlyUV) {
+    // The next rectangle of the run may be shaped like this one (DrawLikeLast).
     run.valid = true;
     run.drawn = draws;
+    run.shaped = true;
+    std::copy(codes, codes + 6, run.corner);
+    for (int i = 5; i >= 0; --i) run.firstSlot[codes[i]] = int8_t(i);
+    run.farSlot = int8_t(3 + int(std::find(codes + 3, codes + 6, uint8_t(m)) - (codes + 3)));
+    run.steps[0] = prim.u.dx, run.steps[1] = prim.u.dy, run.steps[2] = prim.v.dx, run.steps[3] = prim.v.dy;
   }
   if (!draws) return true;
-  auto shade = [&](const PixelPipeline& band, int from, int to) {
-    if (prim.rows) prim.rows(band, prim, from, to, int(left), int(right));
-    else for (int row = from; row < to; ++row) prim.span(band, prim, row, int(left), int(right));
-  };
-  const int64_t pixels = (right - left) * (bottom - top);
-  p.shaded += uint64_t(pixels);
-  if (SplitsIntoBands(p, prim, int(bottom - top), pixels)) ShadeBands(p, prim, int(top), int(bottom), pixels, shade);
-  else shade(p, int(top), int(bottom));
+  ShadeRectangle(p, prim, left, right, top, bottom);
   return true;
 }
 

@@ -26,6 +26,16 @@ struct RectangleRun {
   float z = 0, rhw = 0;
   uint32_t diffuse = 0, specular = 0;
   Primitive prim;
+  // The last such rectangle's shape, when it was prepared: the corner in each of its six slots
+  // (the first triangle's, then the second's; 2 * (x is x1) + (y is y1)), the first slot of each
+  // corner, the second triangle's slot of the corner the first lacks, and its u and v planes'
+  // steps. A next rectangle shaped the same needs neither its corners sorted nor its footprint
+  // judged again.
+  bool shaped = false;
+  uint8_t corner[6] = {};
+  int8_t firstSlot[4] = {};
+  int8_t farSlot = 0;
+  double steps[4] = {};  // u.dx, u.dy, v.dx, v.dy
 };
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                    RectangleRun& run);

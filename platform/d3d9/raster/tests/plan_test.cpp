@@ -318,6 +318,29 @@ TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
   modulated.stages[0].colorArg2 = modulated.stages[0].alphaArg2 = TextureArg::Diffuse;
   PipelineState filters = TextureState(t, TextureAddress::Wrap);
   filters.samplers[0].magFilter = TextureFilter::Linear;  // minified point sampled, magnified linear
+  // 8 x 4 pixels from u, a texel a pixel (whole texels under the pixel centres; half a texel off
+  // across for u = -1/32); the same triangles' corners in other slots; the second triangle's copy of a shared
+  // corner with another u; the bottom-left corner moved a pixel with its u; left and right
+  // swapped with their u (the other winding, drawn since nothing is culled).
+  auto glyph = [](float x, float y, float u) {
+    return Quad(x, y, x + 8, y + 4, 0xFFFFFFFF, u + 1.0f / 32, 1.0f / 16, u + 1.0f / 32 + 0.5f, 1.0f / 16 + 0.5f);
+  };
+  auto reorder = [](std::vector<Vertex> q) { return std::vector<Vertex>{q[4], q[1], q[0], q[2], q[0], q[1]}; };
+  auto apart = [](std::vector<Vertex> q) {
+    q[3].u += 1.0f / 16;
+    return q;
+  };
+  auto slide = [](std::vector<Vertex> q) {
+    q[2].x += 1, q[2].u += 1.0f / 16;
+    return q;
+  };
+  auto mirror = [](std::vector<Vertex> q) {
+    const float sum = q[0].x + q[4].x, uSum = q[0].u + q[4].u;
+    for (Vertex& v : q) v.x = sum - v.x, v.u = uSum - v.u;
+    return q;
+  };
+  PipelineState bothWays = filters;
+  bothWays.cull = CullMode::None;
   struct Case {
     const char* name;
     PipelineState state;
@@ -333,6 +356,12 @@ TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
       {"minified, magnified, minified", filters,
        join({Quad(1, 1, 5, 5, 0xFFFFFFFF, 0, 0, 1, 1), Quad(5, 1, 29, 15, 0xFFFFFFFF, 0.1f, 0.2f, 0.6f, 0.9f),
              Quad(1, 15, 7, 19, 0xFFFFFFFF, 0, 0, 1, 1)})},
+      // Texel for pixel, the same steps throughout: later rectangles may take the first's shape.
+      // Each odd one after one of the shape it breaks.
+      {"corners moved between slots, a shared corner apart, a corner moved, half a texel off, mirrored", bothWays,
+       join({glyph(1, 1, 0), reorder(glyph(9, 1, 0.5f)), glyph(17, 1, 0), apart(glyph(25, 1, 0)), glyph(1, 7, 0),
+             slide(glyph(9, 7, 0.25f)), glyph(17, 7, 0.5f), glyph(25, 7, -1.0f / 32), glyph(1, 13, 0.25f),
+             mirror(glyph(9, 13, 0)), glyph(17, 13, 0.5f)})},
   };
   // One draw of them all; a draw for each, by the fast plans; a draw for each by the general plan.
   for (const Case& k : cases) {
