@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -222,6 +224,16 @@ void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left,
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
+// Whether v's z, rhw, diffuse and specular are the run's, bit for bit.
+bool RunValues(const Vertex& v, const RectangleRun& run) {
+  static_assert(offsetof(Vertex, specular) == offsetof(Vertex, z) + 12);
+  static_assert(offsetof(RectangleRun, specular) == offsetof(RectangleRun, z) + 12);
+  uint64_t mine[2], theirs[2];
+  std::memcpy(mine, &v.z, sizeof mine);
+  std::memcpy(theirs, &run.z, sizeof theirs);
+  return ((mine[0] ^ theirs[0]) | (mine[1] ^ theirs[1])) == 0;
+}
+
 // A rectangle shaped like the run's last (RectangleRun::shaped): each of its six slots holds the
 // same corner, every corner has the run's z, rhw and colours, and its u and v planes have the same
 // steps. Then what DrawRectangle would find about it is known but for its position, its planes'
@@ -230,25 +242,24 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                   RectangleRun& run) {
   const Vertex* const slot[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
-  int64_t X[6], Y[6];
+  // The top-left and bottom-right corners in fixed point; every other slot must hold their x and
+  // y as they are (which gives the same fixed point).
+  const Vertex &topLeft = *slot[run.firstSlot[0]], &bottomRight = *slot[run.firstSlot[3]];
+  int64_t xs[2], ys[2];
+  if (!ToFixed(topLeft.x, xs[0]) || !ToFixed(topLeft.y, ys[0]) || !ToFixed(bottomRight.x, xs[1]) ||
+      !ToFixed(bottomRight.y, ys[1]) || !(xs[0] < xs[1] && ys[0] < ys[1])) {
+    return false;
+  }
+  const float fx[2] = {topLeft.x, bottomRight.x}, fy[2] = {topLeft.y, bottomRight.y};
   for (int i = 0; i < 6; ++i) {
     const Vertex& v = *slot[i];
-    const int seen = run.firstSlot[run.corner[i]];
-    if (seen < i) {  // a corner of both triangles
-      if (slot[seen] == &v) {
-        X[i] = X[seen], Y[i] = Y[seen];
-        continue;
-      }
-      if (v.u != slot[seen]->u || v.v != slot[seen]->v) return false;
-    }
-    if (!SameBits(v.z, run.z) || !SameBits(v.rhw, run.rhw) || v.diffuse != run.diffuse || v.specular != run.specular)
-      return false;
-    if (!ToFixed(v.x, X[i]) || !ToFixed(v.y, Y[i])) return false;
+    const int corner = run.corner[i], seen = run.firstSlot[corner];
+    if (seen < i && slot[seen] == &v) continue;  // a corner of both triangles, the same vertex
+    if (!RunValues(v, run) || v.x != fx[corner >> 1] || v.y != fy[corner & 1]) return false;
+    if (seen < i && (v.u != slot[seen]->u || v.v != slot[seen]->v)) return false;
   }
-  const int64_t xs[2] = {X[run.firstSlot[0]], X[run.firstSlot[3]]}, ys[2] = {Y[run.firstSlot[0]], Y[run.firstSlot[3]]};
-  if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
-  for (int i = 0; i < 6; ++i)
-    if (X[i] != xs[run.corner[i] >> 1] || Y[i] != ys[run.corner[i] & 1]) return false;
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) X[i] = xs[run.corner[i] >> 1], Y[i] = ys[run.corner[i] & 1];
   const int far = run.corner[run.farSlot];
   Plane u, v;
   if (!CornerFit(X, Y).FitUV(u, v, first, *slot[run.farSlot], double(xs[far >> 1]) / kOne,

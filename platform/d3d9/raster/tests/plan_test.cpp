@@ -318,10 +318,10 @@ TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
   modulated.stages[0].colorArg2 = modulated.stages[0].alphaArg2 = TextureArg::Diffuse;
   PipelineState filters = TextureState(t, TextureAddress::Wrap);
   filters.samplers[0].magFilter = TextureFilter::Linear;  // minified point sampled, magnified linear
-  // 8 x 4 pixels from u, a texel a pixel (whole texels under the pixel centres; half a texel off
-  // across for u = -1/32); the same triangles' corners in other slots; the second triangle's copy of a shared
-  // corner with another u; the bottom-left corner moved a pixel with its u; left and right
-  // swapped with their u (the other winding, drawn since nothing is culled).
+  // 8 x 4 pixels from u, a texel a pixel (whole texels under the pixel centres; half a texel
+  // off across for u = -1/32); the same triangles' corners in other slots; the second triangle's
+  // copy of a shared corner with another u; the bottom-left corner moved a pixel (its u kept);
+  // left and right swapped with their u (the other winding, drawn since nothing is culled).
   auto glyph = [](float x, float y, float u) {
     return Quad(x, y, x + 8, y + 4, 0xFFFFFFFF, u + 1.0f / 32, 1.0f / 16, u + 1.0f / 32 + 0.5f, 1.0f / 16 + 0.5f);
   };
@@ -331,7 +331,7 @@ TEST(Plans, RectanglesOfOneDrawEachDrawnByTheirOwnAttributes) {
     return q;
   };
   auto slide = [](std::vector<Vertex> q) {
-    q[2].x += 1, q[2].u += 1.0f / 16;
+    q[2].x += 1;
     return q;
   };
   auto mirror = [](std::vector<Vertex> q) {
