@@ -51,10 +51,36 @@ __attribute__((always_inline)) inline bool TexelIndices(double c, double d, doub
   return true;
 }
 
+#if defined(TW_RASTER_X86)
+// ConsecutiveTexelRows below, four rows at a time (the same sums).
+__attribute__((target("avx2"))) bool ConsecutiveTexelRowsAvx2(double c, double d, double size, int top, int rows,
+                                                             double first) {
+  const __m256d start = _mm256_set1_pd(c), step = _mm256_set1_pd(d), scale = _mm256_set1_pd(size);
+  const __m256d four = _mm256_set1_pd(4);
+  __m256d y = _mm256_setr_pd(top, top + 1, top + 2, top + 3);
+  __m256d low = _mm256_setr_pd(first, first + 1, first + 2, first + 3), high = _mm256_add_pd(low, _mm256_set1_pd(1));
+  __m256d off = _mm256_setzero_pd();
+  int k = 0;
+  for (; k + 4 <= rows; k += 4, y = _mm256_add_pd(y, four), low = _mm256_add_pd(low, four), high = _mm256_add_pd(high, four)) {
+    const __m256d t = _mm256_mul_pd(_mm256_add_pd(start, _mm256_mul_pd(step, y)), scale);
+    off = _mm256_or_pd(off, _mm256_or_pd(_mm256_cmp_pd(t, low, _CMP_NGE_UQ), _mm256_cmp_pd(t, high, _CMP_NLT_UQ)));  // NaN too
+  }
+  if (_mm256_movemask_pd(off)) return false;
+  for (; k < rows; ++k) {
+    const double t = (c + d * (top + k)) * size;
+    if (!(t >= first + k && t < first + k + 1)) return false;
+  }
+  return true;
+}
+#endif
+
 // Whether rows top <= y < top + rows read the texel rows first, first + 1, ... in turn: for each,
 // floor((c + d * y) * size) is first + (y - top), as the per-row sums compute it.
 __attribute__((always_inline)) inline bool ConsecutiveTexelRows(double c, double d, double size, int top, int rows,
                                                                 double first) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return ConsecutiveTexelRowsAvx2(c, d, size, top, rows, first);
+#endif
   int k = 0;
 #if defined(__SSE2__)
   const __m128d start = _mm_set1_pd(c), step = _mm_set1_pd(d), scale = _mm_set1_pd(size), one = _mm_set1_pd(1);

@@ -276,7 +276,7 @@ TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
   const Case cases[] = {
       {"a line of cells", line},
       {"rows stretched: texel rows repeat", cell(3, 1, 9, 22, 2, 0, 0.5f)},
-      {"rows shrunk: texel rows skipped", cell(3, 1, 9, 11, 2, 0, 2)},
+      {"rows shrunk: texel rows skipped", cell(3, 1, 9, 12, 2, 0, 2)},
       {"rows past the atlas's last row, wrapped", cell(4, 0, 17, 23, 5, 19)},
       {"above the atlas's first row", cell(2, 3, 11, 14, 1, -4)},
   };
