@@ -66,6 +66,30 @@ bool PassesDiffuse(const StageState& s, bool& diffuseColor, bool& diffuseAlpha) 
 // std::hypot, without the call when a side is zero (an axis-aligned mapping's).
 double Length(double a, double b) { return b == 0 ? std::fabs(a) : a == 0 ? std::fabs(b) : std::hypot(a, b); }
 
+// LinearReadsWholeTexels below along one plane (u or v) of a texture `size` texels long.
+bool ReadsWholeTexelsAlong(const Plane& plane, double size, double x0, double x1, double y0, double y1) {
+  constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
+  // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
+  auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
+  const double sx = plane.dx * size, sy = plane.dy * size;
+  if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
+  const double kx = near(sx), ky = near(sy);
+  const double t0 = plane.At(x0, y0) * size - 0.5;
+  if (!(std::fabs(t0) < kLargest)) return false;
+  const double g0 = t0 - kx * x0 - ky * y0, whole = near(g0);
+  if (!(std::fabs(g0 - whole) <= kTolerance)) return false;
+  // g at the corner (x, y) within the tolerance of the same whole number.
+  auto nearWhole = [&](double x, double y) {
+    const double t = plane.At(x, y) * size - 0.5;
+    if (!(std::fabs(t) < kLargest)) return false;
+    return std::fabs(t - kx * x - ky * y - whole) <= kTolerance;
+  };
+  // A zero step leaves t the same along its axis, so those corners repeat the others.
+  if (plane.dx != 0 && !nearWhole(x1, y0)) return false;
+  if (plane.dy != 0 && !nearWhole(x0, y1)) return false;
+  return plane.dx == 0 || plane.dy == 0 || nearWhole(x1, y1);
+}
+
 // Whether every pixel centre in the primitive's bounds samples within 1/1024 texel of a texel
 // centre on both axes (affine planes). Then the bilinear weights, round(fraction * 256), are all 0
 // or 256 and the filter returns exactly the texel under the centre, which point sampling reads.
@@ -74,30 +98,8 @@ double Length(double a, double b) { return b == 0 ? std::fabs(a) : a == 0 ? std:
 // to the plane's steps g barely varies, and being affine it is within its corners' range.
 bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) {
   if (!prim.boundsKnown) return false;
-  constexpr double kTolerance = 1.0 / 1024, kLargest = 1 << 20;
-  // A whole number near d, |d| < 2^62 (which one at a half does not matter here).
-  auto near = [](double d) { return double(int64_t(d < 0 ? d - 0.5 : d + 0.5)); };
   const double x0 = prim.minX, x1 = prim.maxX, y0 = prim.minY, y1 = prim.maxY;
-  for (const auto& [plane, size] : {std::pair{&prim.u, width}, std::pair{&prim.v, height}}) {
-    const double sx = plane->dx * size, sy = plane->dy * size;
-    if (!(std::fabs(sx) < kLargest && std::fabs(sy) < kLargest)) return false;
-    const double kx = near(sx), ky = near(sy);
-    // g at the corner (x, y) is within the tolerance of `whole`.
-    auto near_whole = [&](double x, double y, double whole) {
-      const double t = plane->At(x, y) * size - 0.5;
-      if (!(std::fabs(t) < kLargest)) return false;
-      return std::fabs(t - kx * x - ky * y - whole) <= kTolerance;
-    };
-    const double t0 = plane->At(x0, y0) * size - 0.5;
-    if (!(std::fabs(t0) < kLargest)) return false;
-    const double g0 = t0 - kx * x0 - ky * y0, whole = near(g0);
-    if (!(std::fabs(g0 - whole) <= kTolerance)) return false;
-    // A zero step leaves t the same along its axis, so those corners repeat the others.
-    if (plane->dx != 0 && !near_whole(x1, y0, whole)) return false;
-    if (plane->dy != 0 && !near_whole(x0, y1, whole)) return false;
-    if (plane->dx != 0 && plane->dy != 0 && !near_whole(x1, y1, whole)) return false;
-  }
-  return true;
+  return ReadsWholeTexelsAlong(prim.u, width, x0, x1, y0, y1) && ReadsWholeTexelsAlong(prim.v, height, x0, x1, y0, y1);
 }
 
 // Per pixel of f: 1 where the texture of size (width, height) is minified at the pixel centre
