@@ -134,23 +134,22 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texe
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
-// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
-// read nor written. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
-__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
-                                                                      const Lanes& c, __m256i live, int count) {
+// Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
+// go over, only when needed. Returns -1 when none is to be written (every texel fails the alpha
+// test); else the pixels written among the `live` lanes (`count` of them; all eight when Whole),
+// with what to store in `s` (the failing lanes as they were, in `stored`).
+template <bool Mod, bool Blend, bool Test, bool Whole, class Raw, class LoadStored>
+__attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, LoadStored loadStored, const Lanes& c,
+                                                                       __m256i live, int count, __m256i& s,
+                                                                       __m256i& stored) {
   const __m256i zero = c.zero, m = c.m;
-  const auto raw = LoadRawTexels<Whole>(texels, live, count);
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
   if constexpr (Test) {
-    if (c.clearFails && AllClear(raw)) return 0;
+    if (c.clearFails && AllClear(raw)) return -1;
   }
-  __m256i s = _mm256_or_si256(Widen(raw), c.texelOr);
-  // A last block read whole is written back whole, the lanes past the row as they were read.
-  const bool whole = Whole || c.wholeLastBlock;
-  __m256i stored = whole ? (Test || Blend || !Whole ? LoadLanes<true>(out, live) : zero)
-                         : (Test || Blend ? LoadLanes<false>(out, live) : zero);
+  s = _mm256_or_si256(Widen(raw), c.texelOr);
+  stored = loadStored();
   __m256i fail = zero;
   // The test reads the modulated alpha, which is the texel's own when the multiplier's alpha is
   // 255 (round(a * 255 / 255) is a): then the modulation waits for the blend's pass.
@@ -166,7 +165,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     __m256i a = _mm256_srli_epi32(s, 24);
     fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
     // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
-    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return 0;
+    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return -1;
   }
   if constexpr (Mod || Blend) {
     const __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
@@ -186,9 +185,70 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     __m256i pass = Whole ? _mm256_xor_si256(fail, _mm256_set1_epi32(-1)) : _mm256_andnot_si256(fail, live);
     written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
   }
+  return written;
+}
+
+// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
+// read nor written. Returns the pixels stored.
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
+                                                                      const Lanes& c, __m256i live, int count) {
+  // A last block read whole is written back whole, the lanes past the row as they were read.
+  const bool whole = Whole || c.wholeLastBlock;
+  auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
+    return whole ? (Test || Blend || !Whole ? LoadLanes<true>(out, live) : c.zero)
+                 : (Test || Blend ? LoadLanes<false>(out, live) : c.zero);
+  };
+  __m256i s, stored;
+  const int written =
+      ShadeLoaded<Mod, Blend, Test, Whole>(LoadRawTexels<Whole>(texels, live, count), loadStored, c, live, count, s, stored);
+  if (written < 0) return 0;
   if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   else if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
   else _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
+  return written;
+}
+
+// The last 1 to 4 texels of two rows, side by side: lanes 0 to 3 the first row's, 4 to 7 the
+// second's, those past `count` 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadTailPair(const uint32_t* a, const uint32_t* b,
+                                                                          __m128i live, int) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(a), live)),
+                                 _mm_maskload_epi32(reinterpret_cast<const int*>(b), live), 1);
+}
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadTailPair(const uint16_t* a, const uint16_t* b,
+                                                                          __m128i, int count) {
+  return _mm_unpacklo_epi64(LoadRawTexels<false>(a, __m256i{}, count), LoadRawTexels<false>(b, __m256i{}, count));
+}
+
+// The last `count` (1 to 4) pixels of two rows, shaded as one block of eight; `live` is the lanes
+// of the first `count` of each half. Returns the pixels stored.
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Texel* texelsA, const Texel* texelsB,
+                                                                         uint32_t* outA, uint32_t* outB,
+                                                                         const Lanes& c, __m256i live, int count) {
+  const __m128i half = _mm256_castsi256_si128(live);
+  auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
+    if (c.wholeLastBlock) {
+      return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outA))),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(outB)), 1);
+    }
+    if (!Test && !Blend) return c.zero;
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(outA), half)),
+                                   _mm_maskload_epi32(reinterpret_cast<const int*>(outB), half), 1);
+  };
+  __m256i s, stored;
+  const int written = ShadeLoaded<Mod, Blend, Test, false>(LoadTailPair(texelsA, texelsB, half, count), loadStored, c,
+                                                           live, 2 * count, s, stored);
+  if (written < 0) return 0;
+  if (c.wholeLastBlock) {
+    s = _mm256_blendv_epi8(stored, s, live);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
+  } else {
+    _mm_maskstore_epi32(reinterpret_cast<int*>(outA), half, _mm256_castsi256_si128(s));
+    _mm_maskstore_epi32(reinterpret_cast<int*>(outB), half, _mm256_extracti128_si256(s, 1));
+  }
   return written;
 }
 
@@ -244,8 +304,22 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
   }
   const Lanes c = MakeLanes(r);
   const __m256i tail = TailLanes(n);
-  int written = 0;
-  for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
+  int written = 0, y = 0;
+  const int left = n % 8;
+  if (left != 0 && left <= 4) {
+    // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
+    const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
+    const int blocks = n - left;
+    for (; y + 2 <= rows; y += 2, texels += 2 * texelPitch, out += 2 * outPitch) {
+      for (int k = 0; k < blocks; k += 8) {
+        written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
+        written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + texelPitch + k, out + outPitch + k, c, c.zero, 8);
+      }
+      written += ShadeTailPair<Texel, Mod, Blend, Test>(texels + blocks, texels + texelPitch + blocks, out + blocks,
+                                                        out + outPitch + blocks, c, pairLive, left);
+    }
+  }
+  for (; y < rows; ++y, texels += texelPitch, out += outPitch)
     written += ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, tail);
   return written;
 }

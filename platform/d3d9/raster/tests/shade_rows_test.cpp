@@ -35,16 +35,22 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
       // A test that alpha 0 passes; one that it fails but the alpha texelOr sets passes.
       if (test && (variant & 8)) r.alphaLo = 0, r.alphaHi = 100 + int(rng() % 156);
       else if (test) r.alphaLo = 1 + int(rng() % 64), r.alphaHi = 255, r.texelOr |= 0x80000000;
-      std::vector<uint32_t> want = dest;
+      // The pixels the row gives over `under`, and how many pass.
+      auto expect = [&](const std::vector<uint32_t>& under, int& passed) {
+        std::vector<uint32_t> want = under;
+        passed = 0;
+        for (int k = 0; k < n; ++k) {
+          uint32_t c = texels[k] | r.texelOr;
+          if (modulate) c = Modulate(c, r.modulate);
+          if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
+          if (blend) c = BlendSrcAlpha(c, under[k] | r.destOr);
+          want[k] = c | r.storeOr;
+          ++passed;
+        }
+        return want;
+      };
       int passed = 0;
-      for (int k = 0; k < n; ++k) {
-        uint32_t c = texels[k] | r.texelOr;
-        if (modulate) c = Modulate(c, r.modulate);
-        if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
-        if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
-        want[k] = c | r.storeOr;
-        ++passed;
-      }
+      const std::vector<uint32_t> want = expect(dest, passed);
       // Each row's last block masked, or read and written back whole: the pixels past the row
       // (eight more in every buffer) as they were either way.
       for (bool whole : {false, true}) {
@@ -55,15 +61,20 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
           EXPECT_EQ(fn(texels.data(), out.data(), n, r), passed);
           ASSERT_EQ(out, wantOut) << n << " variant " << variant << " whole " << whole;
         }
-        // The same row as rows 1 and 3 of five, from texel rows two apart: the rows between untouched.
+        // The same texels as rows 1, 3 and 5 of seven over a destination of their own, from
+        // texel rows two apart: the rows between untouched (a pair of rows, then one alone).
         for (ShadeRows32Fn fn : {ChooseShadeRows(modulate, blend, test), PortableShadeRows(modulate, blend, test)}) {
-          std::vector<uint32_t> rows(size_t(n) * 5 + 8, 0x12345678), wantRows = rows, texelRows(size_t(n) * 4, 0xFFFFFFFF);
-          for (int y : {1, 3}) {
+          std::vector<uint32_t> rows(size_t(n) * 7 + 8, 0x12345678), wantRows = rows, texelRows(size_t(n) * 6, 0xFFFFFFFF);
+          for (int y : {1, 3, 5}) {
+            std::vector<uint32_t> under = dest;
+            for (uint32_t& d : under) d ^= uint32_t(y) * 0x01030507u;
+            int rowPassed = 0;
+            const std::vector<uint32_t> wantRow = expect(under, rowPassed);
             std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
-            std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
-            std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+            std::copy(under.begin(), under.end(), rows.begin() + y * n);
+            std::copy(wantRow.begin(), wantRow.end(), wantRows.begin() + y * n);
           }
-          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
+          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
           ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
         }
       }
@@ -74,7 +85,7 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
 TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
   std::mt19937 engine(78);
   auto rng = [&] { return uint32_t(engine()); };
-  for (int n : {1, 5, 8, 13, 16, 23}) {
+  for (int n : {1, 4, 5, 8, 12, 13, 16, 19, 23}) {
     std::vector<uint16_t> texels(n);
     std::vector<uint32_t> dest(n);
     for (uint16_t& t : texels) t = uint16_t(rng());
@@ -87,17 +98,22 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
       bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
       RowShade r{modulate ? rng() | (variant & 8 ? 0xFF000000 : 0) : 0xFFFFFFFF, 0, rng() & 0xFF000000, rng() & 0xFF000000};
       if (test) r.alphaLo = variant & 8 ? 0 : 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
-      std::vector<uint32_t> want = dest;
+      auto expect = [&](const std::vector<uint32_t>& under, int& passed) {  // as above
+        std::vector<uint32_t> want = under;
+        passed = 0;
+        for (int k = 0; k < n; ++k) {
+          const uint32_t t = texels[k];
+          uint32_t c = Pack((t >> 12) * 17, ((t >> 8) & 15) * 17, ((t >> 4) & 15) * 17, (t & 15) * 17);
+          if (modulate) c = Modulate(c, r.modulate);
+          if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
+          if (blend) c = BlendSrcAlpha(c, under[k] | r.destOr);
+          want[k] = c | r.storeOr;
+          ++passed;
+        }
+        return want;
+      };
       int passed = 0;
-      for (int k = 0; k < n; ++k) {
-        const uint32_t t = texels[k];
-        uint32_t c = Pack((t >> 12) * 17, ((t >> 8) & 15) * 17, ((t >> 4) & 15) * 17, (t & 15) * 17);
-        if (modulate) c = Modulate(c, r.modulate);
-        if (test && (int(c >> 24) < r.alphaLo || int(c >> 24) > r.alphaHi)) continue;
-        if (blend) c = BlendSrcAlpha(c, dest[k] | r.destOr);
-        want[k] = c | r.storeOr;
-        ++passed;
-      }
+      const std::vector<uint32_t> want = expect(dest, passed);
       for (bool whole : {false, true}) {  // as above
         r.wholeLastBlock = whole;
         for (ShadeRow16Fn fn : {ChooseShadeRowA4R4G4B4(modulate, blend, test), PortableShadeRowA4R4G4B4(modulate, blend, test)}) {
@@ -105,15 +121,19 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
           out.resize(size_t(n) + 8, 0x12345678), wantOut.resize(size_t(n) + 8, 0x12345678);
           EXPECT_EQ(fn(texels.data(), 0, out.data(), 0, n, 1, r), passed);
           ASSERT_EQ(out, wantOut) << n << " variant " << variant << " whole " << whole;
-          // The same row as rows 1 and 3 of six, from texel rows two apart: the rows between untouched.
-          std::vector<uint32_t> rows(size_t(n) * 6 + 8, 0x12345678), wantRows = rows;
-          std::vector<uint16_t> texelRows(size_t(n) * 4, 0xFFFF);
-          for (int y : {1, 3}) {
-            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) / 2 * 2 * n);
-            std::copy(dest.begin(), dest.end(), rows.begin() + y * n);
-            std::copy(want.begin(), want.end(), wantRows.begin() + y * n);
+          // Rows 1, 3 and 5 of seven, as above.
+          std::vector<uint32_t> rows(size_t(n) * 7 + 8, 0x12345678), wantRows = rows;
+          std::vector<uint16_t> texelRows(size_t(n) * 6, 0xFFFF);
+          for (int y : {1, 3, 5}) {
+            std::vector<uint32_t> under = dest;
+            for (uint32_t& d : under) d ^= uint32_t(y) * 0x01030507u;
+            int rowPassed = 0;
+            const std::vector<uint32_t> wantRow = expect(under, rowPassed);
+            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
+            std::copy(under.begin(), under.end(), rows.begin() + y * n);
+            std::copy(wantRow.begin(), wantRow.end(), wantRows.begin() + y * n);
           }
-          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 2, r), 2 * passed);
+          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
           ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
         }
       }
