@@ -137,8 +137,9 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texe
 // Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
 // go over, only when needed. Returns -1 when none is to be written (every texel fails the alpha
 // test); else the pixels written among the `live` lanes (`count` of them; all eight when Whole),
-// with what to store in `s` (the failing lanes as they were, in `stored`).
-template <bool Mod, bool Blend, bool Test, bool Whole, class Raw, class LoadStored>
+// with what to store in `s` (the failing lanes as they were, in `stored`). Plain: nothing is ORed
+// in and the multiplier's alpha is 255 (RowShade's common case, decided once per call).
+template <bool Mod, bool Blend, bool Test, bool Whole, bool Plain, class Raw, class LoadStored>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, LoadStored loadStored, const Lanes& c,
                                                                        __m256i live, int count, __m256i& s,
                                                                        __m256i& stored) {
@@ -148,14 +149,15 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   if constexpr (Test) {
     if (c.clearFails && AllClear(raw)) return -1;
   }
-  s = _mm256_or_si256(Widen(raw), c.texelOr);
+  s = Widen(raw);
+  if constexpr (!Plain) s = _mm256_or_si256(s, c.texelOr);
   stored = loadStored();
   __m256i fail = zero;
   // The test reads the modulated alpha, which is the texel's own when the multiplier's alpha is
   // 255 (round(a * 255 / 255) is a): then the modulation waits for the blend's pass.
   bool modulated = false;
   if constexpr (Mod && Test) {
-    if (!c.alphaKept) {
+    if (!Plain && !c.alphaKept) {
       s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
                               ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
       modulated = true;
@@ -168,7 +170,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return -1;
   }
   if constexpr (Mod || Blend) {
-    const __m256i d = Blend ? _mm256_or_si256(stored, c.destOr) : zero;
+    const __m256i d = !Blend ? zero : Plain ? stored : _mm256_or_si256(stored, c.destOr);
     const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
     if (Mod && !modulated) {
       s = _mm256_packus_epi16(ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
@@ -178,7 +180,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
                               ShadeLanes<false, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
     }
   }
-  s = _mm256_or_si256(s, c.storeOr);
+  if constexpr (!Plain) s = _mm256_or_si256(s, c.storeOr);
   int written = count;
   if constexpr (Test) {
     s = _mm256_blendv_epi8(s, stored, fail);
@@ -190,7 +192,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
 // read nor written. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Whole>
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, bool Plain = false>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   // A last block read whole is written back whole, the lanes past the row as they were read.
@@ -201,7 +203,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   };
   __m256i s, stored;
   const int written =
-      ShadeLoaded<Mod, Blend, Test, Whole>(LoadRawTexels<Whole>(texels, live, count), loadStored, c, live, count, s, stored);
+      ShadeLoaded<Mod, Blend, Test, Whole, Plain>(LoadRawTexels<Whole>(texels, live, count), loadStored, c, live, count, s,
+                                                  stored);
   if (written < 0) return 0;
   if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   else if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
@@ -223,7 +226,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadTailPair(const
 
 // The last `count` (1 to 4) pixels of two rows, shaded as one block of eight; `live` is the lanes
 // of the first `count` of each half. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test>
+template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
 __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Texel* texelsA, const Texel* texelsB,
                                                                          uint32_t* outA, uint32_t* outB,
                                                                          const Lanes& c, __m256i live, int count) {
@@ -238,8 +241,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
                                    _mm_maskload_epi32(reinterpret_cast<const int*>(outB), half), 1);
   };
   __m256i s, stored;
-  const int written = ShadeLoaded<Mod, Blend, Test, false>(LoadTailPair(texelsA, texelsB, half, count), loadStored, c,
-                                                           live, 2 * count, s, stored);
+  const int written = ShadeLoaded<Mod, Blend, Test, false, Plain>(LoadTailPair(texelsA, texelsB, half, count),
+                                                                  loadStored, c, live, 2 * count, s, stored);
   if (written < 0) return 0;
   if (c.wholeLastBlock) {
     s = _mm256_blendv_epi8(stored, s, live);
@@ -271,12 +274,13 @@ __attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
 }
 
 // One row of n pixels; `tail` is TailLanes(n).
-template <class Texel, bool Mod, bool Blend, bool Test>
+template <class Texel, bool Mod, bool Blend, bool Test, bool Plain = false>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
                                                                      const Lanes& c, __m256i tail) {
   int written = 0, k = 0;
-  for (; k + 8 <= n; k += 8) written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+  for (; k + 8 <= n; k += 8)
+    written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain>(texels + k, out + k, c, tail, n - k);  // 1..7 left
   return written;
 }
 
@@ -292,7 +296,33 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
   return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
 }
 
-// Rows of texels: the lane constants and the tail's mask made once for all of them.
+// Rows of texels with the lane constants and the tail's mask made once for all of them.
+template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
+__attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Texel* texels, size_t texelPitch,
+                                                                         uint32_t* out, size_t outPitch, int n,
+                                                                         int rows, const Lanes& c) {
+  const __m256i tail = TailLanes(n);
+  int written = 0, y = 0;
+  const int left = n % 8;
+  if (left != 0 && left <= 4) {
+    // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
+    const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
+    const int blocks = n - left;
+    for (; y + 2 <= rows; y += 2, texels += 2 * texelPitch, out += 2 * outPitch) {
+      for (int k = 0; k < blocks; k += 8) {
+        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
+        written +=
+            ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + texelPitch + k, out + outPitch + k, c, c.zero, 8);
+      }
+      written += ShadeTailPair<Texel, Mod, Blend, Test, Plain>(texels + blocks, texels + texelPitch + blocks,
+                                                               out + blocks, out + outPitch + blocks, c, pairLive, left);
+    }
+  }
+  for (; y < rows; ++y, texels += texelPitch, out += outPitch)
+    written += ShadeLine<Texel, Mod, Blend, Test, Plain>(texels, out, n, c, tail);
+  return written;
+}
+
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
@@ -303,25 +333,9 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
   }
   const Lanes c = MakeLanes(r);
-  const __m256i tail = TailLanes(n);
-  int written = 0, y = 0;
-  const int left = n % 8;
-  if (left != 0 && left <= 4) {
-    // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
-    const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
-    const int blocks = n - left;
-    for (; y + 2 <= rows; y += 2, texels += 2 * texelPitch, out += 2 * outPitch) {
-      for (int k = 0; k < blocks; k += 8) {
-        written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + k, out + k, c, c.zero, 8);
-        written += ShadeEight<Texel, Mod, Blend, Test, true>(texels + texelPitch + k, out + outPitch + k, c, c.zero, 8);
-      }
-      written += ShadeTailPair<Texel, Mod, Blend, Test>(texels + blocks, texels + texelPitch + blocks, out + blocks,
-                                                        out + outPitch + blocks, c, pairLive, left);
-    }
-  }
-  for (; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, tail);
-  return written;
+  if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0)
+    return ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
+  return ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
 }
 
 #endif

@@ -25,15 +25,19 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
     texels[0] = 0x00FFFFFF;
     if (n > 1) texels[1] = 0xFF000000;
     for (int k = 16; k < 24 && k < n; ++k) texels[size_t(k)] &= 0x00FFFFFF;
-    // Variants 8 to 15 modulate by an opaque multiplier, which keeps the texels' alpha, and OR in
-    // nothing (a plain copy for variant 8).
-    for (int variant = 0; variant < 16; ++variant) {
+    // Eight variants of each kind: 0 ORs bits in everywhere and modulates by any multiplier; 1 ORs
+    // in nothing and modulates by an opaque one, which keeps the texels' alpha (a plain copy for
+    // variant 8); 2 ORs in nothing, any multiplier; 3, 4 and 5 OR bits into the destination, the
+    // texels or the stored pixels only, opaque multiplier.
+    for (int variant = 0; variant < 48; ++variant) {
       bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
-      const uint32_t opaque = variant & 8 ? 0xFF000000 : 0, texelOr = rng() & 0xFF000000;
+      const int kind = variant >> 3;
+      const uint32_t opaque = kind == 0 || kind == 2 ? 0 : 0xFF000000, texelOr = rng() & 0xFF000000;
       const uint32_t destOr = rng() & 0xFF000000, storeOr = rng() & 0xFF000000;
-      RowShade r{modulate ? rng() | opaque : 0xFFFFFFFF, variant & 8 ? 0 : texelOr, destOr, variant & 8 ? 0 : storeOr};
+      RowShade r{modulate ? rng() | opaque : 0xFFFFFFFF, kind == 0 || kind == 4 ? texelOr : 0,
+                 kind == 0 || kind == 3 ? destOr : 0, kind == 0 || kind == 5 ? storeOr : 0};
       // A test that alpha 0 passes; one that it fails but the alpha texelOr sets passes.
-      if (test && (variant & 8)) r.alphaLo = 0, r.alphaHi = 100 + int(rng() % 156);
+      if (test && kind != 0) r.alphaLo = 0, r.alphaHi = 100 + int(rng() % 156);
       else if (test) r.alphaLo = 1 + int(rng() % 64), r.alphaHi = 255, r.texelOr |= 0x80000000;
       // The pixels the row gives over `under`, and how many pass.
       auto expect = [&](const std::vector<uint32_t>& under, int& passed) {
@@ -93,11 +97,16 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
     texels[0] = 0x0FFF;  // alpha 0, and opaque black
     if (n > 1) texels[1] = 0xF000;
     for (int k = 8; k < 16 && k < n; ++k) texels[size_t(k)] &= 0x0FFF;  // a run of eight of alpha 0
-    // Variants 8 to 15 modulate by an opaque multiplier, which keeps the texels' alpha.
-    for (int variant = 0; variant < 16; ++variant) {
+    // The kinds of eight variants above but 4 (nothing ORed into the texels).
+    for (int variant = 0; variant < 48; ++variant) {
       bool modulate = variant & 4, blend = variant & 2, test = variant & 1;
-      RowShade r{modulate ? rng() | (variant & 8 ? 0xFF000000 : 0) : 0xFFFFFFFF, 0, rng() & 0xFF000000, rng() & 0xFF000000};
-      if (test) r.alphaLo = variant & 8 ? 0 : 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
+      const int kind = variant >> 3;
+      if (kind == 4) continue;
+      const uint32_t opaque = kind == 0 || kind == 2 ? 0 : 0xFF000000;
+      const uint32_t destOr = rng() & 0xFF000000, storeOr = rng() & 0xFF000000;
+      RowShade r{modulate ? rng() | opaque : 0xFFFFFFFF, 0, kind == 0 || kind == 3 ? destOr : 0,
+                 kind == 0 || kind == 5 ? storeOr : 0};
+      if (test) r.alphaLo = kind != 0 ? 0 : 8 + int(rng() % 100), r.alphaHi = 255 - int(rng() % 2) * 50;
       auto expect = [&](const std::vector<uint32_t>& under, int& passed) {  // as above
         std::vector<uint32_t> want = under;
         passed = 0;
