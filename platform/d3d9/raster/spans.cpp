@@ -84,11 +84,12 @@ __attribute__((always_inline)) inline bool ConsecutiveTexelRows(double c, double
   // the product by size are exact and only the sum rounds, by at most 2^-53 of it. t = (c + d * y)
   // * size rises with y, so with T the larger |t| of the first and last rows each row's t lies
   // within E = T * 2^-52 of c * size + y (the exact value); when the first row's t lies 2E or more
-  // inside its texel row, every row lies inside its own.
+  // inside its texel row, every row lies inside its own. (t0 - first is exact; the sum t0 + 3E
+  // rounds by at most E / 2.)
   if (d * size == 1 && size > 0 && (std::bit_cast<uint64_t>(size) & ((uint64_t(1) << 52) - 1)) == 0) {
     const double t0 = (c + d * top) * size, t1 = (c + d * (top + rows - 1)) * size;
     const double e = std::max(std::fabs(t0), std::fabs(t1)) * 0x1p-52;
-    if (t0 - first >= 2 * e && t0 + 2 * e < first + 1) return true;
+    if (t0 - first >= 2 * e && t0 + 3 * e < first + 1) return true;
   }
 #if defined(TW_RASTER_X86)
   if (HasAvx2()) return ConsecutiveTexelRowsAvx2(c, d, size, top, rows, first);
