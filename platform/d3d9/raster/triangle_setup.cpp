@@ -2,7 +2,6 @@
 #include "d3d9/raster/triangle_setup.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -222,8 +221,6 @@ void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left,
   else shade(p, int(top), int(bottom));
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-
 // Whether v's z, rhw, diffuse and specular are the run's, bit for bit.
 bool RunValues(const Vertex& v, const RectangleRun& run) {
   static_assert(offsetof(Vertex, specular) == offsetof(Vertex, z) + 12);
@@ -334,9 +331,8 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     // finite point), and meets the far corner. A run of such rectangles with the same values
     // keeps those planes.
     const Vertex& v0 = *first[0];
-    // z and rhw by their bits: 0 and -0 compare equal but are not the same plane value.
-    planKnown = run.valid && SameBits(v0.z, run.z) && SameBits(v0.rhw, run.rhw) && v0.diffuse == run.diffuse &&
-                v0.specular == run.specular;
+    // z, rhw and colours by their bits: 0 and -0 compare equal but are not the same plane value.
+    planKnown = run.valid && RunValues(v0, run);
     if (!planKnown) {
       prim = Primitive{};
       const AttributeValues base = ValuesOf(v0, false);

@@ -14,6 +14,31 @@ namespace tw::test {
 using namespace d3d::raster;
 namespace {
 
+// The same texels as rows 1, 3 and 5 of seven, from texel rows two apart (`filler` between them),
+// each row over a destination of its own (dest with bits changed by the row); `want` is the rows
+// as `expect(under, passed)` says they come out, the rows between untouched.
+template <class Texel>
+struct ThreeRows {
+  std::vector<Texel> texelRows;
+  std::vector<uint32_t> rows, want;
+  template <class Expect>
+  ThreeRows(const std::vector<Texel>& texels, const std::vector<uint32_t>& dest, Texel filler, Expect expect) {
+    const size_t n = texels.size();
+    texelRows.assign(n * 6, filler);
+    rows.assign(n * 7 + 8, 0x12345678);
+    want = rows;
+    for (size_t y : {1, 3, 5}) {
+      std::vector<uint32_t> under = dest;
+      for (uint32_t& d : under) d ^= uint32_t(y) * 0x01030507u;
+      int passed = 0;
+      const std::vector<uint32_t> wantRow = expect(under, passed);
+      std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
+      std::copy(under.begin(), under.end(), rows.begin() + y * n);
+      std::copy(wantRow.begin(), wantRow.end(), want.begin() + y * n);
+    }
+  }
+};
+
 TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
   std::mt19937 engine(77);
   auto rng = [&] { return uint32_t(engine()); };
@@ -68,18 +93,9 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
         // The same texels as rows 1, 3 and 5 of seven over a destination of their own, from
         // texel rows two apart: the rows between untouched (a pair of rows, then one alone).
         for (ShadeRows32Fn fn : {ChooseShadeRows(modulate, blend, test), PortableShadeRows(modulate, blend, test)}) {
-          std::vector<uint32_t> rows(size_t(n) * 7 + 8, 0x12345678), wantRows = rows, texelRows(size_t(n) * 6, 0xFFFFFFFF);
-          for (int y : {1, 3, 5}) {
-            std::vector<uint32_t> under = dest;
-            for (uint32_t& d : under) d ^= uint32_t(y) * 0x01030507u;
-            int rowPassed = 0;
-            const std::vector<uint32_t> wantRow = expect(under, rowPassed);
-            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
-            std::copy(under.begin(), under.end(), rows.begin() + y * n);
-            std::copy(wantRow.begin(), wantRow.end(), wantRows.begin() + y * n);
-          }
-          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
-          ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
+          ThreeRows three(texels, dest, 0xFFFFFFFFu, expect);
+          EXPECT_EQ(fn(three.texelRows.data(), size_t(2 * n), three.rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
+          ASSERT_EQ(three.rows, three.want) << n << " variant " << variant << " in rows, whole " << whole;
         }
       }
     }
@@ -131,19 +147,9 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
           EXPECT_EQ(fn(texels.data(), 0, out.data(), 0, n, 1, r), passed);
           ASSERT_EQ(out, wantOut) << n << " variant " << variant << " whole " << whole;
           // Rows 1, 3 and 5 of seven, as above.
-          std::vector<uint32_t> rows(size_t(n) * 7 + 8, 0x12345678), wantRows = rows;
-          std::vector<uint16_t> texelRows(size_t(n) * 6, 0xFFFF);
-          for (int y : {1, 3, 5}) {
-            std::vector<uint32_t> under = dest;
-            for (uint32_t& d : under) d ^= uint32_t(y) * 0x01030507u;
-            int rowPassed = 0;
-            const std::vector<uint32_t> wantRow = expect(under, rowPassed);
-            std::copy(texels.begin(), texels.end(), texelRows.begin() + (y - 1) * n);
-            std::copy(under.begin(), under.end(), rows.begin() + y * n);
-            std::copy(wantRow.begin(), wantRow.end(), wantRows.begin() + y * n);
-          }
-          EXPECT_EQ(fn(texelRows.data(), size_t(2 * n), rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
-          ASSERT_EQ(rows, wantRows) << n << " variant " << variant << " in rows, whole " << whole;
+          ThreeRows three(texels, dest, uint16_t(0xFFFF), expect);
+          EXPECT_EQ(fn(three.texelRows.data(), size_t(2 * n), three.rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
+          ASSERT_EQ(three.rows, three.want) << n << " variant " << variant << " in rows, whole " << whole;
         }
       }
     }
