@@ -1,4 +1,4 @@
-// Span routines; see Spans.h.
+// Span routines; see spans.h.
 #include "d3d9/raster/spans.h"
 
 #include <algorithm>
