@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/quote.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 #include "user/user_internal.h"
@@ -58,16 +59,18 @@ bool SdlHost::Start(std::string* error) {
   }
   started_ = true;
   // Without a reachable X or Wayland server SDL settles on a driver that shows nothing; that is
-  // no display, unless SDL_VIDEODRIVER asked for exactly that driver.
+  // no display, unless SDL_VIDEODRIVER asked for the offscreen driver. The dummy driver has no
+  // window surface at all: asked for or not, a program would run with nothing shown.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || ((!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked))) {
+  if (!driver || !std::strcmp(driver, "dummy") || (!std::strcmp(driver, "offscreen") && !(asked && *asked))) {
     auto shown = [](const char* name) {
       const char* v = std::getenv(name);
-      return std::string(name) + (v ? "='" + std::string(v) + "'" : std::string(" unset"));
+      return std::string(name) + (v ? "=" + Quoted(v) : std::string(" unset"));
     };
     *error = "TEXTWAYS_HOST=window: no usable display (" + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY") +
-             "; SDL found only its '" + (driver ? driver : "none") + "' video driver)";
+             (asked && *asked ? ", SDL_VIDEODRIVER=" + Quoted(asked) : std::string()) + "; SDL found only its " +
+             Quoted(driver ? driver : "none") + " video driver)";
     Finish();
     return false;
   }
