@@ -25,8 +25,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +126,13 @@ void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
   r->perFrame = SettledCounters(pooled, 0);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOutputs& outputs,
                      const std::string& workDir) {
   const std::string& outDir = outputs.Dir();
@@ -144,9 +153,9 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOut
   if (fs::exists(tracePath, ec)) {
     const std::string traceFile = "traces/" + p.name + ".trace";
     fs::create_directories(outDir + "/traces", ec);
-    if (!ec) fs::copy_file(tracePath, outDir + "/" + traceFile, fs::copy_options::overwrite_existing, ec);
-    if (ec) outputs.Failed(outDir + "/" + traceFile, "cannot write: " + ec.message());
-    else r.traceFile = traceFile;
+    std::string error = ec ? "cannot write: " + ec.message() : "";
+    if (!ec && tw::files::WriteWholeFile(outDir + "/" + traceFile, ReadText(tracePath), &error)) r.traceFile = traceFile;
+    else outputs.Failed(outDir + "/" + traceFile, error);
   }
 
   Picture window;

@@ -63,10 +63,10 @@ bool StagedOutputs::Begin(const std::string& outDir, std::string* error) {
 void StagedOutputs::Failed(const std::string& file, const std::string& error) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (failures_++ == 0) {
-    // Named as it would be in the output folder.
+    // Named as it would be in the output folder, which is named apart: each is quoted to 80 bytes.
     std::string shown = file;
-    if (shown.rfind(stage_.Path() + "/", 0) == 0) shown = outDir_ + shown.substr(stage_.Path().size());
-    firstFailure_ = tw::Quoted(shown) + ": " + error;
+    if (shown.rfind(stage_.Path() + "/", 0) == 0) shown = shown.substr(stage_.Path().size() + 1);
+    firstFailure_ = tw::Quoted(shown) + " in " + tw::Quoted(outDir_) + ": " + error;
   }
 }
 
