@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -192,20 +193,37 @@ TEST(HostileOutput, AFailedWriteIsAnExitCodeAndOneLineNeverASignal) {
   EXPECT_EQ(o.exitCode, 3);
 }
 
-// Sixteen programs capturing into one file at once leave one whole picture: one of theirs.
-TEST(HostileOutput, CapturesIntoOneFileAtOnceLeaveOneWholePicture) {
+// Sixteen programs capturing into one file at once leave one whole picture, and whoever reads the
+// file meanwhile finds a whole picture each time (or none yet), never a part of one.
+TEST(HostileOutput, CapturesIntoOneFileAtOnceAreEachWhole) {
   const fs::path dir = TempPath("shared");
   fs::create_directories(dir);
   const std::string shared = (dir / "shared.png").string();
+  std::atomic<bool> running{true};
+  int reads = 0, partial = 0;
+  std::thread reader([&] {
+    while (running) {
+      if (!fs::exists(shared)) continue;
+      Image image;
+      ++reads;
+      if (!ReadPng(shared, &image)) ++partial;
+    }
+  });
   std::vector<std::thread> runs;
   std::vector<RunResult> results(AllPrograms().size());
   for (size_t i = 0; i < AllPrograms().size(); ++i)
-    runs.emplace_back([&, i] { results[i] = RunProgram(AllPrograms()[i], "wait 50; capture-window " + shared, {}); });
+    runs.emplace_back([&, i] {
+      results[i] = RunProgram(AllPrograms()[i], "wait 50; repeat 20; capture-window " + shared + "; wait 10; end", {});
+    });
   for (std::thread& t : runs) t.join();
+  running = false;
+  reader.join();
   for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].exitCode, 0) << AllPrograms()[i] << results[i].errorText;
   Image image;
   ASSERT_TRUE(ReadPng(shared, &image)) << "the picture is not whole";
   EXPECT_GT(image.width, 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(partial, 0) << "of " << reads << " reads while the programs wrote";
   EXPECT_EQ(Others(dir, "shared.png"), std::vector<std::string>{}) << "a temporary file is left";
 }
 
