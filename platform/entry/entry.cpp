@@ -4,7 +4,9 @@
 // here, before WinMain, with a message on stderr and exit code 2. When the program ran but the
 // harness could not do what it was asked (a capture, the trace or the frame log could not be
 // written, script commands were left when the window closed), the exit code is 3, with one line on
-// stderr naming what failed. A write that fails (a full disk, the file-size limit, a pipe whose
+// stderr naming what failed. When the display or the program's window goes away while it runs
+// (the window host), the exit code is 4, with one line saying so; the trace keeps its last line.
+// A write that fails (a full disk, the file-size limit, a pipe whose
 // reader has gone) is such a failure, not a signal that ends the process.
 #include <windows.h>
 
@@ -75,7 +77,13 @@ int main() {
   static char commandLine[] = "";
   int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
   host.Finish();
-  if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
+  const bool traced = tw::trace::Close();
+  if (const std::string lost = host.Lost(); !lost.empty()) {
+    tw::counters::Close();
+    std::fprintf(stderr, "textways: %s\n", lost.c_str());
+    return tw::host::kLostExitCode;
+  }
+  if (!traced) tw::host::ReportProblem(tw::trace::Problem());
   if (!tw::counters::Close()) tw::host::ReportProblem(tw::counters::Problem());
   if (!tw::host::AnyProblem()) return result;
   try {

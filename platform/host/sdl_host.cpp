@@ -2,15 +2,21 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "host/x11_watch.h"
+
 #include "display/screen.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/counters.h"
 #include "runtime/quote.h"
+#include "runtime/trace.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 #include "user/user_internal.h"
@@ -74,20 +80,40 @@ bool SdlHost::Start(std::string* error) {
     Finish();
     return false;
   }
+  x11::Install(&SdlHost::DisplayGone);
   clock::SetSource(&SdlHost::Now);
   dueAt_ = Now();
   return true;
 }
 
+// Xlib gives no way back from a lost connection: the trace and the frame log end here.
+void SdlHost::DisplayGone(const std::string& displayName) {
+  trace::Close();
+  counters::Close();
+  std::fprintf(stderr, "textways: TEXTWAYS_HOST=window: the display went away (the X server %s closed the connection)\n",
+               Quoted(displayName).c_str());
+  std::fflush(nullptr);
+  _exit(kLostExitCode);
+}
+
+void SdlHost::Lose(const std::string& why) {
+  if (!lost_.empty()) return;
+  lost_ = "TEXTWAYS_HOST=window: " + why;
+  user::input::Close();
+}
+
 void SdlHost::Finish() {
   if (started_ && haveScript_) ReportCommandsLeft(script_, next_);
-  if (window_) SDL_DestroyWindow(window_);
+  // A window lost from outside is left to the end of the process: SDL's teardown would make
+  // requests about it whose errors reach Xlib's own handler, which ends the process.
+  if (window_ && lost_.empty()) x11::DestroyWindow(window_);
   window_ = nullptr;
-  if (started_) SDL_Quit();
+  if (started_ && lost_.empty()) SDL_Quit();
   started_ = false;
 }
 
 void SdlHost::Sync() {
+  if (!lost_.empty()) return;  // nothing to show it in
   HWND main = user::input::MainWindow();
   display::WindowGeometry g{};
   bool have = main && display::GetGeometry(main, &g) && g.visible;
@@ -123,6 +149,7 @@ void SdlHost::Sync() {
 }
 
 void SdlHost::Present() {
+  if (!lost_.empty()) return;
   HWND main = user::input::MainWindow();
   display::WindowGeometry g{};
   if (!window_ || !main || !display::GetGeometry(main, &g)) return;
@@ -144,6 +171,10 @@ void SdlHost::Present() {
 bool SdlHost::Handle(const SDL_Event& e) {
   namespace input = user::input;
   switch (e.type) {
+    case SDL_SYSWMEVENT:
+      if (!x11::Destroyed(e, window_)) return false;
+      Lose("the window went away (another client destroyed it)");
+      return true;
     case SDL_QUIT:
       input::Close();
       return input::MainWindow() != nullptr;
@@ -203,6 +234,7 @@ bool SdlHost::RunScript() {
 
 bool SdlHost::WaitForInput() {
   for (;;) {
+    x11::Rearm();
     Sync();
     HWND main = user::input::MainWindow();
     if (!main) return false;
@@ -218,11 +250,18 @@ bool SdlHost::WaitForInput() {
     int timeout = 100;
     if (haveScript_ && !closeSent_) timeout = std::max(0, std::min(100, int(int32_t(dueAt_ - Now()))));
     SDL_Event event;
+    bool gave = false;
     if (SDL_WaitEventTimeout(&event, timeout)) {
-      bool gave = Handle(event);
+      gave = Handle(event);
       while (SDL_PollEvent(&event)) gave = Handle(event) || gave;
-      if (gave) return true;
     }
+    // After the events: an error about a window destroyed elsewhere follows the event that says so.
+    if (lost_.empty())
+      if (const std::string error = x11::FirstError(); !error.empty()) {
+        Lose("the window went away (X error: " + error + ")");
+        gave = true;
+      }
+    if (gave) return true;
   }
 }
 
