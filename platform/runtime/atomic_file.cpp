@@ -99,7 +99,10 @@ bool AtomicFile::Open(const std::string& path, std::string* error) {
       temporary_.clear();
       return Fail(error, "cannot open for writing: ", why);
     }
-    if (exists) (void)fchmod(fd, existing.st_mode & 07777);  // the mode it had, whatever the umask
+    if (exists) {  // the mode it had, whatever the umask, and its owner where this process may give it
+      (void)fchmod(fd, existing.st_mode & 07777);
+      if (existing.st_uid != geteuid() || existing.st_gid != getegid()) (void)fchown(fd, existing.st_uid, existing.st_gid);
+    }
     file_ = StreamOn(fd);
     if (!file_) {
       const int why = errno;
