@@ -215,6 +215,9 @@ bool TemporaryRoot(std::string* root, std::string* why) {
   const char* set = std::getenv("TMPDIR");
   *root = set && *set ? set : "/tmp";
   const std::string shown = set && *set ? "TMPDIR " + tw::Quoted(*root) : "the temporary folder /tmp";
+  std::error_code ec;
+  *root = fs::absolute(*root, ec).lexically_normal().string();  // the programs run in their own folder
+  while (root->size() > 1 && root->back() == '/') root->pop_back();
   for (char c : *root)
     if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '#' || c == 0x7f) {
       *why = shown + " holds a character a script's file name cannot (a space, ';', '#' or a control byte)";

@@ -286,6 +286,12 @@ TEST_F(Hostile, EachCaseIsRefusedOrFailsWithOneLineAndTheFolderAsItWas) {
       {"TMPDIR a file", Tool::Gallery,
        [](const fs::path& d, std::string*) { return "TMPDIR=" + Q((d / "report.json").string()); }, 2,
        "report.json' is not a folder it can write into: Not a directory"},
+      {"TMPDIR holding a space", Tool::Gallery,
+       [](const fs::path& d, std::string*) {
+         fs::create_directories(d.string() + " tmp");
+         return "TMPDIR=" + Q(d.string() + " tmp");
+       },
+       2, " tmp' holds a character a script's file name cannot (a space, ';', '#' or a control byte)"},
       {"no memory", Tool::Gallery,
        [](const fs::path&, std::string* skip) {
          if (kAddressSanitizer) *skip = "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot apply";
