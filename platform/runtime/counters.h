@@ -62,7 +62,8 @@ bool Logging();
 // Called after every dispatch to a window procedure with the thread CPU time it took: writes a
 // frame line when the counters show a frame since the previous dispatch.
 void EndDispatch(int64_t cpuMicroseconds);
-// Closes the log; false when a line could not be written.
+// Closes the log; false when a line could not be written, and Problem() then says what failed.
 bool Close();
+std::string Problem();
 
 }  // namespace tw::counters

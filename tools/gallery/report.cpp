@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/atomic_file.h"
+
 namespace gallery {
 namespace {
 
@@ -70,7 +72,7 @@ std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results) {
 }
 
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling) {
+               const std::vector<ScalingFamily>& scaling, std::string* error) {
   nlohmann::json programs = nlohmann::json::array();
   for (const ProgramResult& r : results) {
     const bool measured = r.ok && r.cost.valid;
@@ -131,10 +133,10 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
   }
   nlohmann::json families = nlohmann::json::array();
   for (const ScalingFamily& family : scaling) families.push_back(ScalingJson(family));
-  std::ofstream out(path);
-  out << nlohmann::json{{"programs", programs}, {"ranking", ranking}, {"scaling", families}}.dump(2) << "\n";
-  out.close();
-  return static_cast<bool>(out);
+  const nlohmann::json report{{"programs", programs}, {"ranking", ranking}, {"scaling", families}};
+  std::string ignored;
+  return tw::files::WriteWholeFile(path, report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                   error ? error : &ignored);
 }
 
 }  // namespace gallery

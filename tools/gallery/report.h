@@ -50,7 +50,9 @@ struct RankEntry {
 };
 std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results);
 
+// Writes report.json whole or not at all; false with `error` ("cannot write: <reason>") when it
+// could not be. Bytes of a program's stderr that are not UTF-8 are written as U+FFFD.
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling);
+               const std::vector<ScalingFamily>& scaling, std::string* error = nullptr);
 
 }  // namespace gallery

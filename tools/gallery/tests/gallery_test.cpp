@@ -327,7 +327,7 @@ TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string text = ReadFile(log);
-  EXPECT_NE(text.find("cannot write into /proc"), std::string::npos) << text;
+  EXPECT_NE(text.find("cannot write into '/proc'"), std::string::npos) << text;
   EXPECT_EQ(text.find(" ok "), std::string::npos) << text;
   EXPECT_EQ(text.find("index.html"), std::string::npos) << text;
 }

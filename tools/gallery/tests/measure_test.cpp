@@ -144,7 +144,7 @@ TEST(ProgramCounters, ALogThatCannotBeWrittenEndsTheRunWithExitThree) {
       tw::test::RunProgram("quad_indexed_basic", "wait 100; repeat 200; move 100 100; wait 50; end",
                               {"TEXTWAYS_COUNTERS=/dev/full"});
   EXPECT_EQ(r.exitCode, 3) << r.errorText;
-  EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: could not write '/dev/full'"), std::string::npos) << r.errorText;
+  EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: cannot write '/dev/full': No space left on device"), std::string::npos) << r.errorText;
 }
 
 }  // namespace

@@ -100,16 +100,21 @@ class PageInBrowser : public ::testing::Test {
   static void SetUpTestSuite() {
     real_ = new fs::path(tw::test::TempPath("page-real"));
     fixture_ = new fs::path(tw::test::TempPath("page-fixture"));
+    hostile_ = new fs::path(tw::test::TempPath("page-hostile"));
     const std::string run = tw::test::BinDir() + "/textways-gallery --out " + real_->string() + " > " +
                             real_->string() + ".log 2>&1";
     galleryStatus_ = std::system(run.c_str());
     fs::copy(*real_, *fixture_, fs::copy_options::recursive);
     fixtureReport_ = new json(MakeFixture(*fixture_));
     pageStatus_ = std::system((tw::test::BinDir() + "/textways-gallery-page " + fixture_->string()).c_str());
+    fs::copy(*real_, *hostile_, fs::copy_options::recursive);
+    MakeHostile(*hostile_);
+    hostileStatus_ = std::system((tw::test::BinDir() + "/textways-gallery-page " + hostile_->string()).c_str());
   }
   static void TearDownTestSuite() {
     delete real_;
     delete fixture_;
+    delete hostile_;
     delete fixtureReport_;
   }
 
@@ -161,6 +166,21 @@ class PageInBrowser : public ::testing::Test {
     return report;
   }
 
+  // Text that would end the page's scripts or start a comment in them, where a failing program's
+  // stderr and the gallery's own strings land.
+  static constexpr const char* kHostileText = "</script><!--<script>alert(1)</script>--> & \u2028 ]]>";
+  static void MakeHostile(const fs::path& dir) {
+    json report = json::parse(ReadFile(dir / "report.json"));
+    for (json& p : report["programs"]) {
+      p["technique"] = p["technique"].get<std::string>() + " <!--<script>";
+      p["failure"] = kHostileText;
+      p["stderr"] = kHostileText;
+      p["frameCalls"] = {kHostileText, "<script src=x>", "</SCRIPT >"};
+    }
+    report["note"] = "<!-- <script";
+    std::ofstream(dir / "report.json") << report.dump(1);
+  }
+
   void SetUp() override {
     chromium_ = FindChromium();
     if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it): no browser to test the page in";
@@ -171,8 +191,9 @@ class PageInBrowser : public ::testing::Test {
   // The self-test's findings that hold for any report: the script ran without an error, every
   // picture loaded from the file system and nothing else was fetched, sixteen rows, sorting works,
   // and the viewer opened on a crop shows a grid and reads pixel values that are the crop's own.
-  json CheckPage(const fs::path& dir, const std::string& tag) {
+  json CheckPage(const fs::path& dir, const std::string& tag, std::string* dom = nullptr) {
     const Browser b = Open(chromium_, "file://" + (dir / "index.html").string() + "?selftest", tag);
+    if (dom) *dom = b.dom;
     EXPECT_TRUE(WIFEXITED(b.status) && WEXITSTATUS(b.status) == 0) << b.log;
     json r = SelfTest(b);
     if (!r.is_object()) {
@@ -228,14 +249,17 @@ class PageInBrowser : public ::testing::Test {
   std::string chromium_;
   static fs::path* real_;
   static fs::path* fixture_;
+  static fs::path* hostile_;
   static json* fixtureReport_;
-  static int galleryStatus_, pageStatus_;
+  static int galleryStatus_, pageStatus_, hostileStatus_;
 };
 fs::path* PageInBrowser::real_ = nullptr;
 fs::path* PageInBrowser::fixture_ = nullptr;
+fs::path* PageInBrowser::hostile_ = nullptr;
 json* PageInBrowser::fixtureReport_ = nullptr;
 int PageInBrowser::galleryStatus_ = -1;
 int PageInBrowser::pageStatus_ = -1;
+int PageInBrowser::hostileStatus_ = -1;
 
 TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileSystem) {
   json r = CheckPage(*real_, "real");
@@ -288,6 +312,22 @@ TEST_F(PageInBrowser, EveryFigureOfAFullReportIsShown) {
     EXPECT_NEAR(std::stod(row[1].get<std::string>()), families[i]["fixedMicroseconds"].get<double>(), 0.5);
     EXPECT_NEAR(std::stod(row[2].get<std::string>()), families[i]["perGlyphMicroseconds"].get<double>(), 0.001);
   }
+}
+
+// A report whose strings would end the page's scripts still gives the whole page: sixteen rows,
+// every card, no script error, and the text shown as text where the report puts it.
+TEST_F(PageInBrowser, ScriptEndingTextInTheReportIsShownAsText) {
+  ASSERT_EQ(hostileStatus_, 0);
+  std::string dom;
+  json r = CheckPage(*hostile_, "hostile", &dom);
+  EXPECT_EQ(r["cards"], 16);
+  EXPECT_EQ(r["failures"].size(), 16u) << "each card shows its failure text";
+  // As the DOM serializes text: each '<' and '&' escaped, in a failure box and in the calls.
+  const std::string shown = "&lt;/script&gt;&lt;!--&lt;script&gt;alert(1)&lt;/script&gt;--&gt; &amp; ";
+  int times = 0;
+  for (size_t at = dom.find(shown); at != std::string::npos; at = dom.find(shown, at + 1)) ++times;
+  EXPECT_EQ(times, 16 * 2) << "the failure and the first call of each card";
+  EXPECT_EQ(dom.find("<script>alert"), std::string::npos);
 }
 
 // The crops follow the ink: every line of a program's text is inside its crop, with a margin of
