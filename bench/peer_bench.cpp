@@ -4,6 +4,11 @@
 // the depth buffer, when there is one) every frame; Mesa's time includes glFinish, since it defers
 // work. Each result states its threads: ours RasterThreads(), llvmpipe's LP_NUM_THREADS or, unset,
 // the processor count it uses by default.
+// Time: both peers draw on several threads, so the Time column is wall time (UseRealTime) and the
+// CPU column this process's CPU time, all threads (MeasureProcessCPUTime). Our full-screen scenes
+// also report a frame against a memcpy of the target's bytes in this process: x_memcpy_cpu, CPU
+// time over CPU time (the goal's figure: a worker spinning while it waits shows there), and
+// x_memcpy_wall, wall time over wall time.
 // windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
 #include <windows.h>
 #include <d3d9.h>
@@ -12,8 +17,13 @@
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -228,14 +238,57 @@ class MesaPeer {
   bool ready_ = false;
 };
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A memcpy of `bytes` in this process, the least CPU and the least wall time of twenty rounds of
+// ten copies; the destination after the source in one allocation, a cache line off a 4 KiB
+// boundary (two page-aligned blocks make some copies stall on 4K aliasing).
+struct CopyCost {
+  double cpu = 0, wall = 0;
+};
+CopyCost Memcpy(size_t bytes) {
+  static std::map<size_t, CopyCost> known;
+  if (auto k = known.find(bytes); k != known.end()) return k->second;
+  std::vector<uint8_t> storage(2 * bytes + 4096 + 64, 0x5A);
+  uint8_t* from = storage.data();
+  uint8_t* to = storage.data() + bytes + 4096 + 64;
+  CopyCost best{1e9, 1e9};
+  for (int round = 0; round < 20; ++round) {
+    const double cpu = ProcessCpuSeconds(), wall = WallSeconds();
+    for (int i = 0; i < 10; ++i) {
+      std::memcpy(to, from, bytes);
+      benchmark::DoNotOptimize(to);
+      benchmark::ClobberMemory();
+    }
+    best.cpu = std::min(best.cpu, (ProcessCpuSeconds() - cpu) / 10);
+    best.wall = std::min(best.wall, (WallSeconds() - wall) / 10);
+  }
+  return known[bytes] = best;
+}
+
 template <typename Peer>
-void RunScene(benchmark::State& state, const peer::Scene& scene) {
+void RunScene(benchmark::State& state, const peer::Scene& scene, bool againstMemcpy = false) {
   Peer peer(scene);
   if (!peer.Ready()) {
     state.SkipWithError("peer not available");
     return;
   }
+  const double cpu = ProcessCpuSeconds(), wall = WallSeconds();
   for (auto _ : state) peer.Frame();
+  if (againstMemcpy && state.iterations() > 0) {
+    const double frames = double(state.iterations());
+    const double frameCpu = (ProcessCpuSeconds() - cpu) / frames, frameWall = (WallSeconds() - wall) / frames;
+    const CopyCost copy = Memcpy(size_t(scene.width) * size_t(scene.height) * 4);
+    state.counters["x_memcpy_cpu"] = frameCpu / copy.cpu;
+    state.counters["x_memcpy_wall"] = frameWall / copy.wall;
+  }
   if constexpr (std::is_same_v<Peer, MesaPeer>) {
     if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
   }
@@ -251,7 +304,7 @@ void RunScene(benchmark::State& state, const peer::Scene& scene) {
 template <typename Peer>
 void RunFullScreen(benchmark::State& state, peer::FullScreen kind, int width, int height) {
   const peer::Scene scene = peer::FullScreenQuad(kind, width, height);
-  RunScene<Peer>(state, scene);
+  RunScene<Peer>(state, scene, std::is_same_v<Peer, OurPeer>);
 }
 void OursFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<OurPeer>(s, kind, w, h); }
 void MesaFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<MesaPeer>(s, kind, w, h); }
@@ -270,16 +323,16 @@ void BM_Mesa_ThousandQuads(benchmark::State& s) { RunScene<MesaPeer>(s, Thousand
 void BM_Ours_GlyphGrid(benchmark::State& s) { RunScene<OurPeer>(s, Grid()); }
 void BM_Mesa_GlyphGrid(benchmark::State& s) { RunScene<MesaPeer>(s, Grid()); }
 
-BENCHMARK(BM_Ours_ThousandQuads)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Mesa_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Ours_GlyphGrid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Mesa_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Ours_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Mesa_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Ours_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Mesa_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 #define TW_FULL_SCREEN(name, kind, w, h)                                                                  \
   BENCHMARK_CAPTURE(OursFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)         \
-      ->Unit(benchmark::kMicrosecond)->UseRealTime();                                                      \
+      ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();                             \
   BENCHMARK_CAPTURE(MesaFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)        \
-      ->Unit(benchmark::kMicrosecond)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 TW_FULL_SCREEN(Gouraud, Gouraud, 640, 480)
 TW_FULL_SCREEN(Depth, Depth, 640, 480)
 TW_FULL_SCREEN(Linear, Linear, 640, 480)

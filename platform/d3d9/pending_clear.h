@@ -24,10 +24,14 @@ class PendingClear {
 
   // Rows [top, bottom) wait for `color` across their whole width.
   void ClearRows(int top, int bottom, uint32_t color);
-  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`.
+  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`
+  // (a large area in bands of rows on the rasterizer's worker threads).
   void Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom);
 
  private:
+  // Materialize for the tiles in `span` of rows [top, bottom); returns the rows left with none waiting.
+  int MaterializeRows(uint32_t* pixels, int pitchPixels, uint64_t span, int top, int bottom);
+
   int width_ = 0, height_ = 0, tileWidth_ = 1;
   uint64_t full_ = 0;
   std::vector<uint64_t> masks_;   // a bit a waiting tile
