@@ -8,7 +8,8 @@
 // CPU column this process's CPU time, all threads (MeasureProcessCPUTime). Our full-screen scenes
 // also report a frame against a memcpy of the target's bytes in this process: x_memcpy_cpu, CPU
 // time over CPU time (the goal's figure: a worker spinning while it waits shows there), and
-// x_memcpy_wall, wall time over wall time.
+// x_memcpy_wall, wall time over wall time; and their cost a pixel, ns_per_pixel_cpu and _wall
+// (the blended quad also at 2560 x 1440 and 3840 x 2160, ours alone).
 // windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
 #include <windows.h>
 #include <d3d9.h>
@@ -17,17 +18,13 @@
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/peer_scene.h"
 #include "d3d9/raster/row_bands.h"
 
@@ -238,40 +235,10 @@ class MesaPeer {
   bool ready_ = false;
 };
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// A memcpy of `bytes` in this process, the least CPU and the least wall time of twenty rounds of
-// ten copies; the destination after the source in one allocation, a cache line off a 4 KiB
-// boundary (two page-aligned blocks make some copies stall on 4K aliasing).
-struct CopyCost {
-  double cpu = 0, wall = 0;
-};
-CopyCost Memcpy(size_t bytes) {
-  static std::map<size_t, CopyCost> known;
-  if (auto k = known.find(bytes); k != known.end()) return k->second;
-  std::vector<uint8_t> storage(2 * bytes + 4096 + 64, 0x5A);
-  uint8_t* from = storage.data();
-  uint8_t* to = storage.data() + bytes + 4096 + 64;
-  CopyCost best{1e9, 1e9};
-  for (int round = 0; round < 20; ++round) {
-    const double cpu = ProcessCpuSeconds(), wall = WallSeconds();
-    for (int i = 0; i < 10; ++i) {
-      std::memcpy(to, from, bytes);
-      benchmark::DoNotOptimize(to);
-      benchmark::ClobberMemory();
-    }
-    best.cpu = std::min(best.cpu, (ProcessCpuSeconds() - cpu) / 10);
-    best.wall = std::min(best.wall, (WallSeconds() - wall) / 10);
-  }
-  return known[bytes] = best;
-}
+using bench::CopyCost;
+using bench::Memcpy;
+using bench::ProcessCpuSeconds;
+using bench::WallSeconds;
 
 template <typename Peer>
 void RunScene(benchmark::State& state, const peer::Scene& scene, bool againstMemcpy = false) {
@@ -288,6 +255,9 @@ void RunScene(benchmark::State& state, const peer::Scene& scene, bool againstMem
     const CopyCost copy = Memcpy(size_t(scene.width) * size_t(scene.height) * 4);
     state.counters["x_memcpy_cpu"] = frameCpu / copy.cpu;
     state.counters["x_memcpy_wall"] = frameWall / copy.wall;
+    const double pixels = double(scene.width) * double(scene.height);
+    state.counters["ns_per_pixel_cpu"] = frameCpu * 1e9 / pixels;
+    state.counters["ns_per_pixel_wall"] = frameWall * 1e9 / pixels;
   }
   if constexpr (std::is_same_v<Peer, MesaPeer>) {
     if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
@@ -342,6 +312,11 @@ TW_FULL_SCREEN(Depth, Depth, 1920, 1080)
 TW_FULL_SCREEN(Linear, Linear, 1920, 1080)
 TW_FULL_SCREEN(Blended, Blended, 1920, 1080)
 #undef TW_FULL_SCREEN
+// Ours alone at the larger sizes: its cost a pixel against 640 x 480's.
+BENCHMARK_CAPTURE(OursFullScreen, Blended_2560x1440, peer::FullScreen::Blended, 2560, 1440)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OursFullScreen, Blended_3840x2160, peer::FullScreen::Blended, 3840, 2160)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
