@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "atlasfont/atlas_font.h"
+#include "bench/bench_clock.h"
 #include "text/font_matcher.h"
 
 namespace {
@@ -105,12 +106,7 @@ Scene& TheScene() {
   return scene;
 }
 
-// This process's CPU time (all its threads), in seconds.
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 double cairoNsPerGlyph = 0;  // Cairo/ShowText's, once measured
 

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "display/screen.h"
 #include "programs/program_list.h"
 #include "tools/gallery/trace_stats.h"
@@ -58,12 +59,7 @@ std::string Script(const ProgramListing& p, int pairs) {
 // A window's client area under WS_OVERLAPPEDWINDOW (DESIGN.md: 8 px left, right and bottom, 31 px top).
 std::pair<int, int> ClientSize(const ProgramListing& p) { return {p.width - 16, p.height - 39}; }
 
-// This process's CPU time (all its threads), in seconds.
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 // Measured so far by client size (the copies and the bare frames run first): the bare frame's CPU
 // microseconds, and memcpy's bytes a CPU second.
