@@ -30,9 +30,11 @@ void PendingClear::ClearRows(int top, int bottom, uint32_t color) {
 }
 
 namespace {
-// An area at least this large is written in bands of rows on the rasterizer's workers: a fill of
-// a megabyte or more takes one core tens of microseconds, and the draw that asked for it is large
-// enough to be split over the same workers right after.
+// An area at least this large, when the caller asks, is written in bands of rows on the
+// rasterizer's workers: a fill of a megabyte or more takes one core tens of microseconds, and a
+// draw of a few primitives that large is split over the same workers right after, so the wake-up
+// is paid once. (A batch of many small primitives stays on the calling thread: waking the workers
+// for its fill alone would cost more processor time than it saves.)
 constexpr int64_t kBandPixels = 256 * 1024;
 constexpr int kBandRows = 16;
 }  // namespace
@@ -58,7 +60,8 @@ int PendingClear::MaterializeRows(uint32_t* pixels, int pitchPixels, uint64_t sp
   return done;
 }
 
-void PendingClear::Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom) {
+void PendingClear::Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom,
+                               bool inBands) {
   if (waitingRows_ == 0) return;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -68,7 +71,7 @@ void PendingClear::Materialize(uint32_t* pixels, int pitchPixels, int left, int 
   const int first = left / tileWidth_, last = (right - 1) / tileWidth_;
   const uint64_t span = (last >= 63 ? ~uint64_t(0) : (uint64_t(2) << last) - 1) & ~((uint64_t(1) << first) - 1);
   const int rows = bottom - top;
-  if (int64_t(right - left) * rows < kBandPixels || rows < 2 * kBandRows) {
+  if (!inBands || int64_t(right - left) * rows < kBandPixels || rows < 2 * kBandRows) {
     waitingRows_ -= MaterializeRows(pixels, pitchPixels, span, top, bottom);
     return;
   }

@@ -24,9 +24,10 @@ class PendingClear {
 
   // Rows [top, bottom) wait for `color` across their whole width.
   void ClearRows(int top, int bottom, uint32_t color);
-  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`
-  // (a large area in bands of rows on the rasterizer's worker threads).
-  void Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom);
+  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`;
+  // with `inBands`, a large area in bands of rows on the rasterizer's worker threads (for a draw of
+  // a few large primitives, which the same workers shade right after).
+  void Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom, bool inBands = false);
 
  private:
   // Materialize for the tiles in `span` of rows [top, bottom); returns the rows left with none waiting.

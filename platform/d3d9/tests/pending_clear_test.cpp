@@ -22,7 +22,8 @@ struct Area {
 // Runs the materialisations in turn over a width x height buffer whose rows [clearTop, clearBottom)
 // were cleared (two colours, so that a row's own colour is checked), comparing every pixel and tile
 // with the model after each.
-void Check(int width, int height, int clearTop, int clearBottom, const std::vector<Area>& areas, const char* what) {
+void Check(int width, int height, int clearTop, int clearBottom, const std::vector<Area>& areas, bool inBands,
+           const char* what) {
   PendingClear pending;
   pending.Reset(width, height);
   const uint32_t kSentinel = 0xDEADBEEFu;
@@ -35,7 +36,7 @@ void Check(int width, int height, int clearTop, int clearBottom, const std::vect
   std::vector<std::vector<bool>> waits(size_t(height), std::vector<bool>(size_t((width + tile - 1) / tile), false));
   for (int y = std::max(0, clearTop); y < std::min(height, clearBottom); ++y) waits[size_t(y)].assign(waits[size_t(y)].size(), true);
   for (const Area& a : areas) {
-    pending.Materialize(pixels.data(), width, a.left, a.top, a.right, a.bottom);
+    pending.Materialize(pixels.data(), width, a.left, a.top, a.right, a.bottom, inBands);
     for (int y = std::max(0, a.top); y < std::min(height, a.bottom); ++y)
       for (int t = std::max(0, a.left) / tile; a.left < a.right && t <= (std::min(width, a.right) - 1) / tile; ++t)
         waits[size_t(y)][size_t(t)] = false;
@@ -71,10 +72,13 @@ TEST(PendingClear, MaterializesExactlyTheWaitingTilesAnAreaMeets) {
       {"bands over tiles already written", 1024, 600, 30, 570, {{100, 200, 300, 260}, {0, 0, 1024, 600}}},
       {"bands of columns in the middle", 1280, 720, 0, 720, {{333, 0, 947, 720}, {0, 700, 1280, 720}}},
   };
-  for (const Case& k : cases) Check(k.width, k.height, k.clearTop, k.clearBottom, k.areas, k.what);
-  // On the calling thread alone, the large cases give the same.
+  // In bands where the caller allows them and the area is large, on the calling thread alone, and
+  // with bands refused: the same pixels and tiles each time.
+  for (bool inBands : {true, false}) {
+    for (const Case& k : cases) Check(k.width, k.height, k.clearTop, k.clearBottom, k.areas, inBands, k.what);
+  }
   d3d::raster::LimitRasterThreads(1);
-  for (const Case& k : cases) Check(k.width, k.height, k.clearTop, k.clearBottom, k.areas, k.what);
+  for (const Case& k : cases) Check(k.width, k.height, k.clearTop, k.clearBottom, k.areas, true, k.what);
   d3d::raster::LimitRasterThreads(64);
 }
 
