@@ -24,7 +24,6 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <time.h>
 
 #include <algorithm>
 #include <optional>

@@ -19,7 +19,6 @@
 // paint draws nothing, its text box each Space).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <windows.h>
