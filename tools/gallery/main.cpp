@@ -26,7 +26,9 @@
 #include "tools/gallery/report.h"
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
+#include "tools/gallery/text_replay.h"
 #include "tools/gallery/trace_stats.h"
+#include "runtime/codepage.h"
 #include "text/font_source.h"
 #include "tools/runner/runner.h"
 
@@ -116,6 +118,7 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
+  r.textCalls = SettledTextCalls(lines, kSettleFrames);
   if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
   if (fs::exists(tracePath, ec)) {
@@ -147,6 +150,19 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   }
   r.ok = r.failure.empty();
   return r;
+}
+
+// The family the platform's font mapper gives a request: the reference renders that face, so that
+// it judges the rendering and not the choice of face.
+std::string MappedFace(const TracedFont& font) {
+  tw::text::FontRequest request;
+  request.height = font.height;
+  request.weight = font.weight;
+  request.italic = font.italic;
+  request.quality = font.quality;
+  request.face = font.face;
+  std::shared_ptr<tw::text::Font> realized = tw::text::FontSource::Instance().Realize(request);
+  return tw::codepage::Utf16ToUtf8(realized ? realized->FaceName() : font.face);
 }
 
 std::string ExecutableDir() {
@@ -241,23 +257,22 @@ int main(int argc, char** argv) {
   worker();
   second.join();
 
-  // The text against its FreeType reference (the font engine is used from this thread only).
+  // The text against its FreeType reference (the font engines are used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  FreeTypeText freetype;
+  freetype.AddFontFile(binDir + "/2002.ttf");
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
-    const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
     Picture window;
     if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
-    if (!spec) {
-      r.quality.note = "no text to compare";
-      continue;
-    }
-    r.quality = MeasureText(window, *spec);
+    const Box& c = r.textBox;
+    r.quality = MeasureText(window, r.textCalls, programs[i].text, c.x, c.y, c.width, c.height, &freetype, MappedFace);
     if (!r.quality.valid) continue;
     // Beside the program's own crop, over the same box and at the same scale.
-    const Box& c = r.textBox;
     r.referencePicture = programs[i].name + "-reference.png";
     r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(outDir + "/" + r.referencePicture);
+    r.secondReferencePicture = programs[i].name + "-reference-second.png";
+    r.quality.secondReference.Crop(c.x, c.y, c.width, c.height).Save(outDir + "/" + r.secondReferencePicture);
   }
 
   std::vector<std::vector<CounterFrame>> pooled(programs.size());

@@ -45,6 +45,17 @@ nlohmann::json ScalingJson(const ScalingFamily& family) {
   return j;
 }
 
+nlohmann::json LinesJson(const std::vector<LineQuality>& lines) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const LineQuality& l : lines)
+    out.push_back({{"text", l.text},
+                   {"calls", l.calls},
+                   {"box", {l.boxX, l.boxY, l.boxWidth, l.boxHeight}},
+                   {"coverageError", std::round(l.coverageError * 10000) / 10000},
+                   {"fringePixels", l.fringePixels}});
+  return out;
+}
+
 }  // namespace
 
 std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results) {
@@ -110,7 +121,14 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
                       {"referenceInkPixels", q.referenceInkPixels},
                       {"box", {q.boxX, q.boxY, q.boxWidth, q.boxHeight}},
                       {"referenceOffset", {q.offsetX, q.offsetY}},
-                      {"reference", r.referencePicture}};
+                      {"reference", r.referencePicture},
+                      {"source", q.source},
+                      {"mode", q.mode},
+                      {"textCalls", q.calls},
+                      {"lines", LinesJson(q.lines)},
+                      {"second", {{"mode", q.secondMode},
+                                  {"coverageError", std::round(q.secondCoverageError * 10000) / 10000},
+                                  {"reference", r.secondReferencePicture}}}};
     } else {
       p["quality"] = nullptr;
       if (!r.quality.note.empty()) p["qualityNote"] = r.quality.note;

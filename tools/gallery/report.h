@@ -33,7 +33,9 @@ struct ProgramResult {
   std::map<std::string, double> callsPerFrame;
   std::vector<std::string> frameCalls;     // one settled frame's calls, from the trace
   TextQuality quality;                     // its text against the FreeType reference
+  std::vector<TextCall> textCalls;         // the settled frame's text calls, from the trace
   std::string referencePicture;            // the reference's crop, beside cropPicture
+  std::string secondReferencePicture;      // the same in the second FreeType rendering mode
   std::string picture;         // file names inside the output folder
   std::string wireframePicture;
   std::string cropPicture;     // the text's inked bounds in the window picture, at 1x
