@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -158,37 +159,74 @@ TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
   }
 }
 
-// The font object's antialiased text is FreeType's own rendering; 1-bit glyphs through a colour key
-// are not, and where the key's black shows around the cells it is a fringe.
-TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
+// The references replay every text call of the settled frame through FreeType on the program's
+// background: every line the program draws is in its reference, 1-bit text that FreeType itself
+// would draw matches exactly in 1-bit and not antialiased, and the key's black around quads cut
+// from a keyed texture is a fringe.
+TEST_F(GalleryRun, ReferencesReplayEveryTextCallOnTheProgramsBackground) {
   nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   std::map<std::string, nlohmann::json> quality;
   for (const auto& p : report.at("programs")) quality[p.at("name")] = p.at("quality");
   EXPECT_TRUE(quality.at("quad_indexed_basic").is_null()) << "it shows no text";
-  const char* antialiased[] = {"fontobj_basic", "fontobj_sizes", "fontobj_styles"};
-  const char* keyed[] = {"dib_text_sprite", "quad_text_textout", "glyph_quads_row", "glyph_quads_grid"};
-  for (const char* a : antialiased) {
-    ASSERT_TRUE(quality.at(a).is_object()) << a;
-    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
-    for (const char* k : keyed) {
-      ASSERT_TRUE(quality.at(k).is_object()) << k;
-      EXPECT_LT(quality.at(a).at("coverageError").get<double>(), quality.at(k).at("coverageError").get<double>())
-          << a << " against " << k;
+  auto bands = [](const tw::display::Image& image) {
+    const uint32_t background = image.At(0, 0);
+    int count = 0;
+    bool last = false;
+    for (int y = 0; y < image.height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < image.width && !ink; ++x) ink = image.At(x, y) != background;
+      count += ink && !last;
+      last = ink;
     }
+    return count;
+  };
+  // Program, text calls, lines of text, whether its reference is drawn from the trace.
+  const std::tuple<const char*, int, int, const char*> cases[] = {
+      {"fontobj_styles", 14, 9, "trace"}, {"fontobj_basic", 3, 6, "trace"}, {"gdi_text_basic", 1, 1, "trace"},
+      {"gdi_text_font", 1, 1, "trace"}, {"glyph_quads_grid", 1, 3, "trace font, program list layout"},
+      {"atlas_font", 0, 1, "program list"}};
+  for (const auto& [name, calls, lines, source] : cases) {
+    SCOPED_TRACE(name);
+    const nlohmann::json& q = quality.at(name);
+    ASSERT_TRUE(q.is_object());
+    EXPECT_EQ(q.at("textCalls").get<int>(), calls);
+    EXPECT_EQ(q.at("lines").size(), static_cast<size_t>(lines));
+    EXPECT_EQ(q.at("source"), source);
+    tw::display::Image crop, reference, second;
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / (std::string(name) + "-text.png")).string(), &crop));
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &reference));
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("second").at("reference").get<std::string>()).string(), &second));
+    EXPECT_EQ(reference.width, crop.width);
+    EXPECT_EQ(reference.height, crop.height);
+    // The program's background colour (where the crop's corner is not a shape drawn under the
+    // text: gdi_text_basic's ellipse, gdi_text_font's box), and every line the crop holds.
+    const std::string n = name;
+    if (n != "gdi_text_basic" && n != "gdi_text_font") EXPECT_EQ(reference.At(0, 0), crop.At(0, 0));
+    if (n == "fontobj_styles" || n == "glyph_quads_grid") EXPECT_EQ(bands(reference), bands(crop)) << "every line of the crop";
+    EXPECT_NE(q.at("mode"), q.at("second").at("mode"));
   }
-  for (const char* k : keyed) {
+  // The font object's text is FreeType's antialiased rendering: no fringe, small error on the lines
+  // drawn in the face itself.
+  for (const char* a : {"fontobj_basic", "fontobj_sizes", "fontobj_styles"}) {
+    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
+    EXPECT_EQ(quality.at(a).at("mode"), "antialiased") << a;
+  }
+  EXPECT_LT(quality.at("fontobj_styles").at("lines")[0].at("coverageError").get<double>(), 0.01);
+  // 1-bit text copied whole through the key is FreeType's 1-bit rendering.
+  for (const char* k : {"gdi_text_font", "dib_text_sprite"}) {
     SCOPED_TRACE(k);
     const nlohmann::json& q = quality.at(k);
-    // The reference was placed on the program's text: their ink agrees to a quarter.
+    EXPECT_EQ(q.at("mode"), "1-bit");
+    EXPECT_LT(q.at("coverageError").get<double>(), 0.01);
+    EXPECT_GT(q.at("second").at("coverageError").get<double>(), 0.03) << "against antialiased";
     const double ink = q.at("inkPixels").get<double>(), reference = q.at("referenceInkPixels").get<double>();
     EXPECT_GT(reference, 0);
     EXPECT_LT(std::abs(ink - reference), reference / 4);
-    tw::display::Image picture;
-    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &picture));
-    EXPECT_GT(picture.width, 0);
   }
   // Quads cut from a keyed texture without blending show the key's black around every glyph.
   EXPECT_GT(quality.at("glyph_quads_row").at("fringePixels").get<long>(), 100);
+  EXPECT_GT(quality.at("glyph_quads_row").at("coverageError").get<double>(),
+            quality.at("dib_text_sprite").at("coverageError").get<double>());
 }
 
 // The page builds itself in the browser from the report it embeds (page_test opens it there).
