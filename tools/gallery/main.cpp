@@ -58,10 +58,12 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
 }
 
 // The measuring runs: the same moves and repaints (and key) many times over, so that every program
-// makes fifty and more settled frames in each; seven runs of each program, one program at a
-// time and round after round, so that a disturbance of the machine falls on one run of a few.
+// makes fifty and more settled frames in each; several runs of each program (--runs, seven by
+// default), one program at a time and round after round, so that a disturbance of the machine
+// falls on one run of a few and on every program alike. The runs' settled frames are pooled.
 constexpr int kMeasureRounds = 50;
-constexpr int kMeasureRuns = 7;
+constexpr int kDefaultRuns = 7;
+constexpr int kMostRuns = 100;
 std::string MeasureScript(const ProgramEntry& p) {
   std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
                   "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
@@ -100,6 +102,7 @@ void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::st
     return;
   }
   pooled->insert(pooled->end(), frames.begin() + kSettleFrames, frames.end());
+  ++r->measuringRuns;
 }
 
 void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
@@ -187,7 +190,9 @@ bool Writable(const std::string& dir, std::string* reason) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: textways-gallery [--out DIR]\n");
+  std::fprintf(stderr, "usage: textways-gallery [--out DIR] [--runs N]\n"
+                       "  --runs N  measuring runs of each program, pooled (1 to %d, default %d)\n",
+               kMostRuns, kDefaultRuns);
   return 2;
 }
 
@@ -197,12 +202,30 @@ int Usage() {
 int main(int argc, char** argv) {
   using namespace gallery;
   std::string outDir = "gallery";
+  int runs = kDefaultRuns;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
     } else if (arg.rfind("--out=", 0) == 0) {
       outDir = arg.substr(6);
+    } else if (arg == "--runs" || arg.rfind("--runs=", 0) == 0) {
+      std::string value;
+      if (arg == "--runs") {
+        if (i + 1 >= argc) return Usage();
+        value = argv[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno || n < 1 || n > kMostRuns) {
+        std::fprintf(stderr, "textways-gallery: --runs takes a whole number from 1 to %d, not '%s'\n", kMostRuns,
+                     value.c_str());
+        return 2;
+      }
+      runs = static_cast<int>(n);
     } else {
       return Usage();
     }
@@ -257,6 +280,11 @@ int main(int argc, char** argv) {
   worker();
   second.join();
 
+  // The platform's own memory: the baseline program (one quad, no text) with a window and a
+  // device and no frame drawn. Each program's memory is shown as its growth over this.
+  const RunOutcome baseline = RunHeadless(binDir, "quad_indexed_basic", "wait 0", "", {.timeLimitSeconds = kTimeLimitSeconds});
+  const long baselineKb = Describe(baseline).empty() ? baseline.peakMemoryKb : -1;
+
   // The text against its FreeType reference (the font engines are used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
   FreeTypeText freetype;
@@ -276,7 +304,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::vector<CounterFrame>> pooled(programs.size());
-  for (int run = 1; run <= kMeasureRuns; ++run)
+  for (int run = 1; run <= runs; ++run)
     for (size_t i = 0; i < programs.size(); ++i)
       if (results[i].ok) MeasureOnce(programs[i], binDir, workDir, &results[i], &pooled[i]);
   done = 0;
@@ -307,7 +335,7 @@ int main(int argc, char** argv) {
   fs::remove_all(workDir, ec);
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
-  written = WriteJson(outDir + "/report.json", results, scaling) && written;
+  written = WriteJson(outDir + "/report.json", results, scaling, baselineKb, runs) && written;
   written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;

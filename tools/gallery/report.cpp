@@ -20,7 +20,20 @@ double Rounded(double v) { return std::round(v * 100) / 100; }
 
 nlohmann::json FitJson(const LinearFit& fit) {
   if (!fit.valid) return nullptr;
-  return {{"fixed", Rounded(fit.fixed)}, {"perGlyph", Rounded(fit.perGlyph)}};
+  return {{"fixed", Rounded(fit.fixed)}, {"perGlyph", std::round(fit.perGlyph * 10000) / 10000}};
+}
+
+// The comparison table's group a scaling family sweeps (programs/programs.def's groups).
+std::string FamilyGroup(const std::string& family) {
+  static const std::map<std::string, std::string> groups = {
+      {"gdi-window", "GDI in the window"},
+      {"dib-quad", "DIB through a colour key, one quad"},
+      {"dib-glyph-quads", "DIB through a colour key, a quad per glyph"},
+      {"atlas", "Glyph atlas"},
+      {"fontobj", "D3DX font object"},
+      {"fontobj-sprite", "D3DX font object, through a sprite"}};
+  auto it = groups.find(family);
+  return it == groups.end() ? family : it->second;
 }
 
 nlohmann::json ScalingJson(const ScalingFamily& family) {
@@ -37,6 +50,7 @@ nlohmann::json ScalingJson(const ScalingFamily& family) {
   nlohmann::json counterFits = nlohmann::json::object();
   for (const auto& [key, fit] : family.counters) counterFits[key] = FitJson(fit);
   nlohmann::json j = {{"family", family.name},
+                      {"group", FamilyGroup(family.name)},
                       {"technique", family.description},
                       {"ok", family.ok},
                       {"points", points},
@@ -81,7 +95,7 @@ std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results) {
 }
 
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling) {
+               const std::vector<ScalingFamily>& scaling, long baselineKb, int runs) {
   nlohmann::json programs = nlohmann::json::array();
   for (const ProgramResult& r : results) {
     const bool measured = r.ok && r.cost.valid;
@@ -100,6 +114,7 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"crop", r.cropPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cropPicture)},
         {"trace", r.traceFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.traceFile)},
         {"frames", r.trace.frames.size()},
+        {"measuringRuns", r.measuringRuns},
         {"measuredFrames", measured ? nlohmann::json(r.cost.frames) : nlohmann::json(nullptr)},
         {"frameCostMicroseconds", measured ? nlohmann::json(Rounded(r.cost.median)) : nlohmann::json(nullptr)},
         {"frameCostSpread", measured ? nlohmann::json({{"lowerQuartile", Rounded(r.cost.lowerQuartile)},
@@ -110,6 +125,8 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"calls", CountsJson(r.trace.total)},
         {"frameCalls", r.frameCalls.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.frameCalls)},
         {"peakMemoryKb", r.run.peakMemoryKb},
+        {"memoryGrowthKb", baselineKb > 0 && r.run.peakMemoryKb > 0 ? nlohmann::json(r.run.peakMemoryKb - baselineKb)
+                                                                    : nlohmann::json(nullptr)},
         {"liveGdiAtExit", r.trace.liveGdiAtExit},
         {"liveComAtExit", r.trace.liveComAtExit},
     };
@@ -150,7 +167,10 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
   nlohmann::json families = nlohmann::json::array();
   for (const ScalingFamily& family : scaling) families.push_back(ScalingJson(family));
   std::ofstream out(path);
-  out << nlohmann::json{{"programs", programs}, {"ranking", ranking}, {"scaling", families}}.dump(2) << "\n";
+  nlohmann::json j = {{"programs", programs}, {"ranking", ranking}, {"scaling", families}};
+  j["platformBaselineKb"] = baselineKb > 0 ? nlohmann::json(baselineKb) : nlohmann::json(nullptr);
+  j["measuringRuns"] = runs;
+  out << j.dump(2) << "\n";
   out.close();
   return static_cast<bool>(out);
 }

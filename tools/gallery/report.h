@@ -26,7 +26,8 @@ struct ProgramResult {
   std::string errorText;       // its stderr, when it failed
   RunOutcome run;              // the traced run (pictures, calls)
   TraceStats trace;
-  RunOutcome measureRun;       // the run with the counters on and the trace off
+  RunOutcome measureRun;       // the last run with the counters on and the trace off
+  int measuringRuns = 0;       // measuring runs pooled
   long costMicroseconds = -1;  // median CPU time per settled frame of the measuring run
   CostSpread cost;             // the same with its quartiles
   std::map<std::string, double> perFrame;  // the platform's counters per settled frame
@@ -52,7 +53,8 @@ struct RankEntry {
 };
 std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results);
 
+// `baselineKb`: the platform's own peak memory (-1 when not measured); `runs`: measuring runs asked.
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling);
+               const std::vector<ScalingFamily>& scaling, long baselineKb = -1, int runs = 0);
 
 }  // namespace gallery
