@@ -60,6 +60,14 @@ std::string ScriptSafe(const std::string& json) {
   return out;
 }
 
+// The reference in the second FreeType rendering mode, when the report names one.
+std::string SecondReference(const nlohmann::json& program) {
+  auto q = program.find("quality");
+  if (q == program.end() || !q->is_object()) return "";
+  auto second = q->find("second");
+  return second != q->end() && second->is_object() ? StringField(*second, "reference") : std::string();
+}
+
 }  // namespace
 
 bool WritePage(const std::string& outDir, const std::string& reportPath, const std::string& htmlPath) {
@@ -78,7 +86,8 @@ bool WritePage(const std::string& outDir, const std::string& reportPath, const s
     if (reference.empty() && p.contains("quality") && p["quality"].is_object())
       reference = StringField(p["quality"], "reference");
     if (reference.empty()) reference = name + "-reference.png";
-    pixels[name] = {{"crop", Embedded(outDir, StringField(p, "crop"))}, {"reference", Embedded(outDir, reference)}};
+    pixels[name] = {{"crop", Embedded(outDir, StringField(p, "crop"))}, {"reference", Embedded(outDir, reference)},
+                    {"second", Embedded(outDir, SecondReference(p))}};
   }
   std::ofstream out(htmlPath);
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
