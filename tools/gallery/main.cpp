@@ -121,7 +121,8 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
-  r.textCalls = SettledTextCalls(lines, kSettleFrames);
+  // The text calls of the frame the capture shows: the last before F1 (wireframe) or the last.
+  r.textCalls = CapturedTextCalls(lines, p.wireframe ? "WndProc(WM_KEYDOWN, 0x70," : "");
   if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
   if (fs::exists(tracePath, ec)) {

@@ -94,6 +94,8 @@ struct Run {
   bool clip = false;
   int clipL = 0, clipT = 0, clipR = 0, clipB = 0;
   int call = 0;  // index of the call it belongs to
+  bool opaque = false;  // the text's cell filled in `bk` first (GDI's OPAQUE background mode)
+  uint32_t bk = 0;
 };
 
 std::u16string WithoutPrefixes(const std::u16string& s) {
@@ -188,7 +190,30 @@ struct Layer {
   int call = 0;
   int inkX0 = 0, inkY0 = 0, inkX1 = -1, inkY1 = -1;  // target pixels
   std::string text;
+  bool fill = false;  // an opaque call's cell, not glyphs
 };
+
+// The cell an OPAQUE text call fills under its glyphs: its advance wide, its font's cell high.
+Layer CellFill(const Run& run, RenderMode mode, FreeTypeText* ft) {
+  Layer layer;
+  const int height = ft->CellOf(run.font).height;
+  const int width = ft->Advance(run.font, mode, run.text) + run.extra * static_cast<int>(run.text.size());
+  Coverage& cov = layer.coverage;
+  cov.x = run.x, cov.y = run.y, cov.width = std::max(0, width), cov.height = std::max(0, height);
+  cov.values.assign(static_cast<size_t>(cov.width) * cov.height, 1.f);
+  for (int y = 0; y < cov.height; ++y)
+    for (int x = 0; x < cov.width; ++x) {
+      const int px = cov.x + x, py = cov.y + y;
+      if (run.clip && (px < run.clipL || py < run.clipT || px >= run.clipR || py >= run.clipB))
+        cov.values[static_cast<size_t>(y) * cov.width + x] = 0;
+    }
+  if (cov.width > 0 && cov.height > 0) layer.inkX0 = cov.x, layer.inkY0 = cov.y, layer.inkX1 = cov.x + cov.width - 1, layer.inkY1 = cov.y + cov.height - 1;
+  layer.colour = Split(run.bk & 0xFFFFFF);
+  layer.alpha = 1;
+  layer.call = run.call;
+  layer.fill = true;
+  return layer;
+}
 
 Layer Rasterize(const Run& run, RenderMode mode, FreeTypeText* ft) {
   Layer layer;
@@ -304,6 +329,8 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
       base.font = font;
       base.argb = c.argb;
       base.call = static_cast<int>(i);
+      base.opaque = c.opaque;
+      base.bk = c.bkArgb;
       if (!c.drawText) {
         base.text = c.text;
         base.x = ox + c.x, base.y = oy + c.y;
@@ -339,6 +366,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
     for (const Run& r : runs) {
       // Each call keeps its own quality; the second rendering swaps every call's mode alike.
       const RenderMode own = q.source == "trace" ? ModeOf(calls[static_cast<size_t>(r.call)].font.quality) : mode;
+      if (r.opaque) layers.push_back(CellFill(r, m == mode ? own : SecondOf(own), ft));
       layers.push_back(Rasterize(r, m == mode ? own : SecondOf(own), ft));
     }
     return layers;
@@ -374,15 +402,22 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
   Box united;
   for (const Group& g : groups) united = Unite(united, g.box);
 
-  // The colour under each line in the program: the commonest in its box at the first place.
+  // The colour under each line in the program: the commonest in its box at the first place,
+  // outside the cells an opaque call fills.
   std::vector<Rgb> under(groups.size());
   for (size_t gi = 0; gi < groups.size(); ++gi) {
-    std::map<uint32_t, long> counts;
+    std::map<uint32_t, long> counts, outside;
     const Box& b = groups[gi].box;
-    for (int y = b.y0 + baseY; y <= b.y1 + baseY; ++y)
-      for (int x = b.x0 + baseX; x <= b.x1 + baseX; ++x)
-        if (x >= 0 && y >= 0 && x < w && y < h) ++counts[window.At(x, y)];
-    under[gi] = counts.empty() ? bg : Split(Commonest(counts));
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) {
+        const int px = x + baseX, py = y + baseY;
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        ++counts[window.At(px, py)];
+        bool filled = false;
+        for (size_t li : groups[gi].layers) filled = filled || (layers[li].fill && layers[li].coverage.At(x, y) > 0);
+        if (!filled) ++outside[window.At(px, py)];
+      }
+    under[gi] = !outside.empty() ? Split(Commonest(outside)) : counts.empty() ? bg : Split(Commonest(counts));
   }
 
   // Over the united box: the line each pixel belongs to (the last that covers it), and the
@@ -394,6 +429,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
     double refCoverage = 0;
     bool refOff = false;
     Rgb text;   // the line's topmost opaque colour
+    Rgb base;   // what the text lies on: the colour under the line, or an opaque call's cell
     double contrast = 1;
   };
   auto compose = [&](const std::vector<Layer>& ls) {
@@ -403,24 +439,30 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
       Rgb text = ls[g.layers.front()].colour;
       double best = -1;
       for (size_t li : g.layers)
-        if (ls[li].alpha >= best) best = ls[li].alpha, text = ls[li].colour;
+        if (!ls[li].fill && ls[li].alpha >= best) best = ls[li].alpha, text = ls[li].colour;
       for (int y = g.box.y0; y <= g.box.y1; ++y)
         for (int x = g.box.x0; x <= g.box.x1; ++x) {
           Cell& c = cells[static_cast<size_t>(y - united.y0) * uw + (x - united.x0)];
           c.group = static_cast<int>(gi);
           c.text = text;
-          c.contrast = std::max(1.0, L1(text, under[gi]));
           Rgb colour = under[gi];
+          c.base = under[gi];
           double coverage = 0;
           for (size_t li : g.layers) {
             const double a = ls[li].coverage.At(x, y) * ls[li].alpha;
             colour = Mix(colour, ls[li].colour, a);
-            coverage = std::max(coverage, a);
+            if (ls[li].fill) {
+              coverage = 0;  // glyph coverage only: an opaque cell is not ink
+              if (a > 0) c.base = ls[li].colour;
+            } else {
+              coverage = std::max(coverage, a);
+            }
           }
+          c.contrast = std::max(1.0, L1(text, c.base));
           c.ref = colour;
           c.refCoverage = coverage;
           double u = 0, off = 0;
-          Project(colour, under[gi], text, &u, &off);
+          Project(colour, c.base, text, &u, &off);
           c.refOff = off > kOffLine;
         }
     }
@@ -463,7 +505,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
       error += e, ++pixels;
       lineError[c.group] += e, ++linePixels[c.group];
       double u = 0, off = 0;
-      Project(p, under[c.group], c.text, &u, &off);
+      Project(p, c.base, c.text, &u, &off);
       if (off > kOffLine && !c.refOff) ++q.fringePixels, ++q.lines[c.group].fringePixels;
       else if (off <= kOffLine && u >= 0.5) ++q.inkPixels;
       if (c.refCoverage >= 0.5) ++q.referenceInkPixels;
@@ -472,9 +514,9 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
     LineQuality& l = q.lines[gi];
     const Group& g = groups[gi];
     // Named by its topmost opaque call.
-    size_t named = g.layers.front();
+    size_t named = g.layers.back();
     for (size_t li : g.layers)
-      if (layers[li].alpha >= layers[named].alpha) named = li;
+      if (!layers[li].fill && layers[li].alpha >= layers[named].alpha) named = li;
     l.text = layers[named].text;
     std::vector<int> callsIn;
     for (size_t li : g.layers)

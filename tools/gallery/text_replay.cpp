@@ -129,21 +129,29 @@ std::vector<std::string> SplitArguments(const std::string& line) {
   return fields;
 }
 
-std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, size_t frame) {
+namespace {
+
+// Walks the trace's frames; `frame` the index whose calls are wanted (npos: the last before
+// `until`, or the last of all).
+std::vector<TextCall> TextCallsOf(const std::vector<std::string>& lines, size_t frame, const std::string& until) {
   std::map<std::string, TracedFont> fonts;     // HFONT#n and ID3DXFont#n as created
   std::map<std::string, bool> windowDc;         // HDC#n: true for a window's, false for a memory DC
   std::map<std::string, TracedFont> dcFont;     // the font selected into each DC
   std::map<std::string, uint32_t> dcColour;     // its text colour (COLORREF)
-  std::vector<TextCall> pending;
+  std::map<std::string, uint32_t> dcBkColour;   // its background colour (COLORREF)
+  std::map<std::string, bool> dcOpaque;         // its background mode is OPAQUE (the default)
+  std::vector<TextCall> pending, last;
   bool pendingFrame = false;
   size_t frames = 0;
   for (const std::string& line : lines) {
+    if (!until.empty() && line.find(until) != std::string::npos) return last;
     const std::string name = CallName(line);
     if (name.empty()) continue;
     if (name == "WndProc") {
       if (pendingFrame) {
         if (frames == frame) return pending;
         ++frames;
+        last = pending;
       }
       pending.clear();
       pendingFrame = false;
@@ -161,12 +169,18 @@ std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, si
         windowDc[out] = name != "CreateCompatibleDC" && !a.empty() && a[0] != "NULL";
         dcFont[out] = SystemFont();
         dcColour[out] = 0;
+        dcBkColour[out] = 0xFFFFFF;
+        dcOpaque[out] = true;
       }
     } else if (name == "SelectObject" && a.size() >= 2) {
       if (auto f = fonts.find(a[1]); f != fonts.end()) dcFont[a[0]] = f->second;
       else if (a[1].rfind("SYSTEM_FONT", 0) == 0) dcFont[a[0]] = SystemFont();
     } else if (name == "SetTextColor" && a.size() >= 2) {
       dcColour[a[0]] = static_cast<uint32_t>(Number(a[1]));
+    } else if (name == "SetBkColor" && a.size() >= 2) {
+      dcBkColour[a[0]] = static_cast<uint32_t>(Number(a[1]));
+    } else if (name == "SetBkMode" && a.size() >= 2) {
+      dcOpaque[a[0]] = Number(a[1]) == 2;  // OPAQUE; TRANSPARENT is 1
     } else if (name == "TextOutW" || name == "TextOutA" || name == "ExtTextOutW" || name == "ExtTextOutA" ||
                name == "DrawTextW" || name == "DrawTextA") {
       TextCall c;
@@ -176,6 +190,9 @@ std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, si
       const uint32_t ref = dcColour.count(dc) ? dcColour[dc] : 0;
       c.argb = 0xFF000000u | (ref & 0xFF) << 16 | (ref & 0xFF00) | (ref >> 16 & 0xFF);
       c.onScreen = windowDc.count(dc) && windowDc[dc];
+      c.opaque = !dcOpaque.count(dc) || dcOpaque[dc];
+      const uint32_t bk = dcBkColour.count(dc) ? dcBkColour[dc] : 0xFFFFFF;
+      c.bkArgb = 0xFF000000u | (bk & 0xFF) << 16 | (bk & 0xFF00) | (bk >> 16 & 0xFF);
       if (name.rfind("DrawText", 0) == 0) {
         if (a.size() < 5 || !Rect(a[3], &c.x, &c.y, &c.right, &c.bottom)) continue;
         c.drawText = true;
@@ -206,7 +223,17 @@ std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, si
       if (!c.text.empty()) pending.push_back(std::move(c));
     }
   }
-  return {};
+  return frame == std::string::npos ? last : std::vector<TextCall>();
+}
+
+}  // namespace
+
+std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, size_t frame) {
+  return TextCallsOf(lines, frame, "");
+}
+
+std::vector<TextCall> CapturedTextCalls(const std::vector<std::string>& lines, const std::string& until) {
+  return TextCallsOf(lines, std::string::npos, until);
 }
 
 }  // namespace gallery

@@ -27,11 +27,17 @@ struct TextCall {
   uint32_t argb = 0xFF000000;  // colour with alpha (GDI text is opaque)
   TracedFont font;
   bool onScreen = false;   // drawn into the window (its DC or the back buffer) rather than off screen
+  bool opaque = false;     // GDI's OPAQUE background mode: the text's cells are filled first
+  uint32_t bkArgb = 0xFFFFFFFF;  // with this colour
 };
 
 // `lines` are the trace's lines (with their clock); `frame` the 0-based frame index as ReadTrace
 // counts frames. Empty when that frame made no text call.
 std::vector<TextCall> SettledTextCalls(const std::vector<std::string>& lines, size_t frame);
+// The text calls of the last frame before the first line that holds `until` (the message that
+// follows the capture), or of the trace's last frame when `until` is empty or never comes: the
+// frame the window's picture shows.
+std::vector<TextCall> CapturedTextCalls(const std::vector<std::string>& lines, const std::string& until);
 
 // The fields of a call's argument list ("(a, b, "c, d", (1, 2, 3, 4))" -> a | b | "c, d" | (1, 2, 3, 4)).
 std::vector<std::string> SplitArguments(const std::string& line);
