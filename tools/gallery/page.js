@@ -227,12 +227,12 @@
           const shots = el('div', { class: 'shots' });
           if (crop(p) && textMode !== 'reference') shots.append(shot(p, 'crop', crop(p)));
           if (reference(p) && textMode !== 'crop') shots.append(shot(p, 'reference', reference(p)));
-          td = el('td', { class: 'text' }, shots.childNodes.length ? shots : el('span', { title: p.qualityNote || 'no picture', text: '–' }));
           // One click: the crop against its reference, in the viewer's difference view.
           if (crop(p) && reference(p))
-            td.append(el('button', { class: 'against', 'data-program': p.name, text: 'against its reference',
+            shots.append(el('button', { class: 'against', 'data-program': p.name, text: 'against its reference',
               title: 'open the viewer on this crop (A) against its FreeType reference (B), showing the difference',
               onclick: () => viewer.open(p.name + '/crop', p.name + '/reference', 'diff') }));
+          td = el('td', { class: 'text' }, shots.childNodes.length ? shots : el('span', { title: p.qualityNote || 'no picture', text: '–' }));
         } else if (c.plain) td = el('td', { class: 'num', text: c.format(c.value(p)), title: c.value(p) === null ? reason(c, p) : null });
         else {
           td = el('td', {}, bar(c, p));
@@ -873,10 +873,129 @@
             result.viewer.readDiff = viewer.readout.dataset.diff;
             document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
             result.viewer.closed = !viewer.root.classList.contains('open');
+            result.viewer.urlAfterClose = location.search.includes('viewer=');
+            return controls();
           });
         });
       })
       .catch(e => { result.errors.push('selftest: ' + e); })
       .then(done);
+
+    // Each control as a reader uses it; what it showed goes into result.controls.
+    function controls() {
+      const c = result.controls = {};
+      const g = () => viewer.canvas.getContext('2d', { willReadFrequently: true });
+      const canvasAt = (cx, cy) => { const r = viewer.canvas.getBoundingClientRect(); return [...g().getImageData(Math.floor(cx - r.left), Math.floor(cy - r.top), 1, 1).data]; };
+      // The screen point of picture pixel (x, y)'s middle in a pane.
+      const screen = (x, y, pane) => {
+        const s = viewer.state(), r = viewer.canvas.getBoundingClientRect(), left = (pane || { left: 0 }).left;
+        return [r.left + left + (x - s.panX + 0.5) * s.scale, r.top + (y - s.panY + 0.5) * s.scale];
+      };
+      const pointer = (type, cx, cy, extra) => viewer.canvas.dispatchEvent(new PointerEvent(type, Object.assign({ bubbles: true, clientX: cx, clientY: cy, pointerId: 1 }, extra || {})));
+      // The layout at 1400 x 900: no sideways scroll, the rows' height.
+      const table = document.getElementById('compare');
+      c.layout = { scrollWidth: document.documentElement.scrollWidth, innerWidth: innerWidth, innerHeight: innerHeight,
+        tableHeight: Math.round(table.getBoundingClientRect().height) };
+      // The Text column choice.
+      const pick = document.getElementById('text-mode');
+      c.textColumn = {};
+      if (pick) {
+        for (const v of ['crop', 'reference', 'both']) {
+          pick.value = v;
+          pick.dispatchEvent(new Event('change'));
+          c.textColumn[v] = { crops: document.querySelectorAll('#compare img[data-which="crop"]').length,
+            references: document.querySelectorAll('#compare img[data-which="reference"]').length };
+        }
+      }
+      // One click: a crop against its reference, in the difference view.
+      const against = [...document.querySelectorAll('#compare button.against')];
+      c.againstButtons = against.length;
+      if (!against.length) return;
+      const target = against.find(b => b.dataset.program === 'fontobj_styles') || against[0];
+      target.click();
+      return viewer.settled().then(() => {
+        const s = viewer.state();
+        c.against = { program: target.dataset.program, a: s.a && s.a.id, b: s.b && s.b.id, mode: s.mode,
+          picker: document.getElementById('viewer-b').value, open: viewer.root.classList.contains('open') };
+        // The amplified difference: a pixel that differs, shown at eight times its difference.
+        let found = null;
+        for (let y = 0; y < Math.min(s.a.height, s.b.height) && !found; ++y)
+          for (let x = 0; x < Math.min(s.a.width, s.b.width) && !found; ++x) {
+            const i = (y * s.a.width + x) * 4, j = (y * s.b.width + x) * 4;
+            const d = [0, 1, 2].map(k => Math.abs(s.a.data[i + k] - s.b.data[j + k]));
+            if (Math.max(...d) > 0 && Math.max(...d) * 8 <= 255) found = { x, y, d };
+          }
+        const amp = document.getElementById('viewer-amp'), thr = document.getElementById('viewer-threshold');
+        amp.value = '8'; amp.dispatchEvent(new Event('change'));
+        if (found) {
+          const [cx, cy] = screen(found.x, found.y);
+          c.amplified = { difference: found.d, shown: canvasAt(cx, cy) };
+          thr.value = String(Math.max(...found.d)); thr.dispatchEvent(new Event('input'));
+          c.amplified.aboveThreshold = canvasAt(cx, cy);
+          thr.value = '0'; thr.dispatchEvent(new Event('input'));
+        }
+        amp.value = '1'; amp.dispatchEvent(new Event('change'));
+        // Side by side: the right pane shows B's pixel where the left shows A's.
+        document.querySelector('#viewer button[data-mode="split"]').click();
+        const panes = viewer.panes(), t = viewer.state();
+        // The inkiest pixel of A: the farthest from its corner's colour.
+        let px = 0, py = 0, far = -1;
+        for (let y = 0; y < Math.min(t.a.height, t.b.height); ++y)
+          for (let x = 0; x < Math.min(t.a.width, t.b.width); ++x) {
+            const i = (y * t.a.width + x) * 4;
+            const dist = Math.abs(t.a.data[i] - t.a.data[0]) + Math.abs(t.a.data[i + 1] - t.a.data[1]) + Math.abs(t.a.data[i + 2] - t.a.data[2]);
+            if (dist > far) { far = dist; px = x; py = y; }
+          }
+        const left = screen(px, py, panes[0]), right = screen(px, py, panes[1] || panes[0]);
+        const truth = (p, x, y) => { const i = (y * p.width + x) * 4; return [p.data[i], p.data[i + 1], p.data[i + 2], 255]; };
+        c.split = { mode: t.mode, panes: panes.length, scale: t.scale, left: canvasAt(...left), right: canvasAt(...right),
+          a: truth(t.a, px, py), b: truth(t.b, px, py) };
+        pointer('pointermove', ...right);
+        c.split.readout = [Number(viewer.readout.dataset.x), Number(viewer.readout.dataset.y)];
+        c.split.point = [px, py];
+        // Drag to pan: 30 and 20 screen pixels move the picture by that over the zoom.
+        const before = viewer.state();
+        pointer('pointerdown', 300, 300);
+        pointer('pointermove', 270, 280);
+        pointer('pointerup', 270, 280);
+        const after = viewer.state();
+        c.drag = { dx: after.panX - before.panX, dy: after.panY - before.panY, scale: after.scale };
+        // The wheel zooms around the pointer: the pixel under it stays under it, the readout follows.
+        document.querySelector('#viewer button[data-mode="a"]').click();
+        const z0 = viewer.state();
+        const [wx, wy] = screen(px, py);
+        pointer('pointermove', wx, wy);
+        viewer.canvas.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, clientX: wx, clientY: wy, deltaY: -100 }));
+        const z1 = viewer.state();
+        const r = viewer.canvas.getBoundingClientRect();
+        c.zoom = { before: z0.scale, after: z1.scale, under: [Math.floor((wx - r.left) / z1.scale + z1.panX), Math.floor((wy - r.top) / z1.scale + z1.panY)],
+          point: [px, py], readout: [Number(viewer.readout.dataset.x), Number(viewer.readout.dataset.y)],
+          zoomText: document.getElementById('viewer-zoom').dataset.scale };
+        // The state in the address, kept as it moves.
+        c.url = location.search;
+        // The coverage view: grey.
+        document.querySelector('#viewer button[data-mode="coverage"]').click();
+        c.coverage = { mode: viewer.state().mode, pixel: canvasAt(...screen(px, py)) };
+        // Fit at any zoom: in a canvas smaller than the picture, below one screen pixel a pixel.
+        viewer.canvas.style.flex = 'none';
+        viewer.canvas.style.width = '120px';
+        viewer.canvas.style.height = '40px';
+        [...document.querySelectorAll('#viewer button')].find(b => b.textContent === 'Fit').click();
+        const f = viewer.state();
+        c.fit = { scale: f.scale, width: f.a.width, height: f.a.height, canvas: [120, 40] };
+        viewer.canvas.style.flex = viewer.canvas.style.width = viewer.canvas.style.height = '';
+        document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+        c.closedUrl = location.search;
+      });
+    }
+  }
+  // ?viewer=... at load: what the viewer opened on, for the page test.
+  if (params.has('viewer') && params.has('selftest')) {
+    viewer.settled().then(() => {
+      const s = viewer.state();
+      const out = el('pre', { id: 'initial-viewer' });
+      out.textContent = JSON.stringify({ a: s.a && s.a.id, b: s.b && s.b.id, mode: s.mode, scale: s.scale, panX: s.panX, panY: s.panY, amp: s.amp, threshold: s.threshold });
+      document.body.append(out);
+    });
   }
 })();
