@@ -185,8 +185,19 @@
   function shot(p, which, src) {
     const img = el('img', { class: 'px', src, alt: p.name + (which === 'crop' ? ' text' : ' FreeType reference'),
       'data-program': p.name, 'data-which': which, onclick: () => viewer.open(p.name + '/' + which) });
-    img.addEventListener('load', () => { img.style.width = img.naturalWidth * zoom + 'px'; });
-    return el('div', { class: 'shot' }, el('div', { class: 'frame' }, img), which === 'reference' ? el('div', { class: 'tag', text: 'FreeType' }) : null);
+    const frame = el('div', { class: 'frame' }, img);
+    img.addEventListener('load', () => { img.style.width = img.naturalWidth * zoom + 'px'; showFirstLine(p, frame); });
+    return el('div', { class: 'shot' }, frame, which === 'reference' ? el('div', { class: 'tag', text: 'FreeType' }) : null);
+  }
+
+  // A crop larger than its cell shows the start of its first line of text (the rest is in the viewer).
+  function showFirstLine(p, frame) {
+    const box = Array.isArray(p.cropBox) ? p.cropBox : null;
+    const lines = p.quality && Array.isArray(p.quality.lines) ? p.quality.lines : [];
+    const first = lines.length && Array.isArray(lines[0].box) ? lines[0].box : null;
+    if (!box || !first) return;
+    frame.scrollTop = Math.max(0, (first[1] - box[1]) * zoom - 2);
+    frame.scrollLeft = Math.max(0, (first[0] - box[0]) * zoom - 2);
   }
 
   function sortBy(key) {
@@ -673,7 +684,14 @@
 
   // ---- the cards ----
   const counterNames = ['draws', 'primitives', 'vertices', 'stateChanges', 'textureCreations', 'uploadBytes', 'pixelsShaded',
-    'pixelsWritten', 'texelsFetched', 'clears', 'glyphsRasterized', 'glyphsCached', 'gdiPixelsBlitted'];
+    'pixelsWritten', 'texelsFetched', 'clears', 'presents', 'glyphsRasterized', 'glyphsCached', 'gdiDraws', 'textCalls',
+    'gdiPixelsFilled', 'gdiPixelsBlitted'];
+  const counterLabels = {
+    draws: 'device draws', primitives: 'device primitives', vertices: 'vertices', stateChanges: 'device state changes',
+    textureCreations: 'textures created', uploadBytes: 'bytes uploaded', pixelsShaded: 'device pixels shaded',
+    pixelsWritten: 'device pixels written', texelsFetched: 'texels fetched', clears: 'clears', presents: 'presents',
+    glyphsRasterized: 'glyphs rasterized', glyphsCached: 'glyphs from the cache', gdiDraws: 'GDI draws (fills, shapes, blits)',
+    textCalls: 'GDI text calls', gdiPixelsFilled: 'GDI pixels filled (fills, shapes, glyph boxes)', gdiPixelsBlitted: 'GDI pixels blitted' };
   function figureTable(title, rows) {
     const t = el('table', {}, el('tr', {}, el('th', { colspan: 2, text: title, style: 'text-align:left' })));
     for (const [label, value] of rows) t.append(el('tr', {}, el('td', { text: label }), el('td', { class: 'num', text: value })));
@@ -693,7 +711,7 @@
     const named = [['picture', 'window'], ['spacePicture', 'after Space'], ['wireframePicture', 'wireframe (F1)']];
     for (const [key, label] of named)
       if (p[key]) pics.append(el('figure', {}, el('a', { href: p[key] }, el('img', { src: p[key], alt: p.name + ' ' + label })), el('figcaption', { text: label })));
-    for (const [src, label] of [[reference(p), 'FreeType, ' + ((p.quality && p.quality.mode) || 'reference')],
+    for (const [src, label] of [[crop(p), 'text as drawn'], [reference(p), 'FreeType, ' + ((p.quality && p.quality.mode) || 'reference')],
       [secondReference(p), 'FreeType, ' + ((p.quality && p.quality.second && p.quality.second.mode) || 'second mode')]])
       if (src) pics.append(el('figure', { class: 'ref' }, el('img', { class: 'px', src, alt: p.name + ' ' + label }), el('figcaption', { text: label })));
     if (pics.childNodes.length) card.append(pics);
@@ -708,7 +726,7 @@
     const tables = el('div', {}, figureTable('Time', cpuRows));
     if (p.perFrame && typeof p.perFrame === 'object') {
       const rows = counterNames.filter(k => k in p.perFrame).concat(Object.keys(p.perFrame).filter(k => !counterNames.includes(k)))
-        .map(k => [k, k === 'uploadBytes' ? fmtBytes(num(p.perFrame[k])) : fmt(num(p.perFrame[k]))]);
+        .map(k => [counterLabels[k] || k, k === 'uploadBytes' ? fmtBytes(num(p.perFrame[k])) : fmt(num(p.perFrame[k]))]);
       tables.append(figureTable('Per settled frame', rows));
     }
     // The trace's calls per traced frame: GDI's and the device's apart.
@@ -717,13 +735,10 @@
       if (num(k.gdi) !== null) rows.push(['GDI and user32 calls', fmt(num(k.gdi))]);
       if (num(k.d3d9) !== null) rows.push(['Direct3D calls', fmt(num(k.d3d9))]);
       if (num(k.d3dx) !== null) rows.push(['D3DX calls', fmt(num(k.d3dx))]);
-      if (p.perFrame && num(p.perFrame.gdiDraws) !== null) rows.push(['GDI draws (fills, shapes, blits)', fmt(num(p.perFrame.gdiDraws))]);
-      if (p.perFrame && num(p.perFrame.textCalls) !== null) rows.push(['GDI text calls', fmt(num(p.perFrame.textCalls))]);
-      if (p.perFrame && num(p.perFrame.draws) !== null) rows.push(['device draws', fmt(num(p.perFrame.draws))]);
       if (num(k.draws) !== null) rows.push(['drawing calls in the trace (GDI and device)', fmt(num(k.draws))]);
       if (num(k.locks) !== null) rows.push(['locks', fmt(num(k.locks))]);
       for (const [name, v] of Object.entries(k)) if (!['gdi', 'd3d9', 'd3dx', 'draws', 'locks'].includes(name)) rows.push([name, fmt(num(v))]);
-      tables.append(figureTable('Calls per frame', rows));
+      tables.append(figureTable('Calls per traced frame', rows));
     }
     if (p.quality && typeof p.quality === 'object') {
       const q = p.quality;
@@ -758,7 +773,7 @@
   for (const z of [1, 2, 3, 4]) zoomPick.append(el('option', { value: z, text: z + '×' }));
   zoomPick.addEventListener('change', () => {
     zoom = Number(zoomPick.value);
-    for (const img of document.querySelectorAll('.shot img')) img.style.width = img.naturalWidth * zoom + 'px';
+    renderTable();
   });
   // Which pictures the text column shows, when the report has FreeType references.
   let textPick = null;

@@ -112,6 +112,8 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"exitCode", r.run.exitCode},
         {"picture", r.picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.picture)},
         {"crop", r.cropPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cropPicture)},
+        {"cropBox", r.cropPicture.empty() ? nlohmann::json(nullptr)
+                                          : nlohmann::json({r.textBox.x, r.textBox.y, r.textBox.width, r.textBox.height})},
         {"trace", r.traceFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.traceFile)},
         {"frames", r.trace.frames.size()},
         {"measuringRuns", r.measuringRuns},

@@ -132,6 +132,9 @@ TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
   for (size_t i = 1; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(frames[i].counters.at("gdiPixelsBlitted"), 724 * 541);
+    // The background fill of the whole off-screen bitmap, and the readout's glyph boxes.
+    EXPECT_GT(frames[i].counters.at("gdiPixelsFilled"), 724 * 541);
+    EXPECT_LT(frames[i].counters.at("gdiPixelsFilled"), 724 * 541 + 11 * 24 * 24);
     EXPECT_EQ(frames[i].counters.at("gdiDraws"), 2);  // the background fill and the blit
     EXPECT_EQ(frames[i].counters.at("textCalls"), 1);
     EXPECT_EQ(frames[i].counters.at("draws"), 0);
