@@ -69,16 +69,18 @@ const char* ModeName(RenderMode mode) {
 FreeTypeText::FreeTypeText() {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) == 0) library_ = library;
-  FcInit();
+  // A configuration of its own (the system's), destroyed with it.
+  config_ = FcInitLoadConfigAndFonts();
 }
 
 FreeTypeText::~FreeTypeText() {
   faces_.clear();
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+  if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
 }
 
 void FreeTypeText::AddFontFile(const std::string& path) {
-  FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()));
+  if (config_) FcConfigAppFontAddFile(static_cast<FcConfig*>(config_), reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
 FreeTypeText::Face* FreeTypeText::OpenFile(const std::string& file, int index) {
@@ -109,16 +111,16 @@ FreeTypeText::Face* FreeTypeText::FaceFor(const FontSpec& font) {
   const std::string key = font.family + "|" + std::to_string(font.weight) + "|" + (font.italic ? "i" : "r");
   if (auto it = byFamily_.find(key); it != byFamily_.end()) return it->second;
   Face* found = nullptr;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = config_ ? FcPatternCreate() : nullptr;
   if (pattern) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.family.c_str()));
     FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(font.weight, 1, 1000)));
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(static_cast<FcConfig*>(config_), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern* match = FcFontMatch(static_cast<FcConfig*>(config_), pattern, &result)) {
       FcChar8* file = nullptr;
       int index = 0;
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
@@ -136,17 +138,17 @@ FreeTypeText::Face* FreeTypeText::FaceFor(const FontSpec& font) {
 FreeTypeText::Face* FreeTypeText::FallbackFor(char32_t c) {
   if (auto it = fallback_.find(c); it != fallback_.end()) return it->second;
   Face* found = nullptr;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = config_ ? FcPatternCreate() : nullptr;
   FcCharSet* set = FcCharSetCreate();
   if (pattern && set) {
     FcCharSetAddChar(set, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, set);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(static_cast<FcConfig*>(config_), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern* match = FcFontMatch(static_cast<FcConfig*>(config_), pattern, &result)) {
       FcChar8* file = nullptr;
       int index = 0;
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {

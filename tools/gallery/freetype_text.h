@@ -68,6 +68,7 @@ class FreeTypeText {
   int EmFor(Face* face, const FontSpec& font);
 
   void* library_ = nullptr;  // FT_Library
+  void* config_ = nullptr;   // FcConfig
   std::map<std::string, std::unique_ptr<Face>> faces_;   // by file and index
   std::map<std::string, Face*> byFamily_;                 // by family, weight and slant asked
   std::map<char32_t, Face*> fallback_;
