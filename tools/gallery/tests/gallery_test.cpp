@@ -17,6 +17,7 @@
 
 #include "tests/support/program_run.h"
 #include "tools/gallery/scaling.h"
+#include "tools/gallery/text_replay.h"
 #include "tools/gallery/trace_stats.h"
 
 namespace tw::test {
@@ -249,6 +250,69 @@ TEST_F(GalleryRun, IndexEmbedsAReportNamingSixteenWindowPicturesThatExist) {
   // Nothing the page loads comes from a network: no http(s) source, link or style url.
   std::regex network(R"((src|href)\s*=\s*["']?https?:|url\(\s*["']?https?:|@import)");
   EXPECT_FALSE(std::regex_search(html, network)) << "the page must work without a network";
+}
+
+// The text calls a reference replays, read from trace lines: the font selected into each DC (or
+// named on the font object's line), its colour, background mode and place, frame by frame.
+TEST(GalleryTraceReading, TextCallsCarryTheirFontColourModeAndPlace) {
+  const std::vector<std::string> lines = {
+      "65536 CreateFontW(30, 0, 0, 0, 700, 1, 0, 0, 0, 0, 0, 3, 0x0, \"궁서\") -> HFONT#3",
+      "65536 D3DXCreateFontA(IDirect3DDevice9#1, -20, 0, 900, 1, 0, 1, 0, 4, 0, \"Arial\") -> 0 ID3DXFont#2",
+      "65536 WndProc(WM_CREATE, 0x0, 0x0) -> 0 cpu-us=5",
+      "65600 BeginPaint(HWND#1, PAINTSTRUCT*) -> HDC#2 rcPaint=(0, 0, 10, 10) fErase=1",
+      "65600 CreateCompatibleDC(HDC#2) -> HDC#5",
+      "65600 SelectObject(HDC#5, HFONT#3) -> SYSTEM_FONT#1",
+      "65600 SetTextColor(HDC#5, 0xff00) -> 0",
+      "65600 SetBkMode(HDC#5, 1) -> 2",
+      "65600 TextOutW(HDC#5, 40, 30, \"원본\", 2) -> 1",
+      "65600 SetBkColor(HDC#2, 0xffff) -> 16777215",
+      "65600 DrawTextW(HDC#2, \"a\\nb, \\\"c\\\"\", -1, (1, 2, 30, 40), 0x11) -> 32",
+      "65600 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=9",
+      "65650 ID3DXFont::DrawTextA(NULL, \"x\", -1, (10, 20, 0, 0), 0x100, 0x80ffffff) -> 16 font=ID3DXFont#2",
+      "65650 ID3DXFont::DrawTextA(NULL, \"no font named\", -1, (0, 0, 0, 0), 0x100, 0xffffffff) -> 16",
+      "65650 IDirect3DDevice9::Present(NULL, NULL, NULL, NULL) -> 0",
+      "65650 WndProc(WM_MOUSEMOVE, 0x0, 0x0) -> 0 cpu-us=20",
+      "65700 WndProc(WM_KEYDOWN, 0x70, 0x3b0001) -> 0 cpu-us=20",
+      "65700 IDirect3DDevice9::Present(NULL, NULL, NULL, NULL) -> 0",
+      "65700 WndProc(WM_MOUSEMOVE, 0x0, 0x0) -> 0 cpu-us=20",
+  };
+  const std::vector<gallery::TextCall> paint = gallery::SettledTextCalls(lines, 0);
+  ASSERT_EQ(paint.size(), 2u);
+  const gallery::TextCall& off = paint[0];
+  EXPECT_EQ(off.call, "TextOutW");
+  EXPECT_EQ(off.text, u"원본");
+  EXPECT_EQ(off.x, 40);
+  EXPECT_EQ(off.y, 30);
+  EXPECT_EQ(off.font.face, u"궁서");
+  EXPECT_EQ(off.font.height, 30);
+  EXPECT_EQ(off.font.weight, 700);
+  EXPECT_TRUE(off.font.italic);
+  EXPECT_EQ(off.font.quality, 3);
+  EXPECT_EQ(off.argb, 0xFF00FF00u) << "COLORREF 0x00bbggrr as 0xAARRGGBB";
+  EXPECT_FALSE(off.onScreen) << "a memory DC";
+  EXPECT_FALSE(off.opaque);
+  const gallery::TextCall& on = paint[1];
+  EXPECT_TRUE(on.drawText);
+  EXPECT_EQ(on.text, u"a\nb, \"c\"");
+  EXPECT_EQ(on.x, 1);
+  EXPECT_EQ(on.bottom, 40);
+  EXPECT_EQ(on.format, 0x11u);
+  EXPECT_EQ(on.font.face, u"System") << "the stock font of a DC that selected none";
+  EXPECT_TRUE(on.onScreen);
+  EXPECT_TRUE(on.opaque) << "OPAQUE is the default background mode";
+  EXPECT_EQ(on.bkArgb, 0xFFFFFF00u);
+
+  const std::vector<gallery::TextCall> device = gallery::SettledTextCalls(lines, 1);
+  ASSERT_EQ(device.size(), 1u) << "a font object's line that names no font is left out";
+  EXPECT_EQ(device[0].font.face, u"Arial");
+  EXPECT_EQ(device[0].font.height, -20);
+  EXPECT_EQ(device[0].font.weight, 900);
+  EXPECT_EQ(device[0].font.quality, 4);
+  EXPECT_EQ(device[0].argb, 0x80FFFFFFu);
+  EXPECT_EQ(device[0].y, 20);
+  // The frame the capture shows: the last before F1, or the last of all.
+  EXPECT_EQ(gallery::CapturedTextCalls(lines, "WndProc(WM_KEYDOWN, 0x70,").size(), 1u);
+  EXPECT_TRUE(gallery::CapturedTextCalls(lines, "").empty()) << "the last frame draws no text";
 }
 
 TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCostIsTheMedian) {
