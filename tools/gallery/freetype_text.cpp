@@ -107,7 +107,7 @@ FreeTypeText::Face* FreeTypeText::OpenFile(const std::string& file, int index) {
   return raw;
 }
 
-FreeTypeText::Face* FreeTypeText::FaceFor(const FontSpec& font) {
+FreeTypeText::Face* FreeTypeText::FaceFor(const FaceRequest& font) {
   const std::string key = font.family + "|" + std::to_string(font.weight) + "|" + (font.italic ? "i" : "r");
   if (auto it = byFamily_.find(key); it != byFamily_.end()) return it->second;
   Face* found = nullptr;
@@ -166,14 +166,14 @@ FreeTypeText::Face* FreeTypeText::FallbackFor(char32_t c) {
 }
 
 // A negative height is the em; a positive one the cell (ascent + descent), as the program asks.
-int FreeTypeText::EmFor(Face* face, const FontSpec& font) {
+int FreeTypeText::EmFor(Face* face, const FaceRequest& font) {
   if (font.height < 0) return -font.height;
   const int cell = font.height == 0 ? 16 : font.height;
   const int units = std::max(1, face->winAscent + face->winDescent);
   return std::max(1, static_cast<int>(std::lround(double(cell) * face->upem / units)));
 }
 
-FreeTypeText::Cell FreeTypeText::CellOf(const FontSpec& font) {
+FreeTypeText::Cell FreeTypeText::CellOf(const FaceRequest& font) {
   Cell cell;
   Face* face = FaceFor(font);
   if (!face) return cell;
@@ -184,7 +184,7 @@ FreeTypeText::Cell FreeTypeText::CellOf(const FontSpec& font) {
   return cell;
 }
 
-bool FreeTypeText::Render(Face* face, const FontSpec& font, RenderMode mode, char32_t c, GlyphBits* out) {
+bool FreeTypeText::Render(Face* face, const FaceRequest& font, RenderMode mode, char32_t c, GlyphBits* out) {
   *out = GlyphBits();
   Face* primary = face;
   FT_UInt index = FT_Get_Char_Index(face->face, c);
@@ -216,7 +216,7 @@ bool FreeTypeText::Render(Face* face, const FontSpec& font, RenderMode mode, cha
   return true;
 }
 
-int FreeTypeText::Advance(const FontSpec& font, RenderMode mode, const std::u16string& text) {
+int FreeTypeText::Advance(const FaceRequest& font, RenderMode mode, const std::u16string& text) {
   Face* face = FaceFor(font);
   if (!face) return 0;
   int pen = 0;
@@ -229,7 +229,7 @@ int FreeTypeText::Advance(const FontSpec& font, RenderMode mode, const std::u16s
   return pen;
 }
 
-void FreeTypeText::Draw(const FontSpec& font, RenderMode mode, const std::u16string& text, int x, int y,
+void FreeTypeText::Draw(const FaceRequest& font, RenderMode mode, const std::u16string& text, int x, int y,
                         int extraAdvance, Coverage* out) {
   Face* face = FaceFor(font);
   if (!face) return;

@@ -16,7 +16,7 @@ namespace gallery {
 enum class RenderMode { Mono, Normal, Light };
 const char* ModeName(RenderMode mode);  // "1-bit", "antialiased", "antialiased, light hinting"
 
-struct FontSpec {
+struct FaceRequest {
   std::string family;  // the family to find (the face the program's request maps to)
   int height = 0;      // as the program gives it: negative an em height, positive a cell height
   int weight = 400;
@@ -49,23 +49,23 @@ class FreeTypeText {
     int height = 0, ascent = 0;
     std::string file;  // the face file used
   };
-  Cell CellOf(const FontSpec& font);
+  Cell CellOf(const FaceRequest& font);
   // The pen advance of a string, in pixels (the sum of hinted advances, no kerning).
-  int Advance(const FontSpec& font, RenderMode mode, const std::u16string& text);
+  int Advance(const FaceRequest& font, RenderMode mode, const std::u16string& text);
   // Adds `text` to `out` (the target's pixels, clipped to it) with its cell top-left at (x, y);
   // `extraAdvance` pixels after each character. Coverage adds up and saturates at 1.
-  void Draw(const FontSpec& font, RenderMode mode, const std::u16string& text, int x, int y, int extraAdvance,
+  void Draw(const FaceRequest& font, RenderMode mode, const std::u16string& text, int x, int y, int extraAdvance,
             Coverage* out);
 
  private:
   struct Face;
-  Face* FaceFor(const FontSpec& font);
+  Face* FaceFor(const FaceRequest& font);
   Face* FallbackFor(char32_t c);
   Face* OpenFile(const std::string& file, int index);
   // Loads and renders one character at `em` pixels; returns its face's slot or null.
   struct GlyphBits;
-  bool Render(Face* face, const FontSpec& font, RenderMode mode, char32_t c, GlyphBits* out);
-  int EmFor(Face* face, const FontSpec& font);
+  bool Render(Face* face, const FaceRequest& font, RenderMode mode, char32_t c, GlyphBits* out);
+  int EmFor(Face* face, const FaceRequest& font);
 
   void* library_ = nullptr;  // FT_Library
   void* config_ = nullptr;   // FcConfig

@@ -89,7 +89,7 @@ std::u16string Utf16(const std::string& s) {
 struct Run {
   std::u16string text;
   int x = 0, y = 0, extra = 0;
-  FontSpec font;
+  FaceRequest font;
   uint32_t argb = 0xFF000000;
   bool clip = false;
   int clipL = 0, clipT = 0, clipR = 0, clipB = 0;
@@ -131,7 +131,7 @@ std::u16string TrimEnd(std::u16string s) {
 
 // The lines a DrawText call shows: at line feeds unless single-line, wrapped to the rectangle's
 // width under DT_WORDBREAK.
-std::vector<std::u16string> DrawTextLines(const TextCall& c, const FontSpec& font, RenderMode mode, FreeTypeText* ft) {
+std::vector<std::u16string> DrawTextLines(const TextCall& c, const FaceRequest& font, RenderMode mode, FreeTypeText* ft) {
   std::u16string text = c.format & kNoPrefix ? c.text : WithoutPrefixes(c.text);
   std::vector<std::u16string> paragraphs;
   if (c.format & kSingleLine) {
@@ -260,7 +260,7 @@ long Overlap(const Box& a, const Box& b) {
 
 }  // namespace
 
-TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& calls, const TextSpec& spec, int inkedX,
+TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& calls, const ReferenceText& listed, int inkedX,
                         int inkedY, int inkedWidth, int inkedHeight, FreeTypeText* ft, FaceMapper mapFace) {
   TextQuality q;
   const int w = window.Width(), h = window.Height();
@@ -279,13 +279,13 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
   for (const TextCall& c : calls) offScreen = offScreen || !c.onScreen;
   std::vector<Run> runs;
   RenderMode mode = RenderMode::Normal;
-  auto specFont = [&](const TracedFont& f) {
-    return FontSpec{mapFace(f), f.height, f.weight, f.italic};
+  auto faceRequest = [&](const TracedFont& f) {
+    return FaceRequest{mapFace(f), f.height, f.weight, f.italic};
   };
-  if (calls.empty() || (offScreen && !spec.lines.empty())) {
-    if (spec.lines.empty()) return q.note = "the settled frame draws no text and the program list describes none", q;
+  if (calls.empty() || (offScreen && !listed.lines.empty())) {
+    if (listed.lines.empty()) return q.note = "the settled frame draws no text and the program list describes none", q;
     q.source = calls.empty() ? "program list" : "trace font, program list layout";
-    const TracedFont traced = calls.empty() ? TracedFont{spec.face, spec.height, spec.weight, spec.italic, spec.quality}
+    const TracedFont traced = calls.empty() ? TracedFont{listed.face, listed.height, listed.weight, listed.italic, listed.quality}
                                             : calls.front().font;
     mode = ModeOf(traced.quality);
     // The text colour: the trace's where it has one, else the commonest colour far from the
@@ -299,13 +299,13 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
       if (far.empty()) return q.note = "no text colour stands out from the background", q;
       argb = 0xFF000000u | Commonest(far);
     }
-    const FontSpec font = specFont(traced);
-    const int step = ft->CellOf(font).height + spec.lineGap;
-    for (size_t row = 0; row < spec.lines.size(); ++row) {
+    const FaceRequest font = faceRequest(traced);
+    const int step = ft->CellOf(font).height + listed.lineGap;
+    for (size_t row = 0; row < listed.lines.size(); ++row) {
       Run r;
-      r.text = Utf16(spec.lines[row]);
-      r.x = kClientX + spec.x, r.y = kClientY + spec.y + static_cast<int>(row) * step;
-      r.extra = spec.glyphGap;
+      r.text = Utf16(listed.lines[row]);
+      r.x = kClientX + listed.x, r.y = kClientY + listed.y + static_cast<int>(row) * step;
+      r.extra = listed.glyphGap;
       r.font = font;
       r.argb = argb;
       r.call = static_cast<int>(row);
@@ -321,7 +321,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
     for (size_t i = 0; i < calls.size(); ++i) {
       const TextCall& c = calls[i];
       if (c.drawText && (c.format & kCalcRect)) continue;
-      const FontSpec font = specFont(c.font);
+      const FaceRequest font = faceRequest(c.font);
       const RenderMode m = ModeOf(c.font.quality);
       // On screen the call's pixels are client pixels; off screen they are placed below.
       const int ox = offScreen ? 0 : kClientX, oy = offScreen ? 0 : kClientY;

@@ -30,9 +30,6 @@
 
 namespace gallery {
 
-// The text as the program list describes it (programs/programs.def, GALLERY .text).
-using TextSpec = ReferenceText;
-
 struct LineQuality {
   std::string text;  // UTF-8, the topmost opaque call of the line
   int calls = 0;     // calls drawn in this line's box (a shadow or an outline adds some)
@@ -62,9 +59,9 @@ struct TextQuality {
 // The face the program's request maps to, as a family name fontconfig finds.
 using FaceMapper = std::string (*)(const TracedFont& font);
 
-// Compares `window` (the program's window picture) with the replay of `calls` (or of `spec` where
+// Compares `window` (the program's window picture) with the replay of `calls` (or of `listed` where
 // the calls cannot be followed to the screen). `inked` is the program's inked box in the window.
-TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& calls, const TextSpec& spec,
+TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& calls, const ReferenceText& listed,
                         int inkedX, int inkedY, int inkedWidth, int inkedHeight, FreeTypeText* freetype,
                         FaceMapper mapFace);
 
