@@ -83,6 +83,14 @@ void FreeTypeText::AddFontFile(const std::string& path) {
   if (config_) FcConfigAppFontAddFile(static_cast<FcConfig*>(config_), reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
+bool FreeTypeText::LoadSubstitutions(const std::string& file, const std::string& fallback) {
+  if (!config_ || !FcConfigParseAndLoad(static_cast<FcConfig*>(config_), reinterpret_cast<const FcChar8*>(file.c_str()), FcFalse))
+    return false;
+  fallbackFamily_ = fallback;
+  fallback_.clear();
+  return true;
+}
+
 FreeTypeText::Face* FreeTypeText::OpenFile(const std::string& file, int index) {
   const std::string key = file + "#" + std::to_string(index);
   auto it = faces_.find(key);
@@ -143,6 +151,8 @@ FreeTypeText::Face* FreeTypeText::FallbackFor(char32_t c) {
   if (pattern && set) {
     FcCharSetAddChar(set, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, set);
+    if (!fallbackFamily_.empty())
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fallbackFamily_.c_str()));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
     FcConfigSubstitute(static_cast<FcConfig*>(config_), pattern, FcMatchPattern);

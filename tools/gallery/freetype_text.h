@@ -43,6 +43,10 @@ class FreeTypeText {
   bool Ready() const { return library_ != nullptr; }
   // A font file whose families become findable (a program's private font).
   void AddFontFile(const std::string& path);
+  // A fontconfig file of substitutions; with one that names the family `fallback`, characters a
+  // face lacks come from that family's faces (as the programs' font mapper takes them), else from
+  // whichever face fontconfig finds with the character.
+  bool LoadSubstitutions(const std::string& file, const std::string& fallback);
 
   // The cell of the font: its height and ascent in pixels (0 when no face is found).
   struct Cell {
@@ -69,6 +73,7 @@ class FreeTypeText {
 
   void* library_ = nullptr;  // FT_Library
   void* config_ = nullptr;   // FcConfig
+  std::string fallbackFamily_;
   std::map<std::string, std::unique_ptr<Face>> faces_;   // by file and index
   std::map<std::string, Face*> byFamily_;                 // by family, weight and slant asked
   std::map<char32_t, Face*> fallback_;

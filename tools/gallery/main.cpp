@@ -290,6 +290,11 @@ int main(int argc, char** argv) {
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
   FreeTypeText freetype;
   freetype.AddFontFile(binDir + "/2002.ttf");
+  // The programs' substitution file: characters a face lacks come from the faces the programs'
+  // mapper takes them from.
+  if (!freetype.LoadSubstitutions(TEXTWAYS_FONTS_CONF, "TextwaysFallback"))
+    std::fprintf(stderr, "textways-gallery: %s could not be read; references take fontconfig's fallback faces\n",
+                 TEXTWAYS_FONTS_CONF);
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
     Picture window;

@@ -213,6 +213,13 @@ TEST_F(GalleryRun, ReferencesReplayEveryTextCallOnTheProgramsBackground) {
     EXPECT_EQ(quality.at(a).at("mode"), "antialiased") << a;
   }
   EXPECT_LT(quality.at("fontobj_styles").at("lines")[0].at("coverageError").get<double>(), 0.01);
+  // Every line, the wrapped ones and the characters from the fallback faces included, where no
+  // weight is synthesized.
+  for (const char* a : {"fontobj_basic", "fontobj_sizes"}) {
+    EXPECT_LT(quality.at(a).at("coverageError").get<double>(), 0.01) << a;
+    for (const auto& line : quality.at(a).at("lines"))
+      EXPECT_LT(line.at("coverageError").get<double>(), 0.01) << a << ": " << line.at("text");
+  }
   // 1-bit text copied whole through the key is FreeType's 1-bit rendering.
   for (const char* k : {"gdi_text_font", "dib_text_sprite"}) {
     SCOPED_TRACE(k);
