@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace gallery {
@@ -177,10 +178,12 @@ FreeTypeText::Face* FreeTypeText::FallbackFor(char32_t c) {
 
 // A negative height is the em; a positive one the cell (ascent + descent), as the program asks.
 int FreeTypeText::EmFor(Face* face, const FaceRequest& font) {
-  if (font.height < 0) return -font.height;
+  // A trace may ask for anything: ems beyond a screen's height are held to one.
+  constexpr int kLargestEm = 1024;
+  if (font.height < 0) return std::min(kLargestEm, font.height == INT_MIN ? kLargestEm : -font.height);
   const int cell = font.height == 0 ? 16 : font.height;
   const int units = std::max(1, face->winAscent + face->winDescent);
-  return std::max(1, static_cast<int>(std::lround(double(cell) * face->upem / units)));
+  return std::clamp(static_cast<int>(std::lround(std::min(1e6, double(cell) * face->upem / units))), 1, kLargestEm);
 }
 
 FreeTypeText::Cell FreeTypeText::CellOf(const FaceRequest& font) {

@@ -199,7 +199,7 @@ Layer CellFill(const Run& run, RenderMode mode, FreeTypeText* ft) {
   const int height = ft->CellOf(run.font).height;
   const int width = ft->Advance(run.font, mode, run.text) + run.extra * static_cast<int>(run.text.size());
   Coverage& cov = layer.coverage;
-  cov.x = run.x, cov.y = run.y, cov.width = std::max(0, width), cov.height = std::max(0, height);
+  cov.x = run.x, cov.y = run.y, cov.width = std::clamp(width, 0, 8192), cov.height = std::clamp(height, 0, 8192);
   cov.values.assign(static_cast<size_t>(cov.width) * cov.height, 1.f);
   for (int y = 0; y < cov.height; ++y)
     for (int x = 0; x < cov.width; ++x) {
@@ -221,7 +221,10 @@ Layer Rasterize(const Run& run, RenderMode mode, FreeTypeText* ft) {
   const int advance = ft->Advance(run.font, mode, run.text) + run.extra * static_cast<int>(run.text.size());
   const int pad = std::max(8, cell.height / 2);
   Coverage& cov = layer.coverage;
-  cov.x = run.x - pad, cov.y = run.y - pad, cov.width = advance + 3 * pad, cov.height = cell.height + 2 * pad;
+  // At most a large screen's worth: what lies beyond is never compared.
+  constexpr int kLargest = 8192;
+  cov.x = run.x - pad, cov.y = run.y - pad;
+  cov.width = std::clamp(advance + 3 * pad, 0, kLargest), cov.height = std::clamp(cell.height + 2 * pad, 0, kLargest);
   cov.values.assign(static_cast<size_t>(cov.width) * cov.height, 0.f);
   ft->Draw(run.font, mode, run.text, run.x, run.y, run.extra, &cov);
   bool inked = false;
@@ -422,6 +425,8 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
 
   // Over the united box: the line each pixel belongs to (the last that covers it), and the
   // reference composed over that line's colour underneath.
+  if (long(united.x1) - united.x0 >= 8192 || long(united.y1) - united.y0 >= 8192)
+    return q.note = "the text calls spread wider than any window", q;
   const int uw = united.x1 - united.x0 + 1, uh = united.y1 - united.y0 + 1;
   struct Cell {
     int group = -1;

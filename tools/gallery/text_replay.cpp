@@ -1,5 +1,6 @@
 #include "tools/gallery/text_replay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -29,11 +30,14 @@ void AppendUtf8(const std::string& s, size_t* i, std::u16string* out) {
 
 long Number(const std::string& field) { return std::strtol(field.c_str(), nullptr, 0); }
 
+// A coordinate, held within a million pixels either way (a trace may say anything).
+int Coord(long v) { return static_cast<int>(std::clamp(v, -1000000L, 1000000L)); }
+
 // "(l, t, r, b)" as four numbers; false for NULL or anything else.
 bool Rect(const std::string& field, int* l, int* t, int* r, int* b) {
   long v[4];
   if (std::sscanf(field.c_str(), "(%ld, %ld, %ld, %ld)", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
-  *l = static_cast<int>(v[0]), *t = static_cast<int>(v[1]), *r = static_cast<int>(v[2]), *b = static_cast<int>(v[3]);
+  *l = Coord(v[0]), *t = Coord(v[1]), *r = Coord(v[2]), *b = Coord(v[3]);
   return true;
 }
 
@@ -64,8 +68,8 @@ TracedFont FontFromArgs(const std::vector<std::string>& a, size_t heightAt, size
                         size_t qualityAt, size_t faceAt) {
   TracedFont f;
   if (a.size() <= faceAt) return f;
-  f.height = static_cast<int>(Number(a[heightAt]));
-  f.weight = static_cast<int>(Number(a[weightAt]));
+  f.height = Coord(Number(a[heightAt]));
+  f.weight = static_cast<int>(std::clamp(Number(a[weightAt]), 0L, 1000L));
   if (f.weight == 0) f.weight = 400;
   f.italic = Number(a[italicAt]) != 0;
   f.quality = static_cast<int>(Number(a[qualityAt]));
@@ -200,11 +204,11 @@ std::vector<TextCall> TextCallsOf(const std::vector<std::string>& lines, size_t 
         c.format = static_cast<uint32_t>(Number(a[4]));
       } else if (name.rfind("TextOut", 0) == 0) {
         if (a.size() < 4) continue;
-        c.x = static_cast<int>(Number(a[1])), c.y = static_cast<int>(Number(a[2]));
+        c.x = Coord(Number(a[1])), c.y = Coord(Number(a[2]));
         c.text = Unquote(a[3]);
       } else {
         if (a.size() < 6) continue;
-        c.x = static_cast<int>(Number(a[1])), c.y = static_cast<int>(Number(a[2]));
+        c.x = Coord(Number(a[1])), c.y = Coord(Number(a[2]));
         c.text = Unquote(a[5]);
       }
       if (!c.text.empty()) pending.push_back(std::move(c));

@@ -322,6 +322,24 @@ TEST(GalleryTraceReading, TextCallsCarryTheirFontColourModeAndPlace) {
   EXPECT_TRUE(gallery::CapturedTextCalls(lines, "").empty()) << "the last frame draws no text";
 }
 
+// Trace lines that say anything: places held within a million pixels, broken strings and
+// argument lists read as far as they go.
+TEST(GalleryTraceReading, TextCallsFromOutlandishLinesStayBounded) {
+  const std::vector<std::string> lines = {
+      "1 GetDC(HWND#1) -> HDC#2",
+      "1 TextOutW(HDC#2, 99999999999, -99999999999, \"x\", 1) -> 1",
+      "1 TextOutW(HDC#2, 5, 6, \"unterminated \\x",
+      "1 DrawTextW(HDC#2, \"y\", -1, (1, 2, 3), 0x0) -> 1",
+      "1 ExtTextOutW(HDC#2) -> 1",
+      "1 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=1",
+  };
+  const std::vector<gallery::TextCall> calls = gallery::SettledTextCalls(lines, 0);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].x, 1000000);
+  EXPECT_EQ(calls[0].y, -1000000);
+  for (const gallery::TextCall& c : calls) EXPECT_NE(c.call, "DrawTextW") << "a rectangle of three numbers is no rectangle";
+}
+
 TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCostIsTheMedian) {
   const std::vector<std::string> lines = {
       "65536 WndProc(WM_NCHITTEST, 0x0, 0x640064) -> 1 cpu-us=5",
@@ -430,6 +448,35 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
 }
 
 // An output folder that exists but cannot be written stops the gallery before any program runs.
+// --runs N pools N measuring runs of every program: the same settled frames a run, N times over.
+TEST_F(GalleryRun, RunsPoolsThatManyMeasuringRuns) {
+  const nlohmann::json pooled7 = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
+  EXPECT_EQ(pooled7.at("measuringRuns"), 7) << "the default";
+  const fs::path out = tw::test::TempPath("gallery-runs-2");
+  const std::string log = out.string() + ".log";
+  const int status = std::system((tw::test::BinDir() + "/textways-gallery --runs 2 --out " + out.string() + " > " + log + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(log);
+  const nlohmann::json pooled2 = nlohmann::json::parse(ReadFile(out / "report.json"));
+  EXPECT_EQ(pooled2.at("measuringRuns"), 2);
+  for (size_t i = 0; i < 16; ++i) {
+    const auto &a = pooled7.at("programs")[i], &b = pooled2.at("programs")[i];
+    SCOPED_TRACE(a.at("name").get<std::string>());
+    EXPECT_EQ(a.at("measuringRuns"), 7);
+    EXPECT_EQ(b.at("measuringRuns"), 2);
+    EXPECT_EQ(a.at("measuredFrames").get<long>() * 2, b.at("measuredFrames").get<long>() * 7);
+  }
+  // A count that is not a whole number from 1 to 100 is refused before anything runs.
+  for (const char* bad : {"0", "101", "x", "3x", "-2", ""}) {
+    SCOPED_TRACE(bad);
+    const std::string badLog = out.string() + "-bad.log";
+    const int refused = std::system((tw::test::BinDir() + "/textways-gallery --out " + out.string() + "-bad --runs '" + bad +
+                                     "' > " + badLog + " 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 2);
+    EXPECT_NE(ReadFile(badLog).find("--runs takes a whole number from 1 to 100"), std::string::npos) << ReadFile(badLog);
+    EXPECT_FALSE(fs::exists(out.string() + "-bad/report.json"));
+  }
+}
+
 TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
   const std::string log = tw::test::TempPath("unwritable.log");
   const int status = std::system((tw::test::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
