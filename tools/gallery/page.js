@@ -805,6 +805,11 @@
   for (const g of groups) for (const p of programs) if (p.group === g) cards.append(renderCard(p));
   page.append(cards, viewer.root);
   renderTable();
+  // An address naming a part of the page (#scaling, #card-<program>) is followed once it is built.
+  if (location.hash.length > 1) {
+    const target = document.getElementById(decodeURIComponent(location.hash.slice(1)));
+    if (target) target.scrollIntoView();
+  }
 
   // ?viewer=A[,B[,mode[,x,y]]]&vzoom=S&vpan=X,Y&amp=N&thr=T opens the viewer at load as it was
   // left (the viewer keeps the address up to date), e.g. for a screenshot or a link.
