@@ -286,7 +286,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
     return FaceRequest{mapFace(f), f.height, f.weight, f.italic};
   };
   if (calls.empty() || (offScreen && !listed.lines.empty())) {
-    if (listed.lines.empty()) return q.note = "the settled frame draws no text and the program list describes none", q;
+    if (listed.lines.empty()) return q.note = "the frame the capture shows draws no text and the program list describes none", q;
     q.source = calls.empty() ? "program list" : "trace font, program list layout";
     const TracedFont traced = calls.empty() ? TracedFont{listed.face, listed.height, listed.weight, listed.italic, listed.quality}
                                             : calls.front().font;
@@ -319,7 +319,7 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
   } else {
     q.source = "trace";
     q.calls = static_cast<int>(calls.size());
-    // The mode of the first opaque call: the program's own quality.
+    // The figures are in the first call's quality (each call is rendered in its own).
     mode = ModeOf(calls.front().font.quality);
     for (size_t i = 0; i < calls.size(); ++i) {
       const TextCall& c = calls[i];

@@ -1,18 +1,20 @@
 // How a program's text looks against FreeType's own rendering of the same text calls.
 //
-// The reference replays the settled frame's text calls as the trace records them (string, point
-// or rectangle, DrawText format, colour with its alpha, face, size, weight, italic, in call
-// order, so shadows and outlines overlap as drawn) through FreeType directly, in the face the
-// program's request maps to, on the program's background colour (the commonest colour of its
-// window). Text drawn into the window or its back buffer lies at its own place, give or take a few
-// pixels; text drawn off screen (a DIB, a texture) is placed where it lies best against the
-// program's inked box. Programs whose frame makes no text call (an atlas built once) and
-// off-screen text that quads cut apart are laid out from the program list's description
-// (programs/programs.def) instead: `source` says which.
+// The reference replays the text calls of the frame the capture shows (a settled one) as the
+// trace records them (string, point or rectangle, DrawText format, colour with its alpha, GDI's
+// OPAQUE cell and background colour, face, size, weight, italic, in call order, so shadows and
+// outlines overlap as drawn) through FreeType directly, in the face the program's request maps
+// to, on the program's background colour (the commonest colour of its window). Text drawn into
+// the window or its back buffer lies at its own place, give or take a few pixels; text drawn off
+// screen (a DIB, a texture) is placed where it lies best against the program's inked box.
+// Programs whose frame makes no text call (an atlas built once) and off-screen text that quads
+// cut apart are laid out from the program list's description (programs/programs.def) instead:
+// `source` says which.
 //
 // Within each line's box (its reference ink, two pixels around) every program pixel P is compared
 // with the reference R composed over the program's own colour under that line (the commonest
-// colour there: an ellipse or a box under the text is not counted as error):
+// colour there outside the cells it fills: an ellipse or a box under the text is not counted as
+// error):
 //   coverageError  mean |P - R| over the boxes, as a fraction of the line's text-to-background
 //                  distance (the coverage difference where both lie on that line), 0 to 1
 //   fringePixels   pixels far off the line from background to text colour where the reference is

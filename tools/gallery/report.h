@@ -34,7 +34,7 @@ struct ProgramResult {
   std::map<std::string, double> callsPerFrame;
   std::vector<std::string> frameCalls;     // one settled frame's calls, from the trace
   TextQuality quality;                     // its text against the FreeType reference
-  std::vector<TextCall> textCalls;         // the settled frame's text calls, from the trace
+  std::vector<TextCall> textCalls;         // the text calls of the frame the capture shows
   std::string referencePicture;            // the reference's crop, beside cropPicture
   std::string secondReferencePicture;      // the same in the second FreeType rendering mode
   std::string picture;         // file names inside the output folder

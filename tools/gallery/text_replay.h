@@ -1,4 +1,4 @@
-// The text calls of one settled frame, as the trace records them: each string with its place
+// The text calls of one frame, as the trace records them: each string with its place
 // (point or rectangle), DrawText format, colour and the font it was drawn in (from the
 // CreateFont / D3DXCreateFont line of the font selected into the DC, or named on the font object's
 // DrawText line). Read from the whole trace, so that fonts and colours set before the frame count.
