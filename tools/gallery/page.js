@@ -180,11 +180,13 @@
     const head = atob(src.slice(comma + 1, comma + 1 + 32));
     return ((head.charCodeAt(16) << 24) | (head.charCodeAt(17) << 16) | (head.charCodeAt(18) << 8) | head.charCodeAt(19)) >>> 0;
   }
-  const kBesideWidth = 240;  // wider crops would push their reference onto a second line
 
   function shot(p, which, src) {
     const img = el('img', { class: 'px', src, alt: p.name + (which === 'crop' ? ' text' : ' FreeType reference'),
       'data-program': p.name, 'data-which': which, onclick: () => viewer.open(p.name + '/' + which) });
+    // Sized from the PNG's header at once, so a change of zoom lays out before the pictures decode.
+    const width = pngWidth(src);
+    if (width) img.style.width = width * zoom + 'px';
     const frame = el('div', { class: 'frame' }, img);
     img.addEventListener('load', () => { img.style.width = img.naturalWidth * zoom + 'px'; showFirstLine(p, frame); });
     return el('div', { class: 'shot' }, frame, which === 'reference' ? el('div', { class: 'tag', text: 'FreeType' }) : null);
@@ -711,9 +713,13 @@
     const named = [['picture', 'window'], ['spacePicture', 'after Space'], ['wireframePicture', 'wireframe (F1)']];
     for (const [key, label] of named)
       if (p[key]) pics.append(el('figure', {}, el('a', { href: p[key] }, el('img', { src: p[key], alt: p.name + ' ' + label })), el('figcaption', { text: label })));
-    for (const [src, label] of [[crop(p), 'text as drawn'], [reference(p), 'FreeType, ' + ((p.quality && p.quality.mode) || 'reference')],
-      [secondReference(p), 'FreeType, ' + ((p.quality && p.quality.second && p.quality.second.mode) || 'second mode')]])
-      if (src) pics.append(el('figure', { class: 'ref' }, el('img', { class: 'px', src, alt: p.name + ' ' + label }), el('figcaption', { text: label })));
+    // The text and its references: a click opens the viewer on the text against that picture.
+    for (const [src, label, which] of [[crop(p), 'text as drawn', 'crop'], [reference(p), 'FreeType, ' + ((p.quality && p.quality.mode) || 'reference'), 'reference'],
+      [secondReference(p), 'FreeType, ' + ((p.quality && p.quality.second && p.quality.second.mode) || 'second mode'), 'second']])
+      if (src) pics.append(el('figure', { class: 'ref' }, el('img', { class: 'px', src, alt: p.name + ' ' + label, 'data-card-which': which,
+        title: which === 'crop' ? 'see its pixels' : 'see the text against this rendering, side by side',
+        onclick: () => which === 'crop' ? viewer.open(p.name + '/crop') : viewer.open(p.name + '/crop', p.name + '/' + which, 'split') }),
+        el('figcaption', { text: label })));
     if (pics.childNodes.length) card.append(pics);
     const c = cost(p);
     const cpuRows = [['CPU µs per settled frame (median)', fmt(c.median)]];
@@ -916,6 +922,15 @@
       const table = document.getElementById('compare');
       c.layout = { scrollWidth: document.documentElement.scrollWidth, innerWidth: innerWidth, innerHeight: innerHeight,
         tableHeight: Math.round(table.getBoundingClientRect().height) };
+      // The text zoom: crops at two screen pixels a pixel, still bounded in their cells.
+      const zoomPick = document.getElementById('zoom');
+      zoomPick.value = '2';
+      zoomPick.dispatchEvent(new Event('change'));
+      const zoomed = document.querySelector('#compare .shot img[data-which="crop"]');
+      c.textZoom = { width: zoomed ? parseFloat(zoomed.style.width) : null, natural: zoomed ? pngWidth(zoomed.src) : null,
+        frame: zoomed ? Math.round(zoomed.parentElement.getBoundingClientRect().width) : null };
+      zoomPick.value = '1';
+      zoomPick.dispatchEvent(new Event('change'));
       // The Text column choice.
       const pick = document.getElementById('text-mode');
       c.textColumn = {};
@@ -1006,6 +1021,15 @@
         viewer.canvas.style.flex = viewer.canvas.style.width = viewer.canvas.style.height = '';
         document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
         c.closedUrl = location.search;
+        // A card's reference opens the viewer on its text against it, side by side.
+        const cardRef = document.querySelector('#card-' + target.dataset.program + ' img[data-card-which="reference"]');
+        if (!cardRef) return;
+        cardRef.click();
+        return viewer.settled().then(() => {
+          const v = viewer.state();
+          c.card = { a: v.a && v.a.id, b: v.b && v.b.id, mode: v.mode, program: target.dataset.program };
+          document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+        });
       });
     }
   }

@@ -233,6 +233,19 @@ class PageInBrowser : public ::testing::Test {
     // Layout at 1400 x 900: no sideways scroll; the sixteen rows within two screen heights.
     EXPECT_LE(c["layout"]["scrollWidth"].get<int>(), c["layout"]["innerWidth"].get<int>()) << c["layout"];
     EXPECT_LE(c["layout"]["tableHeight"].get<int>(), 2 * c["layout"]["innerHeight"].get<int>()) << c["layout"];
+    // The text zoom doubles the crops, which stay bounded in their cells.
+    const json& zoom = c["textZoom"];
+    EXPECT_DOUBLE_EQ(zoom["width"].get<double>(), 2.0 * zoom["natural"].get<double>());
+    EXPECT_LE(zoom["frame"].get<int>(), 200) << "bounded in the cell";
+    // A card's reference opens the viewer on the text against it, side by side.
+    if (c.contains("card")) {
+      const std::string card = c["card"]["program"];
+      EXPECT_EQ(c["card"]["a"], card + "/crop");
+      EXPECT_EQ(c["card"]["b"], card + "/reference");
+      EXPECT_EQ(c["card"]["mode"], "split");
+    } else {
+      ADD_FAILURE() << "no card reference was clicked";
+    }
     // The Text column shows what it is set to.
     const json& t = c["textColumn"];
     EXPECT_EQ(t["crop"]["crops"], 16);
