@@ -43,6 +43,7 @@ const std::vector<Field>& Fields() {
       {"glyphsRasterized", &Counters::glyphsRasterized},
       {"glyphsCached", &Counters::glyphsCached},
       {"gdiPixelsBlitted", &Counters::gdiPixelsBlitted},
+      {"gdiPixelsFilled", &Counters::gdiPixelsFilled},
       {"textCalls", &Counters::textCalls},
       {"gdiDraws", &Counters::gdiDraws},
   };

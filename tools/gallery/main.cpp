@@ -43,8 +43,10 @@
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
 #include "tools/gallery/staged_outputs.h"
+#include "tools/gallery/text_replay.h"
 #include "tools/gallery/trace_stats.h"
 #include "runtime/atomic_file.h"
+#include "runtime/codepage.h"
 #include "runtime/quote.h"
 #include "text/font_source.h"
 #include "tools/runner/runner.h"
@@ -75,10 +77,12 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
 }
 
 // The measuring runs: the same moves and repaints (and key) many times over, so that every program
-// makes fifty and more settled frames in each; seven runs of each program, one program at a
-// time and round after round, so that a disturbance of the machine falls on one run of a few.
+// makes fifty and more settled frames in each; several runs of each program (--runs, seven by
+// default), one program at a time and round after round, so that a disturbance of the machine
+// falls on one run of a few and on every program alike. The runs' settled frames are pooled.
 constexpr int kMeasureRounds = 50;
-constexpr int kMeasureRuns = 7;
+constexpr int kDefaultRuns = 7;
+constexpr int kMostRuns = 100;
 std::string MeasureScript(const ProgramEntry& p) {
   std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
                   "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
@@ -118,6 +122,7 @@ void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::st
     return;
   }
   pooled->insert(pooled->end(), frames.begin() + kSettleFrames, frames.end());
+  ++r->measuringRuns;
 }
 
 void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
@@ -148,6 +153,8 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOut
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
+  // The text calls of the frame the capture shows: the last before F1 (wireframe) or the last.
+  r.textCalls = CapturedTextCalls(lines, p.wireframe ? "WndProc(WM_KEYDOWN, 0x70," : "");
   if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
   if (fs::exists(tracePath, ec)) {
@@ -182,6 +189,19 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOut
   return r;
 }
 
+// The family the platform's font mapper gives a request: the reference renders that face, so that
+// it judges the rendering and not the choice of face.
+std::string MappedFace(const TracedFont& font) {
+  tw::text::FontRequest request;
+  request.height = font.height;
+  request.weight = font.weight;
+  request.italic = font.italic;
+  request.quality = font.quality;
+  request.face = font.face;
+  std::shared_ptr<tw::text::Font> realized = tw::text::FontSource::Instance().Realize(request);
+  return tw::codepage::Utf16ToUtf8(realized ? realized->FaceName() : font.face);
+}
+
 std::string ExecutableDir() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -204,7 +224,9 @@ bool Writable(const std::string& dir, std::string* reason) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: textways-gallery [--out DIR]\n");
+  std::fprintf(stderr, "usage: textways-gallery [--out DIR] [--runs N]\n"
+                       "  --runs N  measuring runs of each program, pooled (1 to %d, default %d)\n",
+               kMostRuns, kDefaultRuns);
   return 2;
 }
 
@@ -270,12 +292,30 @@ bool Interrupted() { return interruptedBy != 0; }
 
 int Run(int argc, char** argv) {
   std::string outDir = "gallery";
+  int runs = kDefaultRuns;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
     } else if (arg.rfind("--out=", 0) == 0) {
       outDir = arg.substr(6);
+    } else if (arg == "--runs" || arg.rfind("--runs=", 0) == 0) {
+      std::string value;
+      if (arg == "--runs") {
+        if (i + 1 >= argc) return Usage();
+        value = argv[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno || n < 1 || n > kMostRuns) {
+        std::fprintf(stderr, "textways-gallery: --runs takes a whole number from 1 to %d, not '%s'\n", kMostRuns,
+                     value.c_str());
+        return 2;
+      }
+      runs = static_cast<int>(n);
     } else {
       return Usage();
     }
@@ -355,30 +395,40 @@ int Run(int argc, char** argv) {
   if (thrown) std::rethrow_exception(thrown);
   if (Interrupted()) return 1;
 
-  // The text against its FreeType reference (the font engine is used from this thread only).
+  // The platform's own memory: the baseline program (one quad, no text) with a window and a
+  // device and no frame drawn. Each program's memory is shown as its growth over this.
+  const RunOutcome baseline = RunHeadless(binDir, "quad_indexed_basic", "wait 0", "", {.timeLimitSeconds = kTimeLimitSeconds});
+  const long baselineKb = Describe(baseline).empty() ? baseline.peakMemoryKb : -1;
+
+  // The text against its FreeType reference (the font engines are used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  FreeTypeText freetype;
+  freetype.AddFontFile(binDir + "/2002.ttf");
+  // The programs' substitution file: characters a face lacks come from the faces the programs'
+  // mapper takes them from.
+  if (!freetype.LoadSubstitutions(TEXTWAYS_FONTS_CONF, "TextwaysFallback"))
+    std::fprintf(stderr, "textways-gallery: %s could not be read; references take fontconfig's fallback faces\n",
+                 TEXTWAYS_FONTS_CONF);
   for (size_t i = 0; i < programs.size() && !Interrupted(); ++i) {
     ProgramResult& r = results[i];
-    const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
     Picture window;
     if (!r.ok || !Picture::Load(stageDir + "/" + r.picture, &window)) continue;
-    if (!spec) {
-      r.quality.note = "no text to compare";
-      continue;
-    }
-    r.quality = MeasureText(window, *spec);
+    const Box& c = r.textBox;
+    r.quality = MeasureText(window, r.textCalls, programs[i].text, c.x, c.y, c.width, c.height, &freetype, MappedFace);
     if (!r.quality.valid) continue;
     // Beside the program's own crop, over the same box and at the same scale.
-    const Box& c = r.textBox;
     r.referencePicture = programs[i].name + "-reference.png";
     std::string error;
     if (!r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.referencePicture, &error))
       outputs.Failed(stageDir + "/" + r.referencePicture, error);
+    r.secondReferencePicture = programs[i].name + "-reference-second.png";
+    if (!r.quality.secondReference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.secondReferencePicture, &error))
+      outputs.Failed(stageDir + "/" + r.secondReferencePicture, error);
   }
   if (Interrupted()) return 1;
 
   std::vector<std::vector<CounterFrame>> pooled(programs.size());
-  for (int run = 1; run <= kMeasureRuns; ++run)
+  for (int run = 1; run <= runs; ++run)
     for (size_t i = 0; i < programs.size(); ++i)
       if (results[i].ok) MeasureOnce(programs[i], binDir, workDir, &results[i], &pooled[i]);
   if (Interrupted()) return 1;
@@ -414,7 +464,7 @@ int Run(int argc, char** argv) {
   std::string error;
   if (!outputs.AnyFailed() && !WriteSheet(stageDir, results, stageDir + "/sheet.png", &error))
     outputs.Failed(stageDir + "/sheet.png", error);
-  if (!outputs.AnyFailed() && !WriteJson(stageDir + "/report.json", results, scaling, &error))
+  if (!outputs.AnyFailed() && !WriteJson(stageDir + "/report.json", results, scaling, baselineKb, runs, &error))
     outputs.Failed(stageDir + "/report.json", error);
   // WritePage says itself what it could not do.
   const bool paged = !outputs.AnyFailed() &&

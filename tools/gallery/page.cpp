@@ -136,7 +136,14 @@ PageResult WritePage(const std::string& outDir, const std::string& reportPath, c
       return PageResult::Refused;
     for (const char* linked : {"picture", "spacePicture", "wireframePicture", "trace"})
       if (!files.Linked(linked)) return PageResult::Refused;
-    pixels[files.Name()] = {{"crop", cropUri}, {"reference", referenceUri}};
+    std::string second;
+    const nlohmann::json* quality = Field(p, "quality");
+    const nlohmann::json* secondQuality = quality && quality->is_object() ? Field(*quality, "second") : nullptr;
+    if (secondQuality && secondQuality->is_object() && !files.Named(*secondQuality, "reference", &second))
+      return PageResult::Refused;
+    nlohmann::json secondUri;
+    if (!files.Embedded("quality.second.reference", second, &secondUri)) return PageResult::Refused;
+    pixels[files.Name()] = {{"crop", cropUri}, {"reference", referenceUri}, {"second", secondUri}};
   }
   const std::string page =
       std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"

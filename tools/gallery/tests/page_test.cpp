@@ -243,7 +243,87 @@ class PageInBrowser : public ::testing::Test {
     diff.push_back(255);
     EXPECT_EQ(Rgba(v["readDiff"]), diff);
     EXPECT_TRUE(v["closed"].get<bool>()) << "Esc closes the viewer";
+    CheckControls(r);
     return r;
+  }
+
+  // The controls the self-test drove, each against what it should have shown.
+  static void CheckControls(const json& r) {
+    const json& c = r["controls"];
+    ASSERT_TRUE(c.is_object()) << r;
+    // Layout at 1400 x 900: no sideways scroll; the sixteen rows within two screen heights.
+    EXPECT_LE(c["layout"]["scrollWidth"].get<int>(), c["layout"]["innerWidth"].get<int>()) << c["layout"];
+    EXPECT_LE(c["layout"]["tableHeight"].get<int>(), 2 * c["layout"]["innerHeight"].get<int>()) << c["layout"];
+    // The text zoom doubles the crops, which stay bounded in their cells.
+    const json& zoom = c["textZoom"];
+    EXPECT_DOUBLE_EQ(zoom["width"].get<double>(), 2.0 * zoom["natural"].get<double>());
+    EXPECT_LE(zoom["frame"].get<int>(), 200) << "bounded in the cell";
+    // A card's reference opens the viewer on the text against it, side by side.
+    if (c.contains("card")) {
+      const std::string card = c["card"]["program"];
+      EXPECT_EQ(c["card"]["a"], card + "/crop");
+      EXPECT_EQ(c["card"]["b"], card + "/reference");
+      EXPECT_EQ(c["card"]["mode"], "split");
+    } else {
+      ADD_FAILURE() << "no card reference was clicked";
+    }
+    // The Text column shows what it is set to.
+    const json& t = c["textColumn"];
+    EXPECT_EQ(t["crop"]["crops"], 16);
+    EXPECT_EQ(t["crop"]["references"], 0);
+    EXPECT_EQ(t["reference"]["crops"], 0);
+    EXPECT_EQ(t["reference"]["references"], r["references"]);
+    EXPECT_EQ(t["both"]["crops"], 16);
+    EXPECT_EQ(t["both"]["references"], r["references"]);
+    // "against its reference" on every row with a reference opens the difference of the two.
+    EXPECT_EQ(c["againstButtons"], r["references"]);
+    const json& a = c["against"];
+    const std::string program = a["program"];
+    EXPECT_TRUE(a["open"].get<bool>());
+    EXPECT_EQ(a["a"], program + "/crop");
+    EXPECT_EQ(a["b"], program + "/reference");
+    EXPECT_EQ(a["picker"], program + "/reference") << "the picker names B";
+    EXPECT_EQ(a["mode"], "diff");
+    // The difference amplified eight times, and black at the threshold.
+    if (c.contains("amplified")) {
+      const json& m = c["amplified"];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(m["shown"][k].get<int>(), std::min(255, 8 * m["difference"][k].get<int>())) << m;
+      EXPECT_EQ(m["aboveThreshold"], json::array({0, 0, 0, 255})) << m;
+    }
+    // Side by side: the same pixel of A and of B in the two panes, the readout on it from either.
+    const json& s = c["split"];
+    EXPECT_EQ(s["mode"], "split");
+    EXPECT_EQ(s["panes"], 2);
+    EXPECT_EQ(s["left"], s["a"]);
+    EXPECT_EQ(s["right"], s["b"]);
+    EXPECT_EQ(s["readout"], s["point"]);
+    // Dragging 30 and 20 screen pixels pans by that over the zoom.
+    const double scale = c["drag"]["scale"].get<double>();
+    EXPECT_NEAR(c["drag"]["dx"].get<double>(), 30 / scale, 1e-6);
+    EXPECT_NEAR(c["drag"]["dy"].get<double>(), 20 / scale, 1e-6);
+    // The wheel zooms in around the pointer; the readout and the zoom shown follow at once.
+    const json& z = c["zoom"];
+    EXPECT_GT(z["after"].get<double>(), z["before"].get<double>());
+    EXPECT_EQ(z["under"], z["point"]) << "the pixel under the pointer stays under it";
+    EXPECT_EQ(z["readout"], z["point"]);
+    EXPECT_DOUBLE_EQ(std::stod(z["zoomText"].get<std::string>()), z["after"].get<double>());
+    // The state in the address as it moves; gone once the viewer closes.
+    const std::string url = c["url"];
+    EXPECT_NE(url.find("viewer="), std::string::npos) << url;
+    EXPECT_NE(url.find("vzoom="), std::string::npos) << url;
+    EXPECT_EQ(c["closedUrl"].get<std::string>().find("viewer="), std::string::npos);
+    // The coverage view is grey, and not black on ink.
+    const json& g = c["coverage"];
+    EXPECT_EQ(g["mode"], "coverage");
+    EXPECT_EQ(g["pixel"][0], g["pixel"][1]);
+    EXPECT_EQ(g["pixel"][1], g["pixel"][2]);
+    EXPECT_GT(g["pixel"][0].get<int>(), 0);
+    // Fit below one screen pixel a pixel: the whole crop within a 120 x 40 canvas.
+    const json& f = c["fit"];
+    EXPECT_LT(f["scale"].get<double>(), 1);
+    EXPECT_LE(f["scale"].get<double>() * f["width"].get<double>(), 120 + 1e-6);
+    EXPECT_LE(f["scale"].get<double>() * f["height"].get<double>(), 40 + 1e-6);
   }
 
   std::string chromium_;
@@ -273,6 +353,25 @@ TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileS
   EXPECT_EQ(r["scalingLines"], report["scaling"].size());
   EXPECT_EQ(r["cards"], 16);
   EXPECT_EQ(r["failures"], json::array());
+}
+
+// The viewer's state in the address opens it as it was left.
+TEST_F(PageInBrowser, TheViewersAddressOpensItAsItWasLeft) {
+  const std::string query = "?selftest&viewer=fontobj_styles/crop,fontobj_styles/reference,split&vzoom=2&vpan=3,4&amp=8&thr=5";
+  const Browser b = Open(chromium_, "file://" + (*real_ / "index.html").string() + query, "address");
+  const std::string open = "<pre id=\"initial-viewer\">";
+  const size_t start = b.dom.find(open);
+  ASSERT_NE(start, std::string::npos) << b.log;
+  const size_t end = b.dom.find("</pre>", start);
+  const json v = json::parse(Unescape(b.dom.substr(start + open.size(), end - start - open.size())));
+  EXPECT_EQ(v["a"], "fontobj_styles/crop");
+  EXPECT_EQ(v["b"], "fontobj_styles/reference");
+  EXPECT_EQ(v["mode"], "split");
+  EXPECT_EQ(v["scale"], 2);
+  EXPECT_EQ(v["panX"], 3);
+  EXPECT_EQ(v["panY"], 4);
+  EXPECT_EQ(v["amp"], 8);
+  EXPECT_EQ(v["threshold"], 5);
 }
 
 TEST_F(PageInBrowser, EveryFigureOfAFullReportIsShown) {
