@@ -282,6 +282,7 @@ bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
   Plan color = Plan::General;
   prim.plan = ChoosePlan(prim, varies, &color);
   prim.rows = nullptr;
+  prim.fallback = &GeneralSpan;
   switch (prim.plan == Plan::DepthTested ? color : prim.plan) {
     case Plan::General: prim.span = &GeneralSpan; break;
     case Plan::ConstantFill: prim.span = &ConstantFillSpan; break;
@@ -298,6 +299,7 @@ bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
     prim.colorSpan = prim.span;
     prim.span = &DepthTestedSpan;
     prim.rows = nullptr;
+    prim.fallback = &DepthPassedSpan;
   }
   return true;
 }

@@ -336,6 +336,19 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
   }
 }
 
+void DepthPassedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  Fragments f;
+  f.y = y;
+  uint32_t* row = TargetRow(p, y);
+  for (int x = x0; x < x1; x += kChunk) {
+    f.x0 = x;
+    f.n = std::min(kChunk, x1 - x);
+    std::fill(f.live, f.live + f.n, uint8_t(1));
+    p.Shade(prim, f);
+    p.drawn[int(Plan::General)] += p.merge(p.blend, f, row + x);
+  }
+}
+
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   Fragments f;
   f.y = y;
@@ -418,7 +431,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   const int n = x1 - x0;
   const double du = prim.u.dx * t.width, dv = prim.v.dx * t.height;
   if (!(std::fabs(du) < 4096 && std::fabs(dv) < 4096 && n < 32768)) {
-    for (int y = top; y < bottom; ++y) GeneralSpan(p, prim, y, x0, x1);
+    for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
     return;
   }
   auto fixedFloor = [](double d) {
@@ -506,7 +519,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
         else rowInside = r0 >= 0 && r1 <= t.height - 1;
         uint32_t* out = TargetRow(p, y);
         if (!rowInside) {
-          GeneralSpan(p, prim, y, x0, x1);
+          prim.fallback(p, prim, y, x0, x1);
           continue;
         }
         const uint32_t* a = texelRow(r0, r1);
@@ -514,7 +527,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
         for (int x = x0, c = 0; x < x1; x += kChunk, ++c) {
           const int m = std::min(kChunk, x1 - x);
           if (!inside[c]) {
-            GeneralSpan(p, prim, y, x, x + m);
+            prim.fallback(p, prim, y, x, x + m);
             continue;
           }
           uint32_t filtered[kChunk];
@@ -537,7 +550,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
           if (FilterRunAvx2(t, u, prim.u.dx, v, prim.v.dx, m, clampU, clampV, orBits, filtered))
             written += row(filtered, out + x, m, shade);
           else
-            GeneralSpan(p, prim, y, x, x + m);
+            prim.fallback(p, prim, y, x, x + m);
           continue;
         }
 #endif
@@ -550,7 +563,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
           in = (clampU || (tu >= 0 && tu + 1 < w)) && (clampV || (tv >= 0 && tv + 1 < h));
         }
         if (!in) {
-          GeneralSpan(p, prim, y, x, x + m);
+          prim.fallback(p, prim, y, x, x + m);
           continue;
         }
         uint32_t filtered[kChunk];
@@ -593,7 +606,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
         const int64_t texelRow = std::fabs(v0) < 1e8 ? fixedFloor(v0) : -1;
         if (texelRow < 0 || texelRow >= t.height) {
           if (inPlace16) flush();
-          GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+          prim.fallback(p, prim, y, x0, x1);  // addressing needed
           continue;
         }
         const uint8_t* rowBytes = t.texels + size_t(texelRow) * size_t(t.pitchBytes);
@@ -646,7 +659,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       // The row's texel row as the point sampler addresses it (a quad's last row at v = 1, say).
       const int texelRow = PointTexelIndex(addressV, prim.v.At(x0, y) * h, t.height);
       if (texelRow < 0) {
-        GeneralSpan(p, prim, y, x0, x1);  // the border colour
+        prim.fallback(p, prim, y, x0, x1);  // the border colour
         continue;
       }
       std::fill(rows, rows + std::min(kChunk, n), texelRow);
@@ -654,7 +667,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
       for (int x = x0; x < x1; x += kChunk) {
         const int m = std::min(kChunk, x1 - x);
         if (!columnsInside[(x - x0) / kChunk]) {
-          GeneralSpan(p, prim, y, x, x + m);
+          prim.fallback(p, prim, y, x, x + m);
           continue;
         }
         uint32_t gathered[kChunk];
@@ -674,7 +687,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
         const int m = std::min(kChunk, x1 - x);
         int iu[kChunk], iv[kChunk];
         if (!TexelIndices(prim.u.At(x, y), prim.u.dx, w, m, iu) || !TexelIndices(prim.v.At(x, y), prim.v.dx, h, m, iv)) {
-          GeneralSpan(p, prim, y, x, x + m);
+          prim.fallback(p, prim, y, x, x + m);
           continue;
         }
         uint32_t gathered[kChunk];
@@ -686,13 +699,13 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
     if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) {
       flush();
-      GeneralSpan(p, prim, y, x0, x1);
+      prim.fallback(p, prim, y, x0, x1);
       continue;
     }
     int64_t U = fixedFloor(u0 * kOne), V = fixedFloor(v0 * kOne);
     if (!inside(U, U + dU * (n - 1), uLimit) || !inside(V, V + dV * (n - 1), vLimit)) {
       flush();
-      GeneralSpan(p, prim, y, x0, x1);  // addressing needed
+      prim.fallback(p, prim, y, x0, x1);  // addressing needed
       continue;
     }
     if (inPlace) {

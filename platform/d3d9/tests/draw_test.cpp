@@ -490,6 +490,86 @@ TEST_F(DrawTest, TexturedQuadFollowsTheStates) {
   EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
 }
 
+// A textured quad depth tested by a strict function and writing depth, its texture coordinates
+// wrapped: u from 0.25 to 1.25 and v from -2.75 to -1.75 across 64 x 64 pixels of a 2 x 2
+// texture, point sampled. Each pixel reads texel (floor(2u) mod 2, floor(2v) mod 2): the columns
+// 100 to 115 and 148 to 163 read texel column 0, 116 to 147 column 1, the rows likewise, so each
+// of the four texels covers 32 x 32 pixels.
+TEST_F(DrawTest, DepthTestedWrappedQuadShowsEachTexelOnAQuarterOfItsPixels) {
+  struct Case {
+    const char* name;
+    D3DFORMAT depth;
+    DWORD func, shade;
+    float clearZ;
+  };
+  const Case cases[] = {
+      {"D16, LESS", D3DFMT_D16, D3DCMP_LESS, D3DSHADE_GOURAUD, 1.f},
+      {"D24S8, LESS, flat", D3DFMT_D24S8, D3DCMP_LESS, D3DSHADE_FLAT, 1.f},
+      {"D24S8, GREATER", D3DFMT_D24S8, D3DCMP_GREATER, D3DSHADE_GOURAUD, 0.f},
+      {"D16, NOTEQUAL", D3DFMT_D16, D3DCMP_NOTEQUAL, D3DSHADE_GOURAUD, 1.f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (device_) device_->Release(), device_ = nullptr;
+    ASSERT_NE(MakeDevice(Sized(200, 200, k.depth)), nullptr);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto* texels = static_cast<uint32_t*>(locked.pBits);
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+    texels[0] = red, texels[1] = green;
+    texels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + locked.Pitch);
+    texels[0] = blue, texels[1] = white;
+    texture->UnlockRect(0);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF99D249, k.clearZ, 0), D3D_OK);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, k.func);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetRenderState(D3DRS_SHADEMODE, k.shade);
+    auto at = [](float x, float y, float u, float v) { return TexturedVertex{x, y, 0.25f, 1.f, 0xFF0000FF, u, v}; };
+    const TexturedVertex tl = at(100, 100, 0.25f, -2.75f), tr = at(164, 100, 1.25f, -2.75f);
+    const TexturedVertex bl = at(100, 164, 0.25f, -1.75f), br = at(164, 164, 1.25f, -1.75f);
+    const TexturedVertex quad[6] = {tl, tr, br, tl, br, bl};
+    device_->SetFVF(kTexturedFvf);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+    device_->EndScene();
+    int counts[4] = {}, others = 0;
+    for (UINT y = 0; y < 200; ++y)
+      for (UINT x = 0; x < 200; ++x) {
+        const bool inside = x >= 100 && x < 164 && y >= 100 && y < 164;
+        const uint32_t pixel = Dev()->BackBufferPixel(x, y);
+        if (!inside) {
+          others += pixel != 0xFF99D249u;
+          continue;
+        }
+        const int column = (x >= 116 && x < 148) ? 1 : 0, row = (y >= 116 && y < 148) ? 1 : 0;
+        const uint32_t want[4] = {red, green, blue, white};
+        const int texel = row * 2 + column;
+        if (pixel == want[texel]) ++counts[texel];
+        else ++others;
+      }
+    EXPECT_EQ(counts[0], 1024) << "red";
+    EXPECT_EQ(counts[1], 1024) << "green";
+    EXPECT_EQ(counts[2], 1024) << "blue";
+    EXPECT_EQ(counts[3], 1024) << "white";
+    EXPECT_EQ(others, 0);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+  }
+}
+
 // Untransformed vertices go through the transforms (identity here) and the viewport; with
 // lighting on and no lights, the colour is the ambient term.
 TEST_F(DrawTest, UntransformedVerticesMapThroughTheViewport) {
