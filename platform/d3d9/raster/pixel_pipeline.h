@@ -84,7 +84,7 @@ class PixelPipeline {
   bool texelRows16 = false;      // stage 0's texels are A4R4G4B4 words the rows can read in place
 
   mutable uint64_t drawn[kPlanCount] = {};  // pixels written by each plan
-  mutable uint64_t shaded = 0;  // pixels handed to the span routines
+  mutable uint64_t shaded = 0;  // covered pixels, handed to the span routines or rejected whole by the alpha test
 };
 
 }  // namespace tw::d3d::raster

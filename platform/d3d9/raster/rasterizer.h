@@ -41,9 +41,12 @@ class Rasterizer {
   void DrawIndexed(Topology topology, const Vertex* vertices, int vertexCount, const void* indices,
                    bool indices32, int indexCount);
 
-  // Pixels written since construction (benchmarks, tests).
+  // Pixels that passed the alpha and depth tests and went through the write mask since
+  // construction (benchmarks, tests), an empty mask included: COLORWRITEENABLE 0 changes no
+  // channel, but its pixels are written as the mask lets them be and their depth is written.
   uint64_t PixelsWritten() const;
-  // Pixels covered and run through the pixel stages since construction, written or not.
+  // Pixels covered and run through the pixel stages since construction, written or not: those the
+  // depth test fails and those of a primitive the alpha test rejects whole included.
   uint64_t PixelsShaded() const;
   // Of those, the pixels drawn by `plan`.
   uint64_t PixelsDrawn(Plan plan) const;

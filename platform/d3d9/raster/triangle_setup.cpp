@@ -106,14 +106,16 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   prim.refY = (y[0] + y[1] + y[2]) / 3;
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right), prim.minY = int(top), prim.maxY = int(bottom);
-  if (!p.Prepare(prim)) return;
+  // A primitive the alpha test rejects whole is shaded (its covered pixels counted) and writes
+  // nothing.
+  const bool draws = p.Prepare(prim);
 
   // Corners clockwise on screen so that inside is positive for every edge.
   int b = 1, c = 2;
   if (area < 0) std::swap(b, c);
   Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
   for (Edge& e : edges) e.Start(top);
-  if (!SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
+  if (!draws || !SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
     for (int64_t row = top; row <= bottom; ++row) {
       int64_t lo = left, hi = right;
       for (Edge& e : edges) {
@@ -122,7 +124,7 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
       }
       if (lo > hi) continue;
       p.shaded += uint64_t(hi + 1 - lo);
-      prim.span(p, prim, int(row), int(lo), int(hi + 1));
+      if (draws) prim.span(p, prim, int(row), int(lo), int(hi + 1));
     }
     return;
   }
@@ -208,6 +210,12 @@ bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0
   return true;
 }
 
+// Counts the pixels [left, right) x [top, bottom) of a rectangle the alpha test rejects whole:
+// shaded, none written.
+void RejectRectangle(const PixelPipeline& p, int64_t left, int64_t right, int64_t top, int64_t bottom) {
+  p.shaded += uint64_t((right - left) * (bottom - top));
+}
+
 // Shades a prepared rectangle's pixels [left, right) x [top, bottom).
 void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left, int64_t right, int64_t top,
                     int64_t bottom) {
@@ -267,7 +275,11 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   Primitive& prim = run.prim;
   prim.u = u, prim.v = v;
   int64_t left, right, top, bottom;
-  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom) || !run.drawn) return true;
+  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom)) return true;
+  if (!run.drawn) {
+    RejectRectangle(p, left, right, top, bottom);
+    return true;
+  }
   p.JudgeFootprint(prim, true);
   ShadeRectangle(p, prim, left, right, top, bottom);
   return true;
@@ -367,6 +379,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   if (!Bound(prim, clip, x0, x1, y0, y1, left, right, top, bottom)) return true;
   if (planKnown && !run.drawn) {  // the run's colours fail the alpha test everywhere
     run.valid = true;
+    RejectRectangle(p, left, right, top, bottom);
     return true;
   }
   const bool draws = p.Prepare(prim, planKnown);
@@ -380,7 +393,10 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     run.farSlot = int8_t(3 + int(std::find(codes + 3, codes + 6, uint8_t(m)) - (codes + 3)));
     run.steps[0] = prim.u.dx, run.steps[1] = prim.u.dy, run.steps[2] = prim.v.dx, run.steps[3] = prim.v.dy;
   }
-  if (!draws) return true;
+  if (!draws) {
+    RejectRectangle(p, left, right, top, bottom);
+    return true;
+  }
   ShadeRectangle(p, prim, left, right, top, bottom);
   return true;
 }

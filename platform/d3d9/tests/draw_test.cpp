@@ -8,6 +8,7 @@
 #include "d3d9/device.h"
 #include "d3d9/tests/test_window.h"
 #include "display/screen.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 #include "user/input.h"
 
@@ -356,11 +357,13 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
     std::vector<uint32_t> indices;
     UINT minIndex, numVertices;
     bool red, green;
+    uint64_t vertices;  // the vertices counter: the index range, smallest to largest
   };
   const Case cases[] = {
-      {"the first quad", {0, 1, 2, 1, 3, 2}, 0, 4, true, false},
-      {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true},
-      {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true},
+      {"the first quad", {0, 1, 2, 1, 3, 2}, 0, 4, true, false, 4},
+      {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true, 4},
+      {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true, 8},
+      {"the first quad and a point of a triangle, 4 to 6 unnamed", {0, 1, 2, 1, 3, 2, 7, 7, 7}, 0, 8, true, false, 8},
   };
   device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -370,12 +373,14 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
       const std::vector<uint16_t> narrow(c.indices.begin(), c.indices.end());
       device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
       device_->BeginScene();
+      const uint64_t before = counters::Current().vertices;
       ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, c.minIndex, c.numVertices,
                                                 UINT(c.indices.size() / 3),
                                                 wide ? static_cast<const void*>(c.indices.data()) : narrow.data(),
                                                 wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, vertices.data(), sizeof(Vertex)),
                 D3D_OK);
       device_->EndScene();
+      EXPECT_EQ(counters::Current().vertices - before, c.vertices);
       EXPECT_EQ(Dev()->BackBufferPixel(1, 1), c.red ? 0xFFFF0000u : 0xFF000000u);
       EXPECT_EQ(Dev()->BackBufferPixel(6, 6), c.green ? 0xFF00FF00u : 0xFF000000u);
       EXPECT_EQ(Dev()->BackBufferPixel(6, 1), 0xFF000000u);
