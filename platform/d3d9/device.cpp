@@ -211,8 +211,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (r.left >= r.right || r.top >= r.bottom) return;
     const bool wholeRows = r.left == 0 && r.right == int(config_.width);
     if (flags & D3DCLEAR_TARGET) {
-      if (wholeRows) {
+      if (wholeRows && raster::ShortcutOn(raster::Shortcut::PendingClear)) {
         pendingClear_.ClearRows(r.top, r.bottom, pixel);
+        raster_.CountShortcut(raster::Shortcut::PendingClear, uint64_t(r.bottom - r.top) * config_.width);
       } else {
         pendingClear_.Materialize(color_.data(), int(config_.width), r.left, r.top, r.right, r.bottom);
         for (int y = r.top; y < r.bottom; ++y)

@@ -18,6 +18,7 @@
 
 #include "d3d9/raster/plan.h"
 #include "d3d9/raster/raster_types.h"
+#include "d3d9/raster/shortcuts.h"
 
 namespace tw::d3d::raster {
 
@@ -50,6 +51,10 @@ class Rasterizer {
   uint64_t PixelsShaded() const;
   // Of those, the pixels drawn by `plan`.
   uint64_t PixelsDrawn(Plan plan) const;
+  // The pixels each shortcut below the plans drew (shortcuts.h), since construction.
+  uint64_t PixelsByShortcut(Shortcut s) const;
+  // Counts pixels drawn by a shortcut taken outside the rasterizer (the device's pending clear).
+  void CountShortcut(Shortcut s, uint64_t pixels);
 
  private:
   struct Impl;

@@ -204,13 +204,19 @@ void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bott
   const int used = int(std::clamp<int64_t>(cost / kThreadShare, 2, threads));
   const int bands = std::min(rows / kMinBandRows, used * 4);
   std::vector<PixelPipeline> copies(size_t(bands), p);
-  for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+  for (PixelPipeline& c : copies) {
+    std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+    std::fill(std::begin(c.taken), std::end(c.taken), 0);
+    c.shaded = 0;
+  }
   Pool().Run(bands, used - 1, [&](int i) {
     const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
     shade(copies[size_t(i)], from, to);
   });
-  for (const PixelPipeline& c : copies)
+  for (const PixelPipeline& c : copies) {
     for (int k = 0; k < kPlanCount; ++k) p.drawn[k] += c.drawn[k];
+    for (int k = 0; k < kShortcutCount; ++k) p.taken[k] += c.taken[k];
+  }
 }
 
 }  // namespace tw::d3d::raster

@@ -21,12 +21,4 @@ void DepthPassedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x
 // Plan::DepthTested: tests the row's depth; when every pixel passes, writes it and calls
 // prim.colorSpan (whose fallback is then DepthPassedSpan, the depth being done), else GeneralSpan.
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to prim.fallback for
-// runs that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
-template <bool Modulate, bool Blend>
-void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// TexturedSpan for the rows top <= y < bottom of a rectangle.
-template <bool Modulate, bool Blend>
-void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
-
 }  // namespace tw::d3d::raster
