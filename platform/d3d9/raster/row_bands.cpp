@@ -1,6 +1,8 @@
 // Bands of rows on worker threads; see row_bands.h.
 #include "d3d9/raster/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -151,11 +153,22 @@ class Workers {
   std::atomic<bool> quit_{false};
 };
 
-// The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
+std::atomic<int> requestedThreads{0};  // RequestRasterThreads; 0: the affinity's
+
+// The CPUs this process may run on (its affinity, which a container or taskset narrows), at most
+// kMaxThreads; the machine's count when the affinity cannot be read.
+int AffinityThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+  return std::clamp(cpus, 1, kMaxThreads);
+}
+
+// The threads of the pool, fixed when it starts: the requested count, or the affinity's.
 int ThreadCount() {
   static const int count = [] {
-    if (const char* env = std::getenv("TW_RASTER_THREADS")) return std::clamp(std::atoi(env), 1, 64);
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    const int requested = requestedThreads.load();
+    return requested > 0 ? std::clamp(requested, 1, 64) : AffinityThreads();
   }();
   return count;
 }
@@ -177,6 +190,8 @@ int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_orde
 
 int RasterThreads() { return Threads(); }
 void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
+void RequestRasterThreads(int threads) { requestedThreads.store(std::clamp(threads, 1, 64)); }
+int ProcessCpuThreads() { return AffinityThreads(); }
 
 void RunBands(int bands, const std::function<void(int)>& band) {
   std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);

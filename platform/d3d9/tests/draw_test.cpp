@@ -15,6 +15,7 @@
 namespace tw::test {
 
 using d3d::Device;
+namespace raster = d3d::raster;
 namespace {
 
 struct TexturedVertex {
@@ -142,11 +143,18 @@ TEST_F(DrawTest, AClearThatWaitsGivesThePixelsOfAClearWrittenAtOnce) {
   };
   ASSERT_NE(MakeDevice(Standard()), nullptr);
   const std::vector<uint32_t> atOnce = frame(true);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 0u);
   const std::vector<uint32_t> waiting = frame(false);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 624u * 441u + 624u * 50u);
+  raster::EnableShortcut(raster::Shortcut::PendingClear, false);  // whole rows written at once
+  const std::vector<uint32_t> written = frame(false);
+  raster::EnableShortcut(raster::Shortcut::PendingClear, true);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 624u * 441u + 624u * 50u);
   ASSERT_EQ(atOnce.size(), waiting.size());
   size_t differing = 0;
   for (size_t i = 0; i < atOnce.size(); ++i) differing += atOnce[i] != waiting[i];
   EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(written, atOnce);
   // The frame drew what it was asked to: the blend, the band, the part clear and a cleared corner.
   EXPECT_NE(waiting[2 * (120 * 624 + 100)], 0xFF336699u);
   EXPECT_EQ(waiting[2 * (140 * 624 + 400)], 0xFFFFEE00u);
