@@ -18,7 +18,6 @@ const char* ShortcutName(Shortcut s) {
     case Shortcut::WholeTexels: return "WholeTexels";
     case Shortcut::PendingClear: return "PendingClear";
     case Shortcut::InPlaceRows: return "InPlaceRows";
-    case Shortcut::InsideByEnds: return "InsideByEnds";
     case Shortcut::TexelRowRuns: return "TexelRowRuns";
     case Shortcut::ConsecutiveRows: return "ConsecutiveRows";
     case Shortcut::ConsecutiveBound: return "ConsecutiveBound";

@@ -21,7 +21,6 @@ enum class Shortcut : uint8_t {
   PendingClear,
   // The textured plans' rows (textured_rows.h: ChooseTexturedPath and its predicates).
   InPlaceRows,       // texel for pixel 32-bit rows: the texels read in place
-  InsideByEnds,      // ... every row of a rectangle inside when its first and last rows are
   TexelRowRuns,      // texel for pixel A4R4G4B4 rows reading one texel row after another: one call
   ConsecutiveRows,   // an axis-aligned rectangle's rows reading consecutive texel rows: one call
   ConsecutiveBound,  // ... known from the first and last rows' sums on a power-of-two height
@@ -35,7 +34,7 @@ enum class Shortcut : uint8_t {
   ClearRuns,         // a block of eight texels of alpha 0 under an alpha test that needs more: skipped
   CopyRows,          // rows neither modulated, blended, tested nor ORed: copied
 };
-inline constexpr int kShortcutCount = 18;
+inline constexpr int kShortcutCount = 17;
 constexpr uint32_t Bit(Shortcut s) { return uint32_t(1) << int(s); }
 inline constexpr uint32_t kAllShortcuts = (uint32_t(1) << kShortcutCount) - 1;
 

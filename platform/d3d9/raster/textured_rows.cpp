@@ -344,10 +344,11 @@ bool Inside(int64_t a, int64_t b, uint64_t limit) { return uint64_t(a) < limit &
 
 const TextureLevel& Level(const PixelPipeline& p) { return *p.state.textures[0]; }
 // The fixed point texel steps along a row (FitsFixedPoint holding).
-int64_t StepU(const PixelPipeline& p, const Primitive& prim) { return FixedFloor(prim.u.dx * Level(p).width * kOne + 0.5); }
-int64_t StepV(const PixelPipeline& p, const Primitive& prim) { return FixedFloor(prim.v.dx * Level(p).height * kOne + 0.5); }
+// A texel a pixel along rows, exactly: v the same along a row, and u stepping by 1 / width, a
+// power of two (so that the step is exact).
 bool OneToOne(const PixelPipeline& p, const Primitive& prim) {
-  return StepV(p, prim) == 0 && StepU(p, prim) == (int64_t(1) << 32);
+  const int width = Level(p).width;
+  return prim.v.dx == 0 && (width & (width - 1)) == 0 && prim.u.dx * width == 1;
 }
 bool InPlace32(const PixelPipeline& p, const Primitive& prim) {
   return p.Uses(Shortcut::InPlaceRows) && p.texelRows32 && OneToOne(p, prim);
@@ -361,10 +362,36 @@ bool Wide(const PixelPipeline& p) {
   const TextureLevel& t = Level(p);
   return HasAvx2() && p.texelRows32 && t.pitchBytes % 4 == 0 && int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
 }
-// The fixed point u of row y's first pixel, -1 when it is too far out to say.
-int64_t RowU(const PixelPipeline& p, const Primitive& prim, int x0, int y) {
-  const double u0 = prim.u.At(x0, y) * Level(p).width;
-  return std::fabs(u0) < 1e8 ? FixedFloor(u0 * kOne) : -1;
+// The exponent of the lowest set bit of a finite v other than 0.
+int LowestBit(double v) {
+  int exponent = 0;
+  const double mantissa = std::frexp(std::fabs(v), &exponent);
+  return exponent - 53 + std::countr_zero(uint64_t(std::ldexp(mantissa, 53)));
+}
+
+// Whether every a + d * k, 0 <= k < steps, is exact (d a power of two, so d * k is): a and d are
+// whole multiples of 2^e, the lower of their lowest bits, and no sum reaches 2^(e + 53).
+bool ExactSteps(double a, double d, int steps) {
+  if (!std::isfinite(a)) return false;
+  const int e = a == 0 ? LowestBit(d) : std::min(LowestBit(a), LowestBit(d));
+  return std::fabs(a) + std::fabs(d) * steps < std::ldexp(1.0, e + 53);
+}
+
+// The texel column of row y's pixel x0, in 32.32 fixed point (its fraction 0), for one-to-one
+// rows whose pixels x0 <= x < x1 read the texel columns after it in turn as the general plan's
+// runs compute them: each run of kChunk pixels from its own u, u + du * k, exact there, so that
+// its texel columns are floor(u * width) + k; -1 otherwise.
+int64_t RowU(const PixelPipeline& p, const Primitive& prim, int x0, int x1, int y) {
+  const double du = prim.u.dx, width = Level(p).width;
+  double first = 0;
+  for (int x = x0; x < x1; x += kChunk) {
+    const double u = prim.u.At(x, y);
+    if (!ExactSteps(u, du, std::min(kChunk, x1 - x))) return -1;
+    const double column = std::floor(u * width);
+    if (x == x0) first = column;
+    else if (column != first + (x - x0)) return -1;
+  }
+  return first >= 0 && first < 0x1p30 ? int64_t(first) << 32 : -1;
 }
 // The texel row of an axis-aligned rectangle's row y (v the same along it), -1 when too far out;
 // the sums of the rows further down, At's sums in At's order.
@@ -373,14 +400,13 @@ double AxisTexelRow(const PixelPipeline& p, const Primitive& prim, int x0, int y
   return std::fabs(v0) < 1e8 ? double(FixedFloor(v0)) : -1;
 }
 // Row y's fixed point texel origin (U, V), false when the row does not read inside the texture.
+// (one-to-one rows, OneToOne holding)
 bool TexelOrigin(const PixelPipeline& p, const Primitive& prim, int x0, int x1, int y, int64_t& U, int64_t& V) {
   const TextureLevel& t = Level(p);
-  const double u0 = prim.u.At(x0, y) * t.width, v0 = prim.v.At(x0, y) * t.height;
-  if (!(std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8)) return false;
-  U = FixedFloor(u0 * kOne), V = FixedFloor(v0 * kOne);
-  const int n = x1 - x0;
-  return Inside(U, U + StepU(p, prim) * (n - 1), uint64_t(t.width) << 32) &&
-         Inside(V, V + StepV(p, prim) * (n - 1), uint64_t(t.height) << 32);
+  const double v0 = prim.v.At(x0, y) * t.height;
+  if (!(std::fabs(v0) < 1e8)) return false;
+  U = RowU(p, prim, x0, x1, y), V = FixedFloor(v0 * kOne);
+  return Inside(U, U + (int64_t(x1 - x0 - 1) << 32), uint64_t(t.width) << 32) && Inside(V, V, uint64_t(t.height) << 32);
 }
 
 // One call of TexturedRows: what its path reads, and what it counts.
@@ -553,7 +579,7 @@ void ConsecutiveRowsPath(Rows& r, int top, int bottom) {
   // Every row in range and one texel row after the other: shaded by one call.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, top);
+  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
   const double first = AxisTexelRow(p, r.prim, r.x0, top);
   const int rows = bottom - top;
   if (p.texelRows16) {
@@ -577,7 +603,7 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
   // one texel column serves every row and each row needs only its texel row.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, top);
+  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
   const bool inPlace = !p.texelRows16;
   Runs16<M, B> runs{r};
   for (int y = top; y < bottom; ++y) {
@@ -592,18 +618,6 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
     else runs.Add(y, U, int64_t(texelRow) << 32);
   }
   runs.Flush();
-}
-
-template <bool M, bool B>
-void InsideByEndsPath(Rows& r, int top, int bottom) {
-  // U and V are monotonic in y and each test holds on an interval of them: when the first and
-  // last rows pass, so does every row between.
-  const TextureLevel& t = r.t;
-  for (int y = top; y < bottom; ++y) {
-    const int64_t U = FixedFloor(r.prim.u.At(r.x0, y) * t.width * kOne), V = FixedFloor(r.prim.v.At(r.x0, y) * t.height * kOne);
-    const uint8_t* texelRow = t.texels + size_t(V >> 32) * size_t(t.pitchBytes);
-    r.Shade<M, B>(reinterpret_cast<const uint32_t*>(texelRow) + (U >> 32), y, r.x0, r.n);
-  }
 }
 
 template <bool M, bool B>
@@ -697,7 +711,6 @@ const char* TexturedPathName(TexturedPath path) {
     case TexturedPath::FilteredRuns: return "FilteredRuns";
     case TexturedPath::ConsecutiveRows: return "ConsecutiveRows";
     case TexturedPath::OneColumnRows: return "OneColumnRows";
-    case TexturedPath::InsideByEnds: return "InsideByEnds";
     case TexturedPath::AxisColumns: return "AxisColumns";
     case TexturedPath::ScaledRuns: return "ScaledRuns";
     case TexturedPath::InPlaceEachRow: return "InPlaceEachRow";
@@ -729,8 +742,8 @@ bool ReadsTexelForPixel(const PixelPipeline& p, const Primitive& prim) { return 
 
 bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1) {
   if (!ReadsTexelForPixel(p, prim) || !AxisAligned(prim)) return false;
-  const int64_t U = RowU(p, prim, x0, top);
-  return Inside(U, U + StepU(p, prim) * (x1 - x0 - 1), uint64_t(Level(p).width) << 32);
+  const int64_t U = RowU(p, prim, x0, x1, top);
+  return Inside(U, U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
 }
 
 bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
@@ -740,13 +753,6 @@ bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, in
   return first >= 0 && first + (bottom - top) <= t.height && (p.texelRows16 || t.pitchBytes % 4 == 0) &&
          ConsecutiveTexelRows(prim.v.c + prim.v.dx * x0, prim.v.dy, t.height, top, bottom - top, first,
                               p.Uses(Shortcut::ConsecutiveBound));
-}
-
-bool InsideByTheEndRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  int64_t U = 0, V = 0;
-  return p.Uses(Shortcut::InsideByEnds) && InPlace32(p, prim) && bottom - top > 2 && std::isfinite(prim.u.dy) &&
-         std::isfinite(prim.v.dy) && TexelOrigin(p, prim, x0, x1, top, U, V) &&
-         TexelOrigin(p, prim, x0, x1, bottom - 1, U, V);
 }
 
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1) {
@@ -760,7 +766,6 @@ TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, i
   if (ReadsOneTexelColumn(p, prim, top, x0, x1))
     return ReadsConsecutiveTexelRows(p, prim, top, bottom, x0, x1) ? TexturedPath::ConsecutiveRows
                                                                     : TexturedPath::OneColumnRows;
-  if (InsideByTheEndRows(p, prim, top, bottom, x0, x1)) return TexturedPath::InsideByEnds;
   if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
   return ReadsTexelForPixel(p, prim) ? TexturedPath::InPlaceEachRow : TexturedPath::ScaledRuns;
 }
@@ -790,7 +795,6 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     case TexturedPath::FilteredRuns: FilteredRunsPath<Modulate, Blend>(r, top, bottom); break;
     case TexturedPath::ConsecutiveRows: ConsecutiveRowsPath<Modulate, Blend>(r, top, bottom), shortcut = Shortcut::ConsecutiveRows; break;
     case TexturedPath::OneColumnRows: OneColumnRowsPath<Modulate, Blend>(r, top, bottom); break;
-    case TexturedPath::InsideByEnds: InsideByEndsPath<Modulate, Blend>(r, top, bottom), shortcut = Shortcut::InsideByEnds; break;
     case TexturedPath::AxisColumns: AxisColumnsPath<Modulate, Blend>(r, top, bottom), shortcut = Shortcut::AxisColumns; break;
     case TexturedPath::ScaledRuns: ScaledRunsPath<Modulate, Blend>(r, top, bottom); break;
     case TexturedPath::InPlaceEachRow: InPlaceEachRowPath<Modulate, Blend>(r, top, bottom); break;
@@ -798,7 +802,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   if (int(shortcut) < kShortcutCount) p.Took(shortcut, r.own);
   // Texels read in place, by either width.
   if (path == TexturedPath::ConsecutiveRows || path == TexturedPath::OneColumnRows ||
-      path == TexturedPath::InsideByEnds || path == TexturedPath::InPlaceEachRow)
+      path == TexturedPath::InPlaceEachRow)
     p.Took(p.texelRows16 ? Shortcut::TexelRowRuns : Shortcut::InPlaceRows, r.own);
   if (prim.pointSample[0]) p.Took(Shortcut::WholeTexels, r.own);
   p.drawn[int(prim.plan)] += uint64_t(r.written);

@@ -16,12 +16,11 @@ enum class TexturedPath : uint8_t {
   FilteredRuns,      // linear: the general plan's coordinates and weights in runs of kChunk pixels
   ConsecutiveRows,   // texel for pixel, one texel column, rows reading consecutive texel rows: one call
   OneColumnRows,     // texel for pixel, one texel column: each row's texel row found alone
-  InsideByEnds,      // texel for pixel 32-bit rows whose first and last rows lie inside: every row read in place
   AxisColumns,       // scaled and axis-aligned: the texel columns found once, each row's texel row once
   ScaledRuns,        // scaled: each run's texel indices from the general plan's coordinates
   InPlaceEachRow,    // texel for pixel: each row checked and read in place
 };
-inline constexpr int kTexturedPathCount = 9;
+inline constexpr int kTexturedPathCount = 8;
 const char* TexturedPathName(TexturedPath path);
 
 // The path TexturedRows takes for rows top <= y < bottom, x0 <= x < x1 of a prepared primitive
@@ -36,16 +35,13 @@ bool FiltersLinearly(const PixelPipeline& p, const Primitive& prim);
 // Linear over 32-bit texels at the AVX2 level, u the same on every row and v along each, two rows
 // or more of at most 4,096 pixels (and the shortcut on).
 bool CachesFilteredRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
-// A texel a pixel along rows of 32-bit (InPlaceRows on) or A4R4G4B4 (TexelRowRuns on) texels read
-// in place.
+// A texel a pixel along rows, exactly (u stepping by 1 / width, a power of two; v the same along
+// them), of 32-bit (InPlaceRows on) or A4R4G4B4 (TexelRowRuns on) texels read in place.
 bool ReadsTexelForPixel(const PixelPipeline& p, const Primitive& prim);
 // ... axis-aligned, every row's pixels reading one run of one texel row inside the texture.
 bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1);
 // ... and rows top to bottom read the texel rows one after another, all inside (ConsecutiveRows on).
 bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
-// 32-bit texel for pixel rows, three or more, whose first and last rows read inside the texture
-// (InsideByEnds on).
-bool InsideByTheEndRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
 // Scaled (not read in place) and axis-aligned, rows of at most 2,048 pixels (AxisColumns on).
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1);
 

@@ -218,7 +218,9 @@ TEST(AlphaTest, RejectedPixelsAreShadedAndNotWritten) {
         r.Draw(k.topology, k.vertices.data(), int(k.vertices.size()));
         EXPECT_EQ(r.PixelsShaded(), k.shaded) << k.name << (general ? ", general" : "");
         EXPECT_EQ(r.PixelsWritten(), ref == 0 ? 0u : k.shaded) << k.name << (general ? ", general" : "");
-        if (ref == 0) EXPECT_EQ(c.Picture(0xFF204060).find('#'), std::string::npos) << k.name;
+        if (ref == 0) {
+          EXPECT_EQ(c.Picture(0xFF204060).find('#'), std::string::npos) << k.name;
+        }
       }
     }
 }

@@ -113,8 +113,7 @@ std::vector<Scene> Scenes(const Atlas& a) {
   // Scaled by two: the texel columns found once.
   scenes.push_back({"scaled by two", TextureState(a.noise, TextureAddress::Wrap), Quad(2, 3, 34, 19, 0xFFFFFFFF)});
   {
-    // Texel for pixel along rows, sheared down them (u grows by half a texel a row): every row
-    // inside when the first and last are.
+    // Texel for pixel along rows, sheared down them (u grows by half a texel a row).
     const float du = 0.5f / kAtlasW;
     const Vertex tl = V(0.5f, 0.5f, 0xFFFFFFFF, 0, 0), tr = V(32.5f, 0.5f, 0xFFFFFFFF, 32.0f / kAtlasW, 0);
     const Vertex bl = V(0.5f, 16.5f, 0xFFFFFFFF, 16 * du, 16.0f / kAtlasH);
@@ -317,7 +316,7 @@ TEST(TexturedPaths, EachPathIsChosenWhereItsPredicateHolds) {
       {"glyph cell, rows doubled", &atlas.a8, TextureFilter::Point, prim(0.5 / W, 1 / W, 0, 0.5 / H, 0, 0.5 / H), 8,
        TexturedPath::OneColumnRows, Shortcut::InPlaceRows, TexturedPath::AxisColumns},
       {"sheared", &atlas.a8, TextureFilter::Point, prim(0.5 / W, 1 / W, 0.5 / W, 0.5 / H, 0, 1 / H), 8,
-       TexturedPath::InsideByEnds, Shortcut::InsideByEnds, TexturedPath::InPlaceEachRow},
+       TexturedPath::InPlaceEachRow, Shortcut::InPlaceRows, TexturedPath::ScaledRuns},
       {"sheared, two rows", &atlas.a8, TextureFilter::Point, prim(0.5 / W, 1 / W, 0.5 / W, 0.5 / H, 0, 1 / H), 2,
        TexturedPath::InPlaceEachRow, Shortcut::InPlaceRows, TexturedPath::ScaledRuns},
       {"scaled by two", &atlas.noise, TextureFilter::Point, prim(0.01, 0.5 / 16, 0, 0.01, 0, 0.5 / 8), 8,
@@ -348,9 +347,6 @@ TEST(TexturedPaths, EachPathIsChosenWhereItsPredicateHolds) {
       EXPECT_EQ(column, path == TexturedPath::ConsecutiveRows || path == TexturedPath::OneColumnRows) << k.name;
       EXPECT_EQ(ReadsConsecutiveTexelRows(p, k.prim, top, bottom, x0, x1), path == TexturedPath::ConsecutiveRows) << k.name;
       if (column) continue;
-      const bool ends = InsideByTheEndRows(p, k.prim, top, bottom, x0, x1);
-      EXPECT_EQ(ends, path == TexturedPath::InsideByEnds) << k.name;
-      if (ends) continue;
       EXPECT_EQ(ScalesAlongAxes(p, k.prim, x0, x1), path == TexturedPath::AxisColumns) << k.name;
       EXPECT_EQ(ReadsTexelForPixel(p, k.prim), path == TexturedPath::InPlaceEachRow) << k.name;
     }
