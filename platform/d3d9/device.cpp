@@ -291,8 +291,10 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
   return D3D_OK;
 }
 
-// Every pixel a triangle or line writes has its centre inside the vertices' bounding box; a point
-// reaches its size around the vertex, so points (and a point fill mode) write all rows first.
+// Every pixel a triangle writes has its centre inside the vertices' bounding box, and a line's
+// within a pixel of it (its first pixel's minor coordinate is stepped from the end's rounded major
+// one, up to half a pixel past the end, then rounded); a point reaches its size around the
+// vertex, so points (and a point fill mode) write all rows first.
 void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count) {
   if (!pendingClear_.Any()) return;
   const int w = int(config_.width), h = int(config_.height);
@@ -308,8 +310,8 @@ void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex*
     pendingClear_.Materialize(color_.data(), w, 0, 0, w, h);
     return;
   }
-  auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 1; };
-  auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 1; };
+  auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 2; };
+  auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 2; };
   pendingClear_.Materialize(color_.data(), w, low(left, w), low(top, h), high(right, w), high(bottom, h));
 }
 

@@ -503,6 +503,33 @@ TEST_F(DrawTest, TexturedQuadFollowsTheStates) {
   EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
 }
 
+// A wireframe edge from (5.5, 12) to (4.5, 11) starts at pixel 6, whose row is stepped half a pixel
+// past the edge's end to 12.5: its first pixel is (6, 13), a row below both vertices. Blended
+// over a waiting clear, it finds the clear colour there, as over a clear written at once.
+TEST_F(DrawTest, ALineReachingARowPastItsVerticesBlendsOverTheWaitingClear) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  struct Colored { float x, y, z, rhw; DWORD color; };
+  const Colored triangle[3] = {{4.5f, 11, 0, 1, 0xFF102030}, {5.5f, 11, 0, 1, 0xFF102030}, {5.5f, 12, 0, 1, 0xFF102030}};
+  uint32_t pixel[2] = {};
+  for (bool waiting : {true, false}) {
+    raster::EnableShortcut(raster::Shortcut::PendingClear, waiting);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.f, 0);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device_->EndScene();
+    pixel[waiting ? 0 : 1] = Dev()->BackBufferPixel(6, 13);
+  }
+  raster::EnableShortcut(raster::Shortcut::PendingClear, true);
+  EXPECT_EQ(pixel[1], 0xFF506070u);
+  EXPECT_EQ(pixel[0], pixel[1]);
+}
+
 // A textured quad depth tested by a strict function and writing depth, its texture coordinates
 // wrapped: u from 0.25 to 1.25 and v from -2.75 to -1.75 across 64 x 64 pixels of a 2 x 2
 // texture, point sampled. Each pixel reads texel (floor(2u) mod 2, floor(2v) mod 2): the columns
