@@ -425,6 +425,29 @@ TEST(Plans, StretchedRectanglesReadTheGeneralPlansTexels) {
   }
 }
 
+// A quad is one rectangle only when its triangles are one plane: with the top-right corner's u
+// 1/256 short of the others' plane, the second triangle's pixels, whose centres lie on texel
+// edges, read the texel before; drawn as one rectangle they would read the first triangle's.
+TEST(Plans, AQuadWhoseCornersLieOffOnePlaneIsDrawnAsItsTwoTriangles) {
+  const Texture t(16, 8, Noise(16 * 8, 17));
+  for (float shortBy : {0.0f, 1.0f / 256}) {
+    std::vector<Vertex> quad = Quad(0, 0, 16, 8);  // tl, br, bl, tl, tr, br: tr is the second's alone
+    quad[4].u -= shortBy;
+    Canvas canvas[2] = {Canvas(20, 10, 0xFF204060), Canvas(20, 10, 0xFF204060)};
+    uint64_t rectangle = 0;
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(TextureState(t, TextureAddress::Wrap));
+      DrawList(r, quad);
+      if (!general) rectangle = r.PixelsByShortcut(Shortcut::RectangleFit);
+    }
+    EXPECT_EQ(rectangle, shortBy == 0 ? 16u * 8u : 0u) << shortBy;
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << shortBy;
+  }
+}
+
 TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
   // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
   const Texture t(4, 4, Noise(16, 9));

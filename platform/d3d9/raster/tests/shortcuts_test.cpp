@@ -240,8 +240,12 @@ TEST(TexturedPaths, ConsecutiveBoundNeverClaimsWhatTheSumsDeny) {
     const int heightLog = int(next() % 13);
     const double size = double(1 << heightLog), d = 1 / size;
     const int top = int(next() % 5000), rows = 1 + int(next() % 64);
-    // Row top's texel coordinate a few ulps off a whole number, above or below, or anywhere.
-    const double whole = double(next() % (1u << 20)) - double(top), ulp = std::ldexp(1.0, -52) * (std::fabs(whole) + top + rows);
+    // Row top's texel coordinate a few ulps off a whole number, above or below, or anywhere; a
+    // third of them with the rows crossing a power of two, where the sums' rounding doubles.
+    const double power = std::ldexp(1.0, 6 + int(next() % 24));
+    const double whole = next() % 3 == 0 ? power - double(top) - double(next() % unsigned(rows))
+                                         : double(next() % (1u << 20)) - double(top);
+    const double ulp = std::ldexp(1.0, -52) * (std::fabs(whole) + top + rows);
     const double offsets[] = {0, ulp, 2 * ulp, 3 * ulp, 1 - ulp, 1 - 2 * ulp, 1 - 3 * ulp, 1 - 4 * ulp,
                               double(next() % 1000) / 1000};
     const double c = (whole + offsets[next() % 9]) / size;
@@ -256,14 +260,16 @@ TEST(TexturedPaths, ConsecutiveBoundNeverClaimsWhatTheSumsDeny) {
   }
   EXPECT_GT(claimed, 1000u);
   // Other heights whose step d = 1 / size rounds, though d * size is 1: the rows' sums drift from
-  // the first row's by more than the bound allows (found by search). Each case's first row lies
-  // just below the end of its texel row.
+  // the first row's by more than the bound allows (found by search).
   struct Case {
     double c, size;
     int top, rows;
   };
+  // And power-of-two heights whose rows cross a power of two, where a sum's last bit is lost: the
+  // first row lies within a rounding of its texel row's end.
   for (const Case& k : {Case{-17.396130592503024, 4135, 74263, 175}, Case{-14.587127158555729, 3185, 53122, 105},
-                        Case{-25.023601065854589, 2627, 68686, 73}}) {
+                        Case{-25.023601065854589, 2627, 68686, 73}, Case{268434260.84374997, 32, 38238, 50},
+                        Case{523296.99999999994, 4, 3943, 51}, Case{134203808.74999999, 4, 55676, 27}}) {
     const double d = 1 / k.size, first = std::floor((k.c + d * k.top) * k.size);
     ASSERT_EQ(d * k.size, 1.0);
     bool consecutive = true;
