@@ -199,19 +199,21 @@ void Channels(const Plane* planes, const Fragments& f, const double* inv, uint32
 }  // namespace
 
 void InterpolateUV(const Primitive& prim, Fragments& f) {
-  double u = prim.u.At(f.x0, f.y), v = prim.v.At(f.x0, f.y);
+  // At most two anchors in a run of kChunk pixels: the values from each.
+  for (int k = 0; k < f.n;) {
+    const int x = f.x0 + k, a = UVAnchor(x), end = std::min(f.n, a + kChunk - f.x0);
+    const double u = prim.u.At(a, f.y), v = prim.v.At(a, f.y);
+    for (int i = k; i < end; ++i) {
+      const int offset = f.x0 + i - a;
+      f.u[i] = u + prim.u.dx * offset;
+      f.v[i] = v + prim.v.dx * offset;
+    }
+    k = end;
+  }
   if (prim.perspective) {
     double inv[kChunk];
     InverseW(prim, f, inv);
-    for (int k = 0; k < f.n; ++k) {
-      f.u[k] = (u + prim.u.dx * k) * inv[k];
-      f.v[k] = (v + prim.v.dx * k) * inv[k];
-    }
-  } else {
-    for (int k = 0; k < f.n; ++k) {
-      f.u[k] = u + prim.u.dx * k;
-      f.v[k] = v + prim.v.dx * k;
-    }
+    for (int k = 0; k < f.n; ++k) f.u[k] *= inv[k], f.v[k] *= inv[k];
   }
 }
 

@@ -22,10 +22,10 @@ namespace {
 
 uint32_t* TargetRow(const PixelPipeline& p, int y) { return p.target.pixels + size_t(y) * p.target.pitchPixels; }
 
-// The point sampler's texel indices along one axis for k < n: floor((c + d * k) * size), as it
-// computes them from the coordinates the general plan interpolates. False (out undefined) when
-// one of them falls outside [0, size).
-__attribute__((always_inline)) inline bool TexelIndices(double c, double d, double size, int n, int* out) {
+// The point sampler's texel indices along one axis for k < n: floor((c + d * (offset + k)) * size),
+// as it computes them from the coordinates the general plan interpolates (c the anchor's value).
+// False (out undefined) when one of them falls outside [0, size).
+__attribute__((always_inline)) inline bool TexelIndices(double c, double d, double size, int n, int* out, int offset) {
   if (d == 0) {  // c + 0 * k is c
     const double t = c * size;
     if (!(t >= 0 && t < size)) return false;
@@ -37,7 +37,7 @@ __attribute__((always_inline)) inline bool TexelIndices(double c, double d, doub
   if (HasSse2()) {
     const __m128d start = _mm_set1_pd(c), step = _mm_set1_pd(d), limit = _mm_set1_pd(size), zero = _mm_setzero_pd();
     const __m128d two = _mm_set1_pd(2);
-    __m128d index = _mm_set_pd(1, 0), outside = zero;
+    __m128d index = _mm_set_pd(offset + 1, offset), outside = zero;
     for (; k + 2 <= n; k += 2, index = _mm_add_pd(index, two)) {
       const __m128d t = _mm_mul_pd(_mm_add_pd(start, _mm_mul_pd(step, index)), limit);
       outside = _mm_or_pd(outside, _mm_or_pd(_mm_cmpnge_pd(t, zero), _mm_cmpnlt_pd(t, limit)));  // NaN too
@@ -47,7 +47,7 @@ __attribute__((always_inline)) inline bool TexelIndices(double c, double d, doub
   }
 #endif
   for (; k < n; ++k) {
-    const double t = (c + d * k) * size;
+    const double t = (c + d * (offset + k)) * size;
     if (!(t >= 0 && t < size)) return false;
     out[k] = int(t);
   }
@@ -157,14 +157,15 @@ __attribute__((target("avx2"), always_inline)) inline void LinearAxis4(__m256d c
   *weight = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(t, whole), _mm256_set1_pd(256.0)), _mm256_set1_pd(0.5)));
 }
 
-// The bilinear filter of m <= kChunk pixels at (u + du * k, v + dv * k) over a level of 32-bit
+// The bilinear filter of m <= kChunk pixels at (u + du * (offset + k), v + dv * (offset + k)) (u
+// and v the anchor's) over a level of 32-bit
 // texels, eight at a time, with the general plan's coordinates, weights and rounding; `orBits`
 // ORed into every texel read; with `nearTexels`, eight pixels whose texels lie within eight of
 // each other in two rows load them at once (counted in *nearPixels). Under clamped addressing the edge texels are held; otherwise false
 // (out undefined) when some pixel's four texels are not all inside the level.
 __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double u, double du, double v, double dv, int m,
                                                    bool clampU, bool clampV, uint32_t orBits, bool nearTexels,
-                                                   uint32_t* out, int* nearPixels) {
+                                                   int offset, uint32_t* out, int* nearPixels) {
   const int* texels = reinterpret_cast<const int*>(t.texels);
   const __m256i pitch = _mm256_set1_epi32(t.pitchBytes / 4), lastU = _mm256_set1_epi32(t.width - 1),
                 lastV = _mm256_set1_epi32(t.height - 1), zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
@@ -175,7 +176,8 @@ __attribute__((target("avx2"))) bool FilterRunAvx2(const TextureLevel& t, double
   __m128i rowIndex, rowWeight;
   LinearAxis4(cv, sv, _mm256_setzero_pd(), h, &rowIndex, &rowWeight);
   for (int k = 0; k < m; k += 8) {
-    const __m256d k0 = _mm256_setr_pd(k, k + 1, k + 2, k + 3), k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
+    const __m256d k0 = _mm256_setr_pd(offset + k, offset + k + 1, offset + k + 2, offset + k + 3);
+    const __m256d k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
     __m128i iu[2], iv[2], fu[2], fv[2];
     LinearAxis4(cu, su, k0, w, &iu[0], &fu[0]);
     LinearAxis4(cu, su, k1, w, &iu[1], &fu[1]);
@@ -249,15 +251,17 @@ struct FilterColumns {
   int base;
 };
 
-// The columns of m <= kChunk pixels from u stepped by du, eight a group (lanes past m read
-// column 0); false when some pixel's two texels are not both inside a row (unclamped).
+// The columns of m <= kChunk pixels from u (the anchor's) stepped by du from `offset`, eight a
+// group (lanes past m read column 0); false when some pixel's two texels are not both inside a
+// row (unclamped).
 __attribute__((target("avx2"))) bool FindFilterColumnsAvx2(const TextureLevel& t, double u, double du, int m, bool clampU,
-                                                           bool nearTexels, FilterColumns* out) {
+                                                           bool nearTexels, int offset, FilterColumns* out) {
   const __m256i lastU = _mm256_set1_epi32(t.width - 1), zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
   const __m256i seven = _mm256_set1_epi32(7), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256d cu = _mm256_set1_pd(u), su = _mm256_set1_pd(du), w = _mm256_set1_pd(t.width);
   for (int k = 0; k < m; k += 8, ++out) {
-    const __m256d k0 = _mm256_setr_pd(k, k + 1, k + 2, k + 3), k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
+    const __m256d k0 = _mm256_setr_pd(offset + k, offset + k + 1, offset + k + 2, offset + k + 3);
+    const __m256d k1 = _mm256_add_pd(k0, _mm256_set1_pd(4));
     __m128i iu[2], fu[2];
     LinearAxis4(cu, su, k0, w, &iu[0], &fu[0]);
     LinearAxis4(cu, su, k1, w, &iu[1], &fu[1]);
@@ -344,11 +348,10 @@ bool Inside(int64_t a, int64_t b, uint64_t limit) { return uint64_t(a) < limit &
 
 const TextureLevel& Level(const PixelPipeline& p) { return *p.state.textures[0]; }
 // The fixed point texel steps along a row (FitsFixedPoint holding).
-// A texel a pixel along rows, exactly: v the same along a row, and u stepping by 1 / width, a
-// power of two (so that the step is exact).
+// A texel a pixel along rows: v the same along a row, and u stepping by 1 / width, within 2^-40 of
+// it (RowU then checks each run's texel columns).
 bool OneToOne(const PixelPipeline& p, const Primitive& prim) {
-  const int width = Level(p).width;
-  return prim.v.dx == 0 && (width & (width - 1)) == 0 && prim.u.dx * width == 1;
+  return prim.v.dx == 0 && std::fabs(prim.u.dx * Level(p).width - 1) <= 0x1p-40;
 }
 bool InPlace32(const PixelPipeline& p, const Primitive& prim) {
   return p.Uses(Shortcut::InPlaceRows) && p.texelRows32 && OneToOne(p, prim);
@@ -377,17 +380,33 @@ bool ExactSteps(double a, double d, int steps) {
   return std::fabs(a) + std::fabs(d) * steps < std::ldexp(1.0, e + 53);
 }
 
+// Whether the pixels offset <= k < offset + m of an anchor's run read the texel columns c, c + 1,
+// ... in turn (c that of the first, *column), as the general plan computes them: floor((u + du *
+// k) * width), u the anchor's. Exact sums (ExactSteps, a power-of-two width) always do; otherwise
+// each t = (u + du * k) * width lies within E of the first's plus k - offset (three roundings of
+// at most 2^-53 of t, of the step's and of du * width's distance from 1 over the run), so when the
+// first's fraction lies E or more inside its texel column, so does every pixel's.
+bool ConsecutiveColumns(double u, double du, double width, int offset, int m, double* column) {
+  const double t0 = (u + du * offset) * width, t1 = (u + du * (offset + m - 1)) * width;
+  if (!(std::fabs(t0) < 0x1p40 && std::fabs(t1) < 0x1p40)) return false;
+  *column = std::floor(t0);
+  if (ExactSteps(u, du, offset + m) && du * width == 1 && std::bit_cast<uint64_t>(width) << 12 == 0) return true;
+  const double e = (256 + 4 * std::max(std::fabs(t0), std::fabs(t1))) * 0x1p-52 +
+                   double(offset + m) * (std::fabs(du * width - 1) + 0x1p-51);
+  return t0 - *column >= e && t0 + e < *column + 1 && std::floor(t1) == *column + (m - 1);
+}
+
 // The texel column of row y's pixel x0, in 32.32 fixed point (its fraction 0), for one-to-one
 // rows whose pixels x0 <= x < x1 read the texel columns after it in turn as the general plan's
-// runs compute them: each run of kChunk pixels from its own u, u + du * k, exact there, so that
-// its texel columns are floor(u * width) + k; -1 otherwise.
+// runs compute them (ConsecutiveColumns, run by run); -1 otherwise.
 int64_t RowU(const PixelPipeline& p, const Primitive& prim, int x0, int x1, int y) {
   const double du = prim.u.dx, width = Level(p).width;
-  double first = 0;
-  for (int x = x0; x < x1; x += kChunk) {
-    const double u = prim.u.At(x, y);
-    if (!ExactSteps(u, du, std::min(kChunk, x1 - x))) return -1;
-    const double column = std::floor(u * width);
+  double first = 0;  // the column of pixel x0
+  for (int x = x0, next = 0; x < x1; x = next) {
+    next = UVRunEnd(x, x1);
+    const int a = UVAnchor(x);
+    double column = 0;  // pixel x's
+    if (!ConsecutiveColumns(prim.u.At(a, y), du, width, x - a, next - x, &column)) return -1;
     if (x == x0) first = column;
     else if (column != first + (x - x0)) return -1;
   }
@@ -469,14 +488,16 @@ void FilteredRunsPath(Rows& r, int top, int bottom) {
   const uint32_t orBits = t.format == TexelFormat::X8R8G8B8 ? 0xFF000000u : 0;
 #endif
   for (int y = top; y < bottom; ++y) {
-    for (int x = r.x0; x < r.x1; x += kChunk) {
-      const int m = std::min(kChunk, r.x1 - x);
-      const double u = prim.u.At(x, y), v = prim.v.At(x, y);
+    for (int x = r.x0, next = 0; x < r.x1; x = next) {  // one anchor's run at a time
+      next = UVRunEnd(x, r.x1);
+      const int m = next - x, a = UVAnchor(x), offset = x - a;
+      const double u = prim.u.At(a, y), v = prim.v.At(a, y);
 #if defined(TW_RASTER_X86)
       if (wide) {
         uint32_t filtered[kChunk];
         int nearPixels = 0;
-        if (FilterRunAvx2(t, u, prim.u.dx, v, prim.v.dx, m, clampU, clampV, orBits, near, filtered, &nearPixels)) {
+        if (FilterRunAvx2(t, u, prim.u.dx, v, prim.v.dx, m, clampU, clampV, orBits, near, offset, filtered,
+                          &nearPixels)) {
           r.Shade<M, B>(filtered, y, x, m);
           p.Took(Shortcut::FilterNearTexels, uint64_t(nearPixels));
         } else {
@@ -489,7 +510,7 @@ void FilteredRunsPath(Rows& r, int top, int bottom) {
       double us[kChunk], vs[kChunk];
       bool in = true;
       for (int k = 0; k < m && in; ++k) {
-        us[k] = u + prim.u.dx * k, vs[k] = v + prim.v.dx * k;
+        us[k] = u + prim.u.dx * (offset + k), vs[k] = v + prim.v.dx * (offset + k);
         const double tu = std::floor(LinearTexelCoordinate(us[k], w)), tv = std::floor(LinearTexelCoordinate(vs[k], h));
         in = (clampU || (tu >= 0 && tu + 1 < w)) && (clampV || (tv >= 0 && tv + 1 < h));
       }
@@ -519,7 +540,7 @@ void FilteredRowCachePath(Rows& r, int top, int bottom) {
   thread_local std::vector<FilterColumns> columns;
   try {
     cache.resize(2 * size_t(kCachedRow + 8));
-    columns.resize(size_t(kCachedRow / 8));
+    columns.resize(size_t(kCachedRow / kChunk + 2) * (kChunk / 8));
   } catch (const std::bad_alloc&) {
     return FilteredRunsPath<M, B>(r, top, bottom);
   }
@@ -527,21 +548,27 @@ void FilteredRowCachePath(Rows& r, int top, int bottom) {
   // the rows after it (with the chunks whose texels lie inside).
   uint32_t* filteredRow[2] = {cache.data(), cache.data() + kCachedRow + 8};
   int cachedIndex[2] = {-1, -1};
-  bool inside[kCachedRow / kChunk];  // the chunk's texels lie inside (or clamp)
+  // One anchor's run a chunk c (eight groups of columns each): the chunk's texels lie inside (or clamp).
+  bool inside[kCachedRow / kChunk + 2];
   const bool near = p.Uses(Shortcut::FilterNearTexels);
-  for (int x = x0, c = 0; x < x1; x += kChunk, ++c)
-    inside[c] = FindFilterColumnsAvx2(t, prim.u.At(x, top), prim.u.dx, std::min(kChunk, x1 - x), clampU, near,
-                                      columns.data() + (x - x0) / 8);
+  for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
+    next = UVRunEnd(x, x1);
+    inside[c] = FindFilterColumnsAvx2(t, prim.u.At(UVAnchor(x), top), prim.u.dx, next - x, clampU, near,
+                                      x - UVAnchor(x), columns.data() + c * (kChunk / 8));
+  }
   auto texelRow = [&](int row, int keep) -> const uint32_t* {
     for (int i = 0; i < 2; ++i)
       if (cachedIndex[i] == row) return filteredRow[i];
     const int slot = cachedIndex[0] == keep ? 1 : 0;
-    for (int x = x0, c = 0; x < x1; x += kChunk, ++c)
+    // In order: a chunk's last group may run past it into the next chunk's, which comes after.
+    for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
+      next = UVRunEnd(x, x1);
       if (inside[c]) {
-        const int groupsNear = FilterTexelRowAvx2(t, row, columns.data() + (x - x0) / 8, std::min(kChunk, x1 - x), orBits,
+        const int groupsNear = FilterTexelRowAvx2(t, row, columns.data() + c * (kChunk / 8), next - x, orBits,
                                                   filteredRow[slot] + (x - x0));
         p.Took(Shortcut::FilterNearTexels, uint64_t(groupsNear) * 8);
       }
+    }
     cachedIndex[slot] = row;
     return filteredRow[slot];
   };
@@ -558,8 +585,9 @@ void FilteredRowCachePath(Rows& r, int top, int bottom) {
     }
     const uint32_t* a = texelRow(r0, r1);
     const uint32_t* b = texelRow(r1, r0);
-    for (int x = x0, c = 0; x < x1; x += kChunk, ++c) {
-      const int m = std::min(kChunk, x1 - x);
+    for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
+      next = UVRunEnd(x, x1);
+      const int m = next - x;
       if (!inside[c]) {
         r.Fallback(y, x, x + m);
         continue;
@@ -630,10 +658,12 @@ void AxisColumnsPath(Rows& r, int top, int bottom) {
   const TextureLevel& t = r.t;
   const int x0 = r.x0, x1 = r.x1;
   int columns[kLongestAxisRow];
-  bool columnsInside[(kLongestAxisRow + kChunk - 1) / kChunk];
-  for (int x = x0; x < x1; x += kChunk)
-    columnsInside[(x - x0) / kChunk] =
-        TexelIndices(prim.u.At(x, top), prim.u.dx, t.width, std::min(kChunk, x1 - x), columns + (x - x0));
+  bool columnsInside[kLongestAxisRow / kChunk + 2];  // by anchor's run
+  for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
+    next = UVRunEnd(x, x1);
+    columnsInside[c] = TexelIndices(prim.u.At(UVAnchor(x), top), prim.u.dx, t.width, next - x, columns + (x - x0),
+                                    x - UVAnchor(x));
+  }
   int rows[kChunk];
   const TextureAddress addressV = p.state.samplers[0].addressV;
   for (int y = top; y < bottom; ++y) {
@@ -644,9 +674,10 @@ void AxisColumnsPath(Rows& r, int top, int bottom) {
       continue;
     }
     std::fill(rows, rows + std::min(kChunk, r.n), texelRow);
-    for (int x = x0; x < x1; x += kChunk) {
-      const int m = std::min(kChunk, x1 - x);
-      if (!columnsInside[(x - x0) / kChunk]) {
+    for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
+      next = UVRunEnd(x, x1);
+      const int m = next - x;
+      if (!columnsInside[c]) {
         r.Fallback(y, x, x + m);
         continue;
       }
@@ -659,16 +690,17 @@ void AxisColumnsPath(Rows& r, int top, int bottom) {
 
 template <bool M, bool B>
 void ScaledRunsPath(Rows& r, int top, int bottom) {
-  // Scaled: the general plan's texel indices, from its coordinates (stepped from the start of
-  // each run of kChunk pixels); a run that reaches outside the texture is the general plan's.
+  // Scaled: the general plan's texel indices, from its coordinates (stepped from each run's
+  // anchor); a run that reaches outside the texture is the general plan's.
   const Primitive& prim = r.prim;
   const TextureLevel& t = r.t;
   for (int y = top; y < bottom; ++y)
-    for (int x = r.x0; x < r.x1; x += kChunk) {
-      const int m = std::min(kChunk, r.x1 - x);
+    for (int x = r.x0, next = 0; x < r.x1; x = next) {
+      next = UVRunEnd(x, r.x1);
+      const int m = next - x, a = UVAnchor(x);
       int iu[kChunk], iv[kChunk];
-      if (!TexelIndices(prim.u.At(x, y), prim.u.dx, t.width, m, iu) ||
-          !TexelIndices(prim.v.At(x, y), prim.v.dx, t.height, m, iv)) {
+      if (!TexelIndices(prim.u.At(a, y), prim.u.dx, t.width, m, iu, x - a) ||
+          !TexelIndices(prim.v.At(a, y), prim.v.dx, t.height, m, iv, x - a)) {
         r.Fallback(y, x, x + m);
         continue;
       }
@@ -687,8 +719,10 @@ void InPlaceEachRowPath(Rows& r, int top, int bottom) {
   for (int y = top; y < bottom; ++y) {
     int64_t U = 0, V = 0;
     if (!TexelOrigin(p, r.prim, r.x0, r.x1, y, U, V)) {
+      // Not one texel after another (on a texel edge, say), or addressing needed: each run's
+      // texel indices from its coordinates.
       runs.Flush();
-      r.Fallback(y, r.x0, r.x1);  // addressing needed
+      ScaledRunsPath<M, B>(r, y, y + 1);
       continue;
     }
     if (inPlace) {
@@ -756,7 +790,7 @@ bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, in
 }
 
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1) {
-  return p.Uses(Shortcut::AxisColumns) && !ReadsTexelForPixel(p, prim) && AxisAligned(prim) && x1 - x0 <= kLongestAxisRow;
+  return p.Uses(Shortcut::AxisColumns) && AxisAligned(prim) && x1 - x0 <= kLongestAxisRow;
 }
 
 TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
@@ -781,11 +815,12 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   Rows r{p, prim, Level(p), x0, x1, n, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
   r.shade.alphaLo = p.alphaLo;
   r.shade.alphaHi = p.alphaHi;
-  // Every path shades a row from x0, or from a multiple of kChunk (a multiple of eight) past it, to
-  // x1: each row's last block of eight ends at x0 + n rounded up to eight. When that lies inside
-  // the target row, the block may be written back whole; no other thread writes that row, since a
-  // band holds whole rows.
-  r.shade.wholeLastBlock = p.Uses(Shortcut::WholeLastBlock) && x0 + ((n + 7) & ~7) <= p.target.pitchPixels;
+  // Every path shades a row in runs that end at x1 or before it, each in blocks of eight from its
+  // start: a run's last block ends before the run's end plus seven, and where that is past the
+  // run, the next run shades those pixels after it (or they lie past x1). When x1 + 7 lies inside
+  // the target row, a last block may be written back whole; no other thread writes that row,
+  // since a band holds whole rows.
+  r.shade.wholeLastBlock = p.Uses(Shortcut::WholeLastBlock) && x1 + 7 <= p.target.pitchPixels;
   r.shade.shortcuts = p.shortcuts;
   r.shade.taken = p.taken;
   Shortcut shortcut = Shortcut(kShortcutCount);  // the path's, if it is one

@@ -18,7 +18,7 @@ enum class TexturedPath : uint8_t {
   OneColumnRows,     // texel for pixel, one texel column: each row's texel row found alone
   AxisColumns,       // scaled and axis-aligned: the texel columns found once, each row's texel row once
   ScaledRuns,        // scaled: each run's texel indices from the general plan's coordinates
-  InPlaceEachRow,    // texel for pixel: each row checked and read in place
+  InPlaceEachRow,    // texel for pixel: each row checked and read in place, or by ScaledRuns
 };
 inline constexpr int kTexturedPathCount = 8;
 const char* TexturedPathName(TexturedPath path);
@@ -42,7 +42,8 @@ bool ReadsTexelForPixel(const PixelPipeline& p, const Primitive& prim);
 bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1);
 // ... and rows top to bottom read the texel rows one after another, all inside (ConsecutiveRows on).
 bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
-// Scaled (not read in place) and axis-aligned, rows of at most 2,048 pixels (AxisColumns on).
+// Axis-aligned, rows of at most 2,048 pixels (AxisColumns on), and not one texel column read in
+// place (ReadsOneTexelColumn, tried before).
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1);
 
 // Whether rows top <= y < top + rows read the texel rows first, first + 1, ... in turn: for each,

@@ -130,7 +130,8 @@ bool ExactOver(const Plane& plane, double X, double Y) {
   return largest < std::ldexp(1.0, e + 52);
 }
 
-// ExactOver for the pixel centres of the fixed point rectangle [x0, x1) x [y0, y1).
+// ExactOver for the pixel centres of the fixed point rectangle [x0, x1) x [y0, y1). (Texture
+// coordinates need not be: each pixel's is taken from its anchor, fragments.h.)
 bool ExactOverRectangle(const Plane& plane, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
   const double X = std::max(std::fabs(double(FloorDiv(x0, kOne))), std::fabs(double(CeilDiv(x1, kOne))));
   const double Y = std::max(std::fabs(double(FloorDiv(y0, kOne))), std::fabs(double(CeilDiv(y1, kOne))));
@@ -301,8 +302,7 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   for (int i = 0; i < 6; ++i) X[i / 3][i % 3] = xs[run.corner[i] >> 1], Y[i / 3][i % 3] = ys[run.corner[i] & 1];
   Plane u, v;
   if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second) ||
-      !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3]) ||
-      !ExactOverRectangle(u, xs[0], xs[1], ys[0], ys[1]) || !ExactOverRectangle(v, xs[0], xs[1], ys[0], ys[1])) {
+      !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
     return false;
   }
   Primitive& prim = run.prim;
@@ -395,9 +395,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
     run.valid = false;  // until this rectangle is prepared
-    if (!FitUV(prim.u, prim.v, fit, first, X[1], Y[1], second) || !ExactOverRectangle(prim.u, x0, x1, y0, y1) ||
-        !ExactOverRectangle(prim.v, x0, x1, y0, y1))
-      return false;
+    if (!FitUV(prim.u, prim.v, fit, first, X[1], Y[1], second)) return false;
   } else {
     // Every plane the second triangle's own, bit for bit.
     run.valid = false;
