@@ -659,11 +659,17 @@ void AxisColumnsPath(Rows& r, int top, int bottom) {
   const int x0 = r.x0, x1 = r.x1;
   int columns[kLongestAxisRow];
   bool columnsInside[kLongestAxisRow / kChunk + 2];  // by anchor's run
+  // ... and the run's columns one after another: its texels read in place (32-bit texels).
+  bool consecutive[kLongestAxisRow / kChunk + 2];
+  const bool inPlace = p.Uses(Shortcut::InPlaceRows) && p.texelRows32 && t.pitchBytes % 4 == 0;
   for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
     next = UVRunEnd(x, x1);
-    columnsInside[c] = TexelIndices(prim.u.At(UVAnchor(x), top), prim.u.dx, t.width, next - x, columns + (x - x0),
-                                    x - UVAnchor(x));
+    int* run = columns + (x - x0);
+    columnsInside[c] = TexelIndices(prim.u.At(UVAnchor(x), top), prim.u.dx, t.width, next - x, run, x - UVAnchor(x));
+    consecutive[c] = inPlace && columnsInside[c];
+    for (int k = 1; k < next - x && consecutive[c]; ++k) consecutive[c] = run[k] == run[0] + k;
   }
+  uint64_t inPlacePixels = 0;
   int rows[kChunk];
   const TextureAddress addressV = p.state.samplers[0].addressV;
   for (int y = top; y < bottom; ++y) {
@@ -681,11 +687,18 @@ void AxisColumnsPath(Rows& r, int top, int bottom) {
         r.Fallback(y, x, x + m);
         continue;
       }
+      if (consecutive[c]) {
+        const uint8_t* rowBytes = t.texels + size_t(texelRow) * size_t(t.pitchBytes);
+        r.Shade<M, B>(reinterpret_cast<const uint32_t*>(rowBytes) + columns[x - x0], y, x, m);
+        inPlacePixels += uint64_t(m);
+        continue;
+      }
       uint32_t gathered[kChunk];
       p.gather(t, columns + (x - x0), rows, m, gathered);
       r.Shade<M, B>(gathered, y, x, m);
     }
   }
+  p.Took(Shortcut::InPlaceRows, inPlacePixels);
 }
 
 template <bool M, bool B>
