@@ -3,16 +3,32 @@
 // Each program runs twice: traced (pictures, calls, one frame's calls) and measured (the trace off,
 // the platform's counters on, a hundred and more settled frames timed in the program). Then the
 // scaling sweep runs each technique family for growing amounts of text.
+//
+// Every output is written into a staging folder inside DIR and moved into place only when all of
+// them were written (staged_outputs.h): a run that fails to write, runs out of memory or is
+// interrupted (SIGINT, SIGTERM, SIGHUP) leaves DIR as it was, and its temporary folders are removed.
+// Exit codes: 0 every program ran and every output was written; 1 a program failed (the page shows
+// it) or an output could not be written (DIR as it was); 2 the gallery could not run at all (bad
+// arguments, no usable TMPDIR, not enough memory), DIR as it was.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +42,12 @@
 #include "tools/gallery/report.h"
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/sheet.h"
+#include "tools/gallery/staged_outputs.h"
+#include "tools/gallery/text_replay.h"
 #include "tools/gallery/trace_stats.h"
+#include "runtime/atomic_file.h"
+#include "runtime/codepage.h"
+#include "runtime/quote.h"
 #include "text/font_source.h"
 #include "tools/runner/runner.h"
 
@@ -56,10 +77,12 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
 }
 
 // The measuring runs: the same moves and repaints (and key) many times over, so that every program
-// makes fifty and more settled frames in each; seven runs of each program, one program at a
-// time and round after round, so that a disturbance of the machine falls on one run of a few.
+// makes fifty and more settled frames in each; several runs of each program (--runs, seven by
+// default), one program at a time and round after round, so that a disturbance of the machine
+// falls on one run of a few and on every program alike. The runs' settled frames are pooled.
 constexpr int kMeasureRounds = 50;
-constexpr int kMeasureRuns = 7;
+constexpr int kDefaultRuns = 7;
+constexpr int kMostRuns = 100;
 std::string MeasureScript(const ProgramEntry& p) {
   std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
                   "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
@@ -68,6 +91,7 @@ std::string MeasureScript(const ProgramEntry& p) {
 }
 
 std::string Describe(const RunOutcome& run) {
+  if (run.canceled) return "interrupted";
   if (!run.started) return "did not start";
   if (run.timedOut) return "did not end within " + std::to_string(kTimeLimitSeconds) + " s";
   if (run.signal) return "crashed with signal " + std::to_string(run.signal);
@@ -98,6 +122,7 @@ void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::st
     return;
   }
   pooled->insert(pooled->end(), frames.begin() + kSettleFrames, frames.end());
+  ++r->measuringRuns;
 }
 
 void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
@@ -106,8 +131,20 @@ void Summarize(const std::vector<CounterFrame>& pooled, ProgramResult* r) {
   r->perFrame = SettledCounters(pooled, 0);
 }
 
-ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std::string& outDir,
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOutputs& outputs,
                      const std::string& workDir) {
+  const std::string& outDir = outputs.Dir();
+  auto save = [&](const Picture& picture, const std::string& file) {
+    std::string error;
+    if (!picture.Save(outDir + "/" + file, &error)) outputs.Failed(outDir + "/" + file, error);
+  };
   ProgramResult r;
   r.entry = &p;
   const std::string tracePath = workDir + "/" + p.name + ".trace";
@@ -116,13 +153,16 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
   r.callsPerFrame = CallsPerFrame(r.trace.frames, kSettleFrames);
+  // The text calls of the frame the capture shows: the last before F1 (wireframe) or the last.
+  r.textCalls = CapturedTextCalls(lines, p.wireframe ? "WndProc(WM_KEYDOWN, 0x70," : "");
   if (r.trace.frames.size() > kSettleFrames) r.frameCalls = r.trace.frames[kSettleFrames].lines;
   std::error_code ec;
   if (fs::exists(tracePath, ec)) {
-    fs::create_directories(outDir + "/traces", ec);
     const std::string traceFile = "traces/" + p.name + ".trace";
-    if (fs::copy_file(tracePath, outDir + "/" + traceFile, fs::copy_options::overwrite_existing, ec))
-      r.traceFile = traceFile;
+    fs::create_directories(outDir + "/traces", ec);
+    std::string error = ec ? "cannot write: " + ec.message() : "";
+    if (!ec && tw::files::WriteWholeFile(outDir + "/" + traceFile, ReadText(tracePath), &error)) r.traceFile = traceFile;
+    else outputs.Failed(outDir + "/" + traceFile, error);
   }
 
   Picture window;
@@ -132,21 +172,34 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   if (!r.failure.empty()) r.errorText = Trimmed(r.run.errorText);
   if (window.Width() > 0) {
     r.picture = p.name + ".png";
-    window.Save(outDir + "/" + r.picture);
+    save(window, r.picture);
     // The frame's caption carries the title: only the client area is searched for ink.
     const Box client{kFrameLeft, kFrameTop, window.Width() - 2 * kFrameLeft, window.Height() - kFrameTop - kFrameLeft};
     r.textBox = InkedBounds(window, client);
     if (r.textBox.Empty()) r.textBox = client;
     r.cropPicture = p.name + "-text.png";
-    window.Crop(r.textBox.x, r.textBox.y, r.textBox.width, r.textBox.height).Save(outDir + "/" + r.cropPicture);
+    save(window.Crop(r.textBox.x, r.textBox.y, r.textBox.width, r.textBox.height), r.cropPicture);
   }
   Picture wire;
   if (p.wireframe && Picture::Load(workDir + "/" + p.name + "-wireframe.png", &wire)) {
     r.wireframePicture = p.name + "-wireframe.png";
-    wire.Save(outDir + "/" + r.wireframePicture);
+    save(wire, r.wireframePicture);
   }
   r.ok = r.failure.empty();
   return r;
+}
+
+// The family the platform's font mapper gives a request: the reference renders that face, so that
+// it judges the rendering and not the choice of face.
+std::string MappedFace(const TracedFont& font) {
+  tw::text::FontRequest request;
+  request.height = font.height;
+  request.weight = font.weight;
+  request.italic = font.italic;
+  request.quality = font.quality;
+  request.face = font.face;
+  std::shared_ptr<tw::text::Font> realized = tw::text::FontSource::Instance().Realize(request);
+  return tw::codepage::Utf16ToUtf8(realized ? realized->FaceName() : font.face);
 }
 
 std::string ExecutableDir() {
@@ -171,47 +224,137 @@ bool Writable(const std::string& dir, std::string* reason) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: textways-gallery [--out DIR]\n");
+  std::fprintf(stderr, "usage: textways-gallery [--out DIR] [--runs N]\n"
+                       "  --runs N  measuring runs of each program, pooled (1 to %d, default %d)\n",
+               kMostRuns, kDefaultRuns);
   return 2;
 }
 
-}  // namespace
-}  // namespace gallery
+// The folder for the programs' captures, traces and logs: TMPDIR, else /tmp. False, with `why`,
+// when it is not a folder this process can write into, or when its name holds what a script's
+// file name cannot (a space, ';' or '#', a control byte).
+bool TemporaryRoot(std::string* root, std::string* why) {
+  const char* set = std::getenv("TMPDIR");
+  *root = set && *set ? set : "/tmp";
+  const std::string shown = set && *set ? "TMPDIR " + tw::Quoted(*root) : "the temporary folder /tmp";
+  std::error_code ec;
+  *root = fs::absolute(*root, ec).lexically_normal().string();  // the programs run in their own folder
+  while (root->size() > 1 && root->back() == '/') root->pop_back();
+  for (char c : *root)
+    if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '#' || c == 0x7f) {
+      *why = shown + " holds a character a script's file name cannot (a space, ';', '#' or a control byte)";
+      return false;
+    }
+  struct stat st {};
+  if (stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(root->c_str(), W_OK | X_OK) != 0) {
+    const int e = errno;
+    *why = shown + " is not a folder it can write into: " +
+           (S_ISREG(st.st_mode) || (st.st_mode && !S_ISDIR(st.st_mode)) ? std::string("Not a directory") : std::strerror(e));
+    return false;
+  }
+  return true;
+}
 
-int main(int argc, char** argv) {
-  using namespace gallery;
+// SIGINT, SIGTERM and SIGHUP, from the moment this is made: blocked in every thread, and taken by
+// a thread of its own, which ends the programs under way (their process groups) so that the run
+// can remove what it made and stop.
+std::atomic<int> interruptedBy{0};
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    sigemptyset(&signals_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, s);
+    pthread_sigmask(SIG_BLOCK, &signals_, &saved_);
+    thread_ = std::thread([this] {
+      const timespec tick{0, 100 * 1000 * 1000};
+      while (!stop_) {
+        const int s = sigtimedwait(&signals_, nullptr, &tick);
+        if (s <= 0) continue;
+        interruptedBy = s;
+        tw::runner::CancelRuns();
+        return;
+      }
+    });
+  }
+  ~InterruptWatch() {
+    stop_ = true;
+    thread_.join();
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+
+ private:
+  sigset_t signals_, saved_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+bool Interrupted() { return interruptedBy != 0; }
+
+int Run(int argc, char** argv) {
   std::string outDir = "gallery";
+  int runs = kDefaultRuns;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
     } else if (arg.rfind("--out=", 0) == 0) {
       outDir = arg.substr(6);
+    } else if (arg == "--runs" || arg.rfind("--runs=", 0) == 0) {
+      std::string value;
+      if (arg == "--runs") {
+        if (i + 1 >= argc) return Usage();
+        value = argv[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno || n < 1 || n > kMostRuns) {
+        std::fprintf(stderr, "textways-gallery: --runs takes a whole number from 1 to %d, not '%s'\n", kMostRuns,
+                     value.c_str());
+        return 2;
+      }
+      runs = static_cast<int>(n);
     } else {
       return Usage();
     }
   }
+  std::string tempRoot, why;
+  if (!TemporaryRoot(&tempRoot, &why)) {
+    std::fprintf(stderr, "textways-gallery: %s\n", why.c_str());
+    return 2;
+  }
   std::error_code ec;
   fs::create_directories(outDir, ec);
   if (ec) {
-    std::fprintf(stderr, "textways-gallery: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "textways-gallery: cannot create %s: %s\n", tw::Quoted(outDir).c_str(), ec.message().c_str());
     return 1;
   }
   outDir = fs::absolute(outDir).lexically_normal().string();
+  if (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
   std::string reason;
   if (!Writable(outDir, &reason)) {
-    std::fprintf(stderr, "textways-gallery: cannot write into %s: %s\n", outDir.c_str(), reason.c_str());
+    std::fprintf(stderr, "textways-gallery: cannot write into %s: %s\n", tw::Quoted(outDir).c_str(), reason.c_str());
     return 1;
   }
   const std::string binDir = ExecutableDir();
 
+  InterruptWatch watch;
   // Captures go to a private folder first: its name holds nothing the script syntax would split.
-  char pattern[] = "/tmp/textways-gallery-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("textways-gallery: temporary folder");
+  OwnedFolder work;
+  if (!work.Make(tempRoot + "/textways-gallery-XXXXXX", &why)) {
+    std::fprintf(stderr, "textways-gallery: cannot make a temporary folder in %s: %s\n", tw::Quoted(tempRoot).c_str(),
+                 why.c_str());
+    return 2;
+  }
+  const std::string workDir = work.Path();
+  StagedOutputs outputs;
+  if (!outputs.Begin(outDir, &why)) {
+    std::fprintf(stderr, "textways-gallery: %s\n", why.c_str());
     return 1;
   }
-  const std::string workDir = pattern;
+  const std::string& stageDir = outputs.Dir();
 
   // The traced runs (pictures and calls) on two workers; then, one process at a time so that no
   // measurement shares the machine with another, the measuring runs and the scaling families.
@@ -221,49 +364,74 @@ int main(int argc, char** argv) {
   std::vector<ScalingFamily> scaling(families.size());
   std::atomic<size_t> next{0};
   std::mutex printing;
+  std::exception_ptr thrown;  // what a worker threw, thrown again here once both have ended
   size_t done = 0;
   auto worker = [&] {
-    for (size_t i = next++; i < programs.size(); i = next++) {
-      results[i] = RunOne(programs[i], binDir, outDir, workDir);
+    try {
+      for (size_t i = next++; i < programs.size() && !Interrupted(); i = next++) {
+        results[i] = RunOne(programs[i], binDir, outputs, workDir);
+        std::lock_guard<std::mutex> lock(printing);
+        const ProgramResult& r = results[i];
+        ++done;
+        if (r.ok)
+          std::printf("[%2zu/%zu] %-22s ok      %5zu frames traced\n", done, programs.size(), programs[i].name.c_str(),
+                      r.trace.frames.size());
+        else if (!Interrupted())
+          std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(),
+                      r.failure.c_str());
+        std::fflush(stdout);
+      }
+    } catch (...) {
       std::lock_guard<std::mutex> lock(printing);
-      const ProgramResult& r = results[i];
-      ++done;
-      if (r.ok)
-        std::printf("[%2zu/%zu] %-22s ok      %5zu frames traced\n", done, programs.size(), programs[i].name.c_str(),
-                    r.trace.frames.size());
-      else
-        std::printf("[%2zu/%zu] %-22s FAILED  %s\n", done, programs.size(), programs[i].name.c_str(),
-                    r.failure.c_str());
-      std::fflush(stdout);
+      if (!thrown) thrown = std::current_exception();
+      tw::runner::CancelRuns();
     }
   };
-  std::thread second(worker);
-  worker();
-  second.join();
+  {
+    std::thread second(worker);
+    worker();
+    second.join();
+  }
+  if (thrown) std::rethrow_exception(thrown);
+  if (Interrupted()) return 1;
 
-  // The text against its FreeType reference (the font engine is used from this thread only).
+  // The platform's own memory: the baseline program (one quad, no text) with a window and a
+  // device and no frame drawn. Each program's memory is shown as its growth over this.
+  const RunOutcome baseline = RunHeadless(binDir, "quad_indexed_basic", "wait 0", "", {.timeLimitSeconds = kTimeLimitSeconds});
+  const long baselineKb = Describe(baseline).empty() ? baseline.peakMemoryKb : -1;
+
+  // The text against its FreeType reference (the font engines are used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
-  for (size_t i = 0; i < programs.size(); ++i) {
+  FreeTypeText freetype;
+  freetype.AddFontFile(binDir + "/2002.ttf");
+  // The programs' substitution file: characters a face lacks come from the faces the programs'
+  // mapper takes them from.
+  if (!freetype.LoadSubstitutions(TEXTWAYS_FONTS_CONF, "TextwaysFallback"))
+    std::fprintf(stderr, "textways-gallery: %s could not be read; references take fontconfig's fallback faces\n",
+                 TEXTWAYS_FONTS_CONF);
+  for (size_t i = 0; i < programs.size() && !Interrupted(); ++i) {
     ProgramResult& r = results[i];
-    const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
     Picture window;
-    if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
-    if (!spec) {
-      r.quality.note = "no text to compare";
-      continue;
-    }
-    r.quality = MeasureText(window, *spec);
+    if (!r.ok || !Picture::Load(stageDir + "/" + r.picture, &window)) continue;
+    const Box& c = r.textBox;
+    r.quality = MeasureText(window, r.textCalls, programs[i].text, c.x, c.y, c.width, c.height, &freetype, MappedFace);
     if (!r.quality.valid) continue;
     // Beside the program's own crop, over the same box and at the same scale.
-    const Box& c = r.textBox;
     r.referencePicture = programs[i].name + "-reference.png";
-    r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(outDir + "/" + r.referencePicture);
+    std::string error;
+    if (!r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.referencePicture, &error))
+      outputs.Failed(stageDir + "/" + r.referencePicture, error);
+    r.secondReferencePicture = programs[i].name + "-reference-second.png";
+    if (!r.quality.secondReference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.secondReferencePicture, &error))
+      outputs.Failed(stageDir + "/" + r.secondReferencePicture, error);
   }
+  if (Interrupted()) return 1;
 
   std::vector<std::vector<CounterFrame>> pooled(programs.size());
-  for (int run = 1; run <= kMeasureRuns; ++run)
+  for (int run = 1; run <= runs; ++run)
     for (size_t i = 0; i < programs.size(); ++i)
       if (results[i].ok) MeasureOnce(programs[i], binDir, workDir, &results[i], &pooled[i]);
+  if (Interrupted()) return 1;
   done = 0;
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
@@ -278,28 +446,42 @@ int main(int argc, char** argv) {
                 programs[i].name.c_str(), r.cost.frames, r.costMicroseconds, r.cost.lowerQuartile,
                 r.cost.upperQuartile);
   }
-  for (size_t f = 0; f < families.size(); ++f) {
+  for (size_t f = 0; f < families.size() && !Interrupted(); ++f) {
     const std::string& name = families[f].first;
     scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
     const ScalingFamily& s = scaling[f];
     if (s.ok)
       std::printf("[%zu/%zu] scaling %-15s ok      %.1f us a frame + %.3f us a glyph\n", f + 1, families.size(),
                   name.c_str(), s.cpu.fixed, s.cpu.perGlyph);
-    else
+    else if (!Interrupted())
       std::printf("[%zu/%zu] scaling %-15s FAILED  %s\n", f + 1, families.size(), name.c_str(), s.failure.c_str());
     std::fflush(stdout);
   }
-  fs::remove_all(workDir, ec);
+  if (Interrupted()) return 1;
+  work.Remove();
 
-  bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
-  written = WriteJson(outDir + "/report.json", results, scaling) && written;
-  written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
+  // The sheet, the report and the page, staged like the pictures; then all of them moved into DIR.
+  std::string error;
+  if (!outputs.AnyFailed() && !WriteSheet(stageDir, results, stageDir + "/sheet.png", &error))
+    outputs.Failed(stageDir + "/sheet.png", error);
+  if (!outputs.AnyFailed() && !WriteJson(stageDir + "/report.json", results, scaling, baselineKb, runs, &error))
+    outputs.Failed(stageDir + "/report.json", error);
+  // WritePage says itself what it could not do.
+  const bool paged = !outputs.AnyFailed() &&
+                     WritePage(stageDir, stageDir + "/report.json", stageDir + "/index.html") == PageResult::Written;
+  bool written = paged && !Interrupted();
+  if (written && !outputs.Commit(&error)) {
+    std::fprintf(stderr, "textways-gallery: %s\n", error.c_str());
+    written = false;
+  }
+  if (outputs.AnyFailed()) std::fprintf(stderr, "textways-gallery: %s\n", outputs.FirstFailure().c_str());
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
   int scalingFailed = 0;
   for (const ScalingFamily& s : scaling) scalingFailed += s.ok ? 0 : 1;
   if (scalingFailed) std::fprintf(stderr, "textways-gallery: %d scaling families failed\n", scalingFailed);
-  if (!written) std::fprintf(stderr, "textways-gallery: could not write every output in %s\n", outDir.c_str());
+  if (!written && !Interrupted())
+    std::fprintf(stderr, "textways-gallery: nothing in %s was changed\n", tw::Quoted(outDir).c_str());
   if (failed) {
     std::fprintf(stderr, "textways-gallery: %d of %zu programs failed:", failed, programs.size());
     for (const ProgramResult& r : results)
@@ -308,4 +490,31 @@ int main(int argc, char** argv) {
   }
   if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
   return failed || scalingFailed || !written ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace gallery
+
+int main(int argc, char** argv) {
+  // A full disk, the file-size limit or a closed pipe on stdout is a failed write, not the end.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  int code = 2;
+  try {
+    code = gallery::Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("textways-gallery: not enough memory; nothing in the output folder was changed\n", stderr);
+    code = 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "textways-gallery: %s; nothing in the output folder was changed\n", tw::Quoted(e.what()).c_str());
+    code = 2;
+  }
+  // Interrupted: everything made is removed; the process ends by the signal, as it would have.
+  if (const int s = gallery::interruptedBy) {
+    std::fprintf(stderr, "textways-gallery: interrupted by %s; nothing in the output folder was changed\n",
+                 strsignal(s));
+    std::signal(s, SIG_DFL);
+    raise(s);
+  }
+  return code;
 }

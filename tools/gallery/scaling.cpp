@@ -98,6 +98,7 @@ ScalingFamily RunScaling(const std::string& binDir, const std::string& name, con
     while (!family.failure.empty() && family.failure.back() == '\n') family.failure.pop_back();
     return family;
   };
+  if (run.canceled) return failed("interrupted");
   if (!run.started) return failed("did not start");
   if (run.timedOut) return failed("did not end within " + std::to_string(timeLimitSeconds) + " s");
   if (run.signal != 0) return failed("crashed with signal " + std::to_string(run.signal));

@@ -1,6 +1,8 @@
 // Bands of rows on worker threads; see row_bands.h.
 #include "d3d9/raster/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -55,10 +57,12 @@ constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
-// Hand-off: a worker that finished a job spins (pausing) for kSpin, 200 us, before it sleeps on the
-// condition variable, so that the jobs of consecutive large primitives start without a wake-up
-// through the kernel (tens of microseconds on a loaded or virtual machine); the caller spins for
-// the last bands instead of sleeping. A worker that slept is woken only when a job comes.
+// Waiting: a worker that finished a job spins (pausing) for kSpin, a few tens of microseconds, so
+// that the job of the next primitive of a draw, set up right after this one, starts without a
+// wake-up through the kernel; then it sleeps on the condition variable until a job comes, using no
+// processor time between frames or while other work runs. The caller, done with its own bands,
+// spins as briefly for the last ones and then sleeps on the count of bands left (a futex) until the
+// worker that finishes the last band wakes it.
 class Workers {
  public:
   // As many as the system gives, up to `count`: a thread it cannot make (no memory or address space
@@ -88,18 +92,25 @@ class Workers {
     job_ = &band;
     pending_.store(bands);
     seats_.store(helpers);
+    int sleeping = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       const uint64_t generation = generation_.load() + 1;
       // A worker that takes a band of this ticket sees the job above.
       ticket_.store(generation << 32 | uint64_t(bands) << 16);
       generation_.store(generation);
+      sleeping = sleeping_;
     }
-    if (sleeping_.load() > 0) wake_.notify_all();
+    if (sleeping > 0) wake_.notify_all();
     Work();
-    for (int spins = 0; pending_.load(std::memory_order_acquire) != 0; ++spins) {
-      if (spins < 4096) Pause();
-      else std::this_thread::yield();  // a worker holding a band was descheduled
+    const auto start = std::chrono::steady_clock::now();
+    for (int spins = 0;; ++spins) {
+      const int left = pending_.load(std::memory_order_acquire);
+      if (left == 0) break;
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() - start > kSpin)
+        pending_.wait(left, std::memory_order_acquire);  // until a worker moves the count and wakes it
+      else
+        Pause();
     }
     job_ = nullptr;
   }
@@ -118,7 +129,8 @@ class Workers {
       const int i = int(ticket & 0xFFFF), bands = int(ticket >> 16 & 0xFFFF);
       if (i >= bands) return;
       (*job_)(i);
-      pending_.fetch_sub(1, std::memory_order_release);
+      // The last band wakes the caller if it sleeps (without a waiter, notify makes no system call).
+      if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_all();
     }
   }
   void Loop() {
@@ -127,11 +139,11 @@ class Workers {
       const auto start = std::chrono::steady_clock::now();
       for (int spins = 0; generation_.load() == seen && !quit_.load(); ++spins) {
         Pause();
-        if (spins % 256 == 255 && std::chrono::steady_clock::now() - start > kSpin) {
+        if (spins % 64 == 63 && std::chrono::steady_clock::now() - start > kSpin) {
           std::unique_lock<std::mutex> lock(mutex_);
-          sleeping_.fetch_add(1);
+          ++sleeping_;
           wake_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
-          sleeping_.fetch_sub(1);
+          --sleeping_;
         }
       }
       if (quit_.load()) return;
@@ -140,22 +152,34 @@ class Workers {
     }
   }
 
-  static constexpr std::chrono::microseconds kSpin{200};
+  static constexpr std::chrono::microseconds kSpin{20};
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> pending_{0}, sleeping_{0}, seats_{0};
+  int sleeping_ = 0;  // workers waiting on wake_ (under mutex_)
+  std::atomic<int> pending_{0}, seats_{0};
   std::atomic<uint64_t> ticket_{0};  // generation << 32 | bands << 16 | next band
   std::atomic<uint64_t> generation_{0};
   std::atomic<bool> quit_{false};
 };
 
-// The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
+std::atomic<int> requestedThreads{0};  // RequestRasterThreads; 0: the affinity's
+
+// The CPUs this process may run on (its affinity, which a container or taskset narrows), at most
+// kMaxThreads; the machine's count when the affinity cannot be read.
+int AffinityThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+  return std::clamp(cpus, 1, kMaxThreads);
+}
+
+// The threads of the pool, fixed when it starts: the requested count, or the affinity's.
 int ThreadCount() {
   static const int count = [] {
-    if (const char* env = std::getenv("TW_RASTER_THREADS")) return std::clamp(std::atoi(env), 1, 64);
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    const int requested = requestedThreads.load();
+    return requested > 0 ? std::clamp(requested, 1, 64) : AffinityThreads();
   }();
   return count;
 }
@@ -177,6 +201,8 @@ int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_orde
 
 int RasterThreads() { return Threads(); }
 void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
+void RequestRasterThreads(int threads) { requestedThreads.store(std::clamp(threads, 1, 64)); }
+int ProcessCpuThreads() { return AffinityThreads(); }
 
 void RunBands(int bands, const std::function<void(int)>& band) {
   std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);
@@ -204,13 +230,19 @@ void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bott
   const int used = int(std::clamp<int64_t>(cost / kThreadShare, 2, threads));
   const int bands = std::min(rows / kMinBandRows, used * 4);
   std::vector<PixelPipeline> copies(size_t(bands), p);
-  for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+  for (PixelPipeline& c : copies) {
+    std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+    std::fill(std::begin(c.taken), std::end(c.taken), 0);
+    c.shaded = 0;
+  }
   Pool().Run(bands, used - 1, [&](int i) {
     const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
     shade(copies[size_t(i)], from, to);
   });
-  for (const PixelPipeline& c : copies)
+  for (const PixelPipeline& c : copies) {
     for (int k = 0; k < kPlanCount; ++k) p.drawn[k] += c.drawn[k];
+    for (int k = 0; k < kShortcutCount; ++k) p.taken[k] += c.taken[k];
+  }
 }
 
 }  // namespace tw::d3d::raster

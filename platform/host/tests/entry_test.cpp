@@ -75,6 +75,8 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
   } cases[] = {
       {"TEXTWAYS_BOGUS=1", "TEXTWAYS_BOGUS"},
       {"TEXTWAYS_SCREEN=12", "TEXTWAYS_SCREEN"},
+      {"TEXTWAYS_RASTER=RectangleFit=0,Shortcuts=0", "TEXTWAYS_RASTER: unknown option 'Shortcuts'"},
+      {"TEXTWAYS_RASTER=Isa=MMX", "TEXTWAYS_RASTER: bad value 'MMX' for Isa"},
       {"TEXTWAYS_SCRIPT='wait 1; jump 3'", "script line 1, command 2: 'jump 3': unknown command 'jump'"},
       {"TEXTWAYS_SCRIPT='wait 1\nmove 1'", "script line 2: 'move 1'"},
       {"TEXTWAYS_COUNTERS=", "TEXTWAYS_COUNTERS: empty file name"},
@@ -90,8 +92,8 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
   }
 }
 
-// The window host where no display can be reached: SDL would settle on its offscreen driver and
-// the program would run unseen; instead the process stops before WinMain. `timeout` turns a hang
+// The window host where no display can be reached: SDL would settle on its offscreen or dummy
+// driver and the program would run unseen; instead the process stops before WinMain. `timeout` turns a hang
 // into exit 124.
 TEST(Entry, WindowHostWithoutAReachableDisplayStopsBeforeWinMain) {
   int free = 90;
@@ -101,6 +103,8 @@ TEST(Entry, WindowHostWithoutAReachableDisplayStopsBeforeWinMain) {
       "WAYLAND_DISPLAY=textways-no-such-display",
       "TEXTWAYS_HOST=window",
       "TEXTWAYS_HOST=window DISPLAY=:" + std::to_string(free) + " WAYLAND_DISPLAY=textways-no-such-display",
+      // Asked for by name, the dummy driver is refused too: it has no window to show.
+      "TEXTWAYS_HOST=window SDL_VIDEODRIVER=dummy",
   };
   for (const std::string& environment : cases) {
     fs::path trace = Dir() / "no-display-trace.txt";
