@@ -1,5 +1,9 @@
-// textways-gallery [--out DIR]: runs the sixteen programs headless, each with a script that lets
-// its frames settle, and writes their windows, a sheet of all of them, index.html and report.json.
+// textways-gallery [--out DIR] [--only NAMES] [--dpi N] [--baseline OLD/report.json]
+//                  [--text STRING | --text-file FILE [--font NAME] [--font-file PATH] [--size PX]
+//                   [--weight W] [--italic]]
+// runs the sixteen programs headless (or, given a text, the six technique families on it), each
+// with a script that lets its frames settle, and writes their windows, a sheet of all of them,
+// index.html, report.json and report.csv. A bad option, text or font is a message and exit 2.
 // Each program runs twice: traced (pictures, calls, one frame's calls) and measured (the trace off,
 // the platform's counters on, a hundred and more settled frames timed in the program). Then the
 // scaling sweep runs each technique family for growing amounts of text.
@@ -11,13 +15,19 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/gallery/counter_log.h"
+#include "tools/gallery/custom_text.h"
+#include "tools/gallery/families.h"
+#include "tools/gallery/options.h"
+#include "tools/gallery/report_table.h"
 #include "tools/gallery/inked_bounds.h"
 #include "tools/gallery/page.h"
 #include "tools/gallery/picture.h"
@@ -38,6 +48,15 @@ namespace {
 constexpr size_t kSettleFrames = 3;
 constexpr int kTimeLimitSeconds = 60;
 constexpr int kFrameLeft = 8, kFrameTop = 31;  // WS_OVERLAPPEDWINDOW border and caption
+
+// What every run gets besides its own settings (TEXTWAYS_DPI when --dpi is given).
+std::vector<std::string> commonEnv;
+
+std::string Executable(const ProgramEntry& p) { return p.executable.empty() ? p.name : p.executable; }
+std::vector<std::string> WithCommon(std::vector<std::string> env) {
+  env.insert(env.begin(), commonEnv.begin(), commonEnv.end());
+  return env;
+}
 
 // Mouse moves 50 ms apart (paced programs make a frame for most of them) and repaints (the
 // programs that draw on WM_PAINT only), then the key that shows more.
@@ -86,8 +105,9 @@ std::string Trimmed(std::string text) {
 void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r,
                  std::vector<CounterFrame>* pooled) {
   const std::string countersPath = workDir + "/" + p.name + ".counters";
-  r->measureRun = RunHeadless(binDir, p.name, MeasureScript(p), "",
-                              {.env = {"TEXTWAYS_COUNTERS=" + countersPath}, .timeLimitSeconds = kTimeLimitSeconds});
+  r->measureRun = RunHeadless(binDir, Executable(p), MeasureScript(p), "",
+                              {.env = WithCommon({"TEXTWAYS_COUNTERS=" + countersPath}),
+                               .timeLimitSeconds = kTimeLimitSeconds, .args = p.args});
   std::string failure = Describe(r->measureRun);
   std::vector<CounterFrame> frames = ReadCounterLog(ReadLines(countersPath));
   if (failure.empty() && frames.size() <= kSettleFrames) failure = "made no settled frame";
@@ -111,7 +131,8 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, const std
   ProgramResult r;
   r.entry = &p;
   const std::string tracePath = workDir + "/" + p.name + ".trace";
-  r.run = RunHeadless(binDir, p.name, Script(p, workDir), tracePath, {.timeLimitSeconds = kTimeLimitSeconds});
+  r.run = RunHeadless(binDir, Executable(p), Script(p, workDir), tracePath,
+                      {.env = WithCommon({}), .timeLimitSeconds = kTimeLimitSeconds, .args = p.args});
   r.failure = Describe(r.run);
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
@@ -170,9 +191,24 @@ bool Writable(const std::string& dir, std::string* reason) {
   return written;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: textways-gallery [--out DIR]\n");
+int Usage(const std::string& error) {
+  std::fprintf(stderr,
+               "textways-gallery: %s\n"
+               "usage: textways-gallery [--out DIR] [--only NAMES] [--dpi N] [--baseline OLD/report.json]\n"
+               "                        [--text STRING | --text-file FILE] [--font NAME] [--font-file PATH]\n"
+               "                        [--size PX] [--weight W] [--italic]\n",
+               error.c_str());
   return 2;
+}
+
+// Writes the text as the family programs read it: UTF-8 lines, LF.
+bool WriteText(const std::string& path, const CustomText& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  for (const std::string& line : text.lines)
+    ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF && ok;
+  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -180,17 +216,33 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace gallery;
-  std::string outDir = "gallery";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
-      outDir = argv[++i];
-    } else if (arg.rfind("--out=", 0) == 0) {
-      outDir = arg.substr(6);
-    } else {
-      return Usage();
+  GalleryOptions options;
+  std::string error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) return Usage(error);
+  nlohmann::json baseline;
+  if (!options.baseline.empty() && !ReadReport(options.baseline, &baseline, &error)) {
+    std::fprintf(stderr, "textways-gallery: --baseline: %s\n", error.c_str());
+    return 2;
+  }
+  CustomText custom;
+  if (options.Custom() && !LoadCustomText(options, &custom, &error)) {
+    std::fprintf(stderr, "textways-gallery: %s\n", error.c_str());
+    return 2;
+  }
+  {
+    std::vector<std::string> known = families::Names();
+    if (!options.Custom())
+      for (const ProgramEntry& p : Programs()) known.push_back(p.name);
+    if (!CheckOnly(options.only, known, &error)) {
+      std::fprintf(stderr, "textways-gallery: %s\n", error.c_str());
+      return 2;
     }
   }
+  auto chosen = [&](const std::string& name) {
+    return options.only.empty() || std::find(options.only.begin(), options.only.end(), name) != options.only.end();
+  };
+  if (options.dpi) commonEnv.push_back("TEXTWAYS_DPI=" + std::to_string(options.dpi));
+  std::string outDir = options.outDir;
   std::error_code ec;
   fs::create_directories(outDir, ec);
   if (ec) {
@@ -215,8 +267,20 @@ int main(int argc, char** argv) {
 
   // The traced runs (pictures and calls) on two workers; then, one process at a time so that no
   // measurement shares the machine with another, the measuring runs and the scaling families.
-  const std::vector<ProgramEntry>& programs = Programs();
-  const auto& families = ScalingFamilies();
+  // The entries run: the sixteen programs, or the families on the user's text; those --only names.
+  const std::string textPath = workDir + "/text.txt";
+  if (options.Custom() && !WriteText(textPath, custom)) {
+    std::fprintf(stderr, "textways-gallery: cannot write %s\n", textPath.c_str());
+    return 1;
+  }
+  // --only: the programs named run, and the sweeps of the families named.
+  std::vector<ProgramEntry> programs;
+  for (const ProgramEntry& p : options.Custom() ? FamilyEntries(custom, textPath) : Programs())
+    if (chosen(p.name)) programs.push_back(p);
+  std::vector<std::pair<std::string, std::string>> families;
+  for (const auto& family : ScalingFamilies())
+    if (chosen(family.first)) families.push_back(family);
+  const std::vector<std::string> scalingArgs = options.Custom() ? FamilyArguments(custom, textPath) : std::vector<std::string>{};
   std::vector<ProgramResult> results(programs.size());
   std::vector<ScalingFamily> scaling(families.size());
   std::atomic<size_t> next{0};
@@ -243,6 +307,8 @@ int main(int argc, char** argv) {
 
   // The text against its FreeType reference (the font engine is used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  if (!custom.fontFile.empty()) tw::text::FontSource::Instance().AddPrivateFont(custom.fontFile);
+  std::vector<nlohmann::json> clusters(programs.size(), nlohmann::json::array());
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
     const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
@@ -252,8 +318,24 @@ int main(int argc, char** argv) {
       r.quality.note = "no text to compare";
       continue;
     }
-    r.quality = MeasureText(window, *spec);
+    if (options.Custom()) {
+      ShapedQuality shaped = MeasureShaped(window, *spec);
+      r.quality = std::move(shaped.quality);
+      clusters[i] = std::move(shaped.clusters);
+    } else {
+      r.quality = MeasureText(window, *spec);
+    }
     if (!r.quality.valid) continue;
+    // A family that leaves characters out inks less than the reference: its crop takes in the
+    // reference's box too, so that what is missing shows beside it.
+    if (options.Custom()) {
+      const TextQuality& q = r.quality;
+      const int x0 = std::min(r.textBox.x, q.boxX), y0 = std::min(r.textBox.y, q.boxY);
+      const int x1 = std::max(r.textBox.x + r.textBox.width, q.boxX + q.boxWidth);
+      const int y1 = std::max(r.textBox.y + r.textBox.height, q.boxY + q.boxHeight);
+      r.textBox = Box{x0, y0, x1 - x0, y1 - y0};
+      window.Crop(x0, y0, x1 - x0, y1 - y0).Save(outDir + "/" + r.cropPicture);
+    }
     // Beside the program's own crop, over the same box and at the same scale.
     const Box& c = r.textBox;
     r.referencePicture = programs[i].name + "-reference.png";
@@ -280,7 +362,8 @@ int main(int argc, char** argv) {
   }
   for (size_t f = 0; f < families.size(); ++f) {
     const std::string& name = families[f].first;
-    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
+    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds, scalingArgs,
+                            commonEnv);
     const ScalingFamily& s = scaling[f];
     if (s.ok)
       std::printf("[%zu/%zu] scaling %-15s ok      %.1f us a frame + %.3f us a glyph\n", f + 1, families.size(),
@@ -293,7 +376,38 @@ int main(int argc, char** argv) {
 
   bool written = WriteSheet(outDir, results, outDir + "/sheet.png");
   written = WriteJson(outDir + "/report.json", results, scaling) && written;
+  // What the report says beyond the programs' own figures: the run's settings and, for the user's
+  // text, what each family lacked and its clusters against the shaped reference.
+  nlohmann::json report;
+  if (written && ReadReport(outDir + "/report.json", &report, &error)) {
+    report["settings"] = {{"dpi", options.dpi ? options.dpi : 96}, {"only", options.only}};
+    if (options.Custom()) {
+      report["customText"] = {{"lines", custom.lines},        {"face", custom.face},
+                              {"fontFile", custom.fontFile.empty() ? nlohmann::json(nullptr)
+                                                                   : nlohmann::json(fs::path(custom.fontFile).filename().string())},
+                              {"sizePixels", custom.sizePixels}, {"emPixels", custom.EmPixels()},
+                              {"weight", custom.weight},      {"italic", custom.italic},
+                              {"reference", "shaped with HarfBuzz, rendered with FreeType"}};
+      for (size_t i = 0; i < programs.size() && i < report["programs"].size(); ++i) {
+        report["programs"][i]["characters"] = CharacterCoverage(programs[i].name, custom);
+        report["programs"][i]["clusters"] = clusters[i];
+      }
+    }
+    std::ofstream out(outDir + "/report.json", std::ios::binary);
+    out << report.dump(2) << "\n";
+    out.close();
+    written = static_cast<bool>(out);
+    written = WriteCsv(report, outDir + "/report.csv") && written;
+  } else {
+    written = false;
+  }
   written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
+  int changedCounters = 0;
+  if (!options.baseline.empty() && report.is_object()) {
+    std::string lines;
+    changedCounters = CompareWithBaseline(report, baseline, &lines);
+    std::printf("against %s: %d counters changed\n%s", options.baseline.c_str(), changedCounters, lines.c_str());
+  }
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
   int scalingFailed = 0;
@@ -307,5 +421,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
   }
   if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
-  return failed || scalingFailed || !written ? 1 : 0;
+  return failed || scalingFailed || !written || changedCounters ? 1 : 0;
 }

@@ -486,6 +486,26 @@
     for (const [label, value] of rows) t.append(el('tr', {}, el('td', { text: label }), el('td', { class: 'num', text: value })));
     return t;
   }
+  // A family on the user's text: what its face lacked, and its clusters against the shaped reference.
+  function customTextFigures(p) {
+    const out = [];
+    const chars = p.characters && typeof p.characters === 'object' ? p.characters : null;
+    if (chars) {
+      const list = (key, withFace) => Array.isArray(chars[key]) ? chars[key].map(c => String(c.char ?? '') + ' ' +
+        String(c.code ?? '') + (withFace && c.face ? ' (' + c.face + ')' : '')).join(', ') : '';
+      const fallback = list('fallback', true), missing = list('missing', false);
+      out.push(el('p', { class: 'characters' }, el('span', { class: 'dim', text: 'Characters ' + String(chars.face ?? 'the face') + ' lacks: ' }),
+        fallback ? 'from a fallback face: ' + fallback + '. ' : '', missing ? el('span', { class: 'fail', text: 'not drawn: ' + missing + '.' }) : null,
+        !fallback && !missing ? 'none.' : null));
+    }
+    if (Array.isArray(p.clusters) && p.clusters.length) {
+      const t = el('table', { class: 'clusters' }, el('tr', {}, el('th', { text: 'cluster' }), el('th', { text: 'line' }), el('th', { text: 'coverage error' })));
+      for (const c of p.clusters) t.append(el('tr', {}, el('td', { text: String(c.text ?? '') }), el('td', { class: 'num', text: fmt(num(c.line) !== null ? c.line + 1 : null) }),
+        el('td', { class: 'num', text: fmt(num(c.coverageError), 3) })));
+      out.push(el('details', {}, el('summary', { text: 'Clusters furthest from the shaped reference (' + p.clusters.length + ')' }), t));
+    }
+    return out;
+  }
   function renderCard(p) {
     const card = el('section', { class: 'card', id: 'card-' + p.name });
     card.append(el('h3', {}, p.name, failed(p) ? el('span', { class: 'badge', text: 'failed' }) : null));
@@ -519,6 +539,7 @@
       tables.append(figureTable('Against FreeType', [['coverage error (mean, 0–1)', fmt(quality(p, 'coverageError'), 3)],
         ['fringe pixels', fmt(quality(p, 'fringePixels'))], ['ink pixels', fmt(quality(p, 'inkPixels'))]]));
     card.append(tables);
+    card.append(...customTextFigures(p));
     const calls = Array.isArray(p.frameCalls) ? p.frameCalls : null;
     if (calls && calls.length) {
       const lines = calls.map(x => typeof x === 'string' ? x : JSON.stringify(x));
@@ -557,6 +578,18 @@
     el('table', { class: 'compare', id: 'compare' }),
     missing.length ? el('p', { class: 'note', text: 'Not in this report: ' + missing.join(', ') + '.' }) : null,
     el('h2', { text: 'How cost grows with the amount of text' })];
+  const custom = report.customText && typeof report.customText === 'object' ? report.customText : null;
+  if (custom) {
+    header[0].textContent = 'textways: your text in ' + programs.length + ' technique families';
+    const lines = Array.isArray(custom.lines) ? custom.lines.map(String) : [];
+    header.splice(1, 0, el('div', { class: 'custom-text' },
+      el('pre', { class: 'custom-lines', text: lines.join('\n') }),
+      el('p', { class: 'dim', text: String(custom.face ?? '') + (custom.fontFile ? ' (' + custom.fontFile + ')' : '') + ', ' +
+        fmt(num(custom.sizePixels)) + ' px at 96 dpi' + (num((report.settings || {}).dpi) !== null && report.settings.dpi !== 96
+          ? ', ' + fmt(num(custom.emPixels)) + ' px at ' + fmt(report.settings.dpi) + ' dpi' : '') +
+        (num(custom.weight) !== null ? ', weight ' + custom.weight : '') + (custom.italic === true ? ', italic' : '') +
+        '. The reference is ' + String(custom.reference ?? 'FreeType') + '.' })));
+  }
   page.append(...header.filter(Boolean));
   const scalingBox = el('div', { id: 'scaling' });
   page.append(scalingBox);

@@ -86,14 +86,21 @@ constexpr double kOffLine = 48;  // RGB distance from the background-text line t
 }  // namespace
 
 
-TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
+double CoverageAt(const TextQuality& quality, uint32_t pixel) {
+  double along = 0, off = 0;
+  Project(pixel, Split(quality.background), Split(quality.textColour), &along, &off);
+  return along;
+}
+
+TextQuality MeasureText(const Picture& window, const TextSpec& spec, const ReferenceRenderer& renderer) {
+  const ReferenceRenderer render = renderer ? renderer : ReferenceRenderer(Render);
   TextQuality q;
   const int w = window.Width(), h = window.Height();
   if (w == 0 || h == 0) {
     q.note = "no picture";
     return q;
   }
-  const std::vector<float> nominal = Render(spec, w, h, kClientX + spec.x, kClientY + spec.y);
+  const std::vector<float> nominal = render(spec, w, h, kClientX + spec.x, kClientY + spec.y);
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -119,6 +126,8 @@ TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
     return q;
   }
   const uint32_t textColour = Commonest(far);
+  q.background = background;
+  q.textColour = textColour;
   const Rgb b = Split(background), t = Split(textColour);
   auto programCoverage = [&](int x, int y, double* off) {
     double u = 0;
@@ -142,7 +151,7 @@ TextQuality MeasureText(const Picture& window, const TextSpec& spec) {
       if (sum < best) best = sum, q.offsetX = dx, q.offsetY = dy;
     }
   }
-  const std::vector<float> reference = Render(spec, w, h, kClientX + spec.x + q.offsetX, kClientY + spec.y + q.offsetY);
+  const std::vector<float> reference = render(spec, w, h, kClientX + spec.x + q.offsetX, kClientY + spec.y + q.offsetY);
 
   // The box: the placed reference's ink, two pixels around (halos and rims lie next to the ink).
   int bx0 = std::max(0, x0 + q.offsetX - 2), by0 = std::max(0, y0 + q.offsetY - 2);

@@ -13,6 +13,8 @@
 //   inkPixels      pixels on that line nearer the text colour than the background
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,19 @@ struct TextQuality {
   int offsetX = 0, offsetY = 0;  // where the reference lay best, from the nominal place
   int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;  // window picture pixels
   Picture reference;  // the reference over the program's background, the window's size
+  uint32_t background = 0, textColour = 0;  // the colours the coverages are read between
 };
+
+// Reference coverage 0..1 over a width x height picture with the text's first cell top-left at
+// (x, y): the default lays glyphs pen to pen; another renderer (a shaping one) may stand in.
+using ReferenceRenderer = std::function<std::vector<float>(const TextSpec& spec, int width, int height, int x, int y)>;
+
+// A window pixel read as a coverage between the quality's background and text colour (0 to 1).
+double CoverageAt(const TextQuality& quality, uint32_t pixel);
 
 // The program's text, or null when it shows none that a reference can be made for.
 
 // Compares `window` (the program's window picture) with the reference of `spec`.
-TextQuality MeasureText(const Picture& window, const TextSpec& spec);
+TextQuality MeasureText(const Picture& window, const TextSpec& spec, const ReferenceRenderer& renderer = {});
 
 }  // namespace gallery
