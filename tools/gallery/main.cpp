@@ -311,7 +311,10 @@ int main(int argc, char** argv) {
   std::vector<nlohmann::json> clusters(programs.size(), nlohmann::json::array());
   for (size_t i = 0; i < programs.size(); ++i) {
     ProgramResult& r = results[i];
-    const TextSpec* spec = programs[i].text.lines.empty() ? nullptr : &programs[i].text;
+    // A program that asks for points draws its text larger at a higher DPI.
+    TextSpec scaled = programs[i].text;
+    if (scaled.dpiScaled && options.dpi) scaled.height = (scaled.height * options.dpi + (scaled.height < 0 ? -48 : 48)) / 96;
+    const TextSpec* spec = scaled.lines.empty() ? nullptr : &scaled;
     Picture window;
     if (!r.ok || !Picture::Load(outDir + "/" + r.picture, &window)) continue;
     if (!spec) {
