@@ -581,6 +581,8 @@
   const custom = report.customText && typeof report.customText === 'object' ? report.customText : null;
   if (custom) {
     header[0].textContent = 'textways: your text in ' + programs.length + ' technique families';
+    header[1].firstChild.textContent = 'Each family draws your text with one technique on the software platform, run headless. ' +
+      'Cost is per settled frame. Click a column title to sort, a picture of text to see its pixels. ';
     const lines = Array.isArray(custom.lines) ? custom.lines.map(String) : [];
     header.splice(1, 0, el('div', { class: 'custom-text' },
       el('pre', { class: 'custom-lines', text: lines.join('\n') }),
