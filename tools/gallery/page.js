@@ -491,11 +491,16 @@
     const out = [];
     const chars = p.characters && typeof p.characters === 'object' ? p.characters : null;
     if (chars) {
-      const list = (key, withFace) => Array.isArray(chars[key]) ? chars[key].map(c => String(c.char ?? '') + ' ' +
-        String(c.code ?? '') + (withFace && c.face ? ' (' + c.face + ')' : '')).join(', ') : '';
-      const fallback = list('fallback', true), missing = list('missing', false);
+      const name = c => String(c.char ?? '') + ' ' + String(c.code ?? '');
+      const byFace = new Map();
+      for (const c of Array.isArray(chars.fallback) ? chars.fallback : []) {
+        const face = String(c.face ?? 'a fallback face');
+        byFace.set(face, (byFace.get(face) || []).concat([name(c)]));
+      }
+      const fallback = [...byFace].map(([face, list]) => 'from ' + face + ': ' + list.join(', ')).join('; ');
+      const missing = Array.isArray(chars.missing) ? chars.missing.map(name).join(', ') : '';
       out.push(el('p', { class: 'characters' }, el('span', { class: 'dim', text: 'Characters ' + String(chars.face ?? 'the face') + ' lacks: ' }),
-        fallback ? 'from a fallback face: ' + fallback + '. ' : '', missing ? el('span', { class: 'fail', text: 'not drawn: ' + missing + '.' }) : null,
+        fallback ? fallback + '. ' : '', missing ? el('span', { class: 'fail', text: 'not drawn: ' + missing + '.' }) : null,
         !fallback && !missing ? 'none.' : null));
     }
     if (Array.isArray(p.clusters) && p.clusters.length) {
@@ -536,7 +541,7 @@
     if (p.callsPerFrame && typeof p.callsPerFrame === 'object')
       tables.append(figureTable('Calls per frame', Object.entries(p.callsPerFrame).map(([k, v]) => [k, fmt(num(v))])));
     if (p.quality && typeof p.quality === 'object')
-      tables.append(figureTable('Against FreeType', [['coverage error (mean, 0–1)', fmt(quality(p, 'coverageError'), 3)],
+      tables.append(figureTable(report.customText ? 'Against the shaped reference' : 'Against FreeType', [['coverage error (mean, 0–1)', fmt(quality(p, 'coverageError'), 3)],
         ['fringe pixels', fmt(quality(p, 'fringePixels'))], ['ink pixels', fmt(quality(p, 'inkPixels'))]]));
     card.append(tables);
     card.append(...customTextFigures(p));
