@@ -271,6 +271,7 @@ int main(int argc, char** argv) {
   const std::string textPath = workDir + "/text.txt";
   if (options.Custom() && !WriteText(textPath, custom)) {
     std::fprintf(stderr, "textways-gallery: cannot write %s\n", textPath.c_str());
+    fs::remove_all(workDir, ec);
     return 1;
   }
   // --only: the programs named run, and the sweeps of the families named.

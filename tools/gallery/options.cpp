@@ -119,7 +119,7 @@ bool LoadCustomText(const GalleryOptions& o, CustomText* t, std::string* error) 
   } else {
     std::error_code ec;
     if (!fs::is_regular_file(o.textFile, ec)) {
-      *error = "--text-file " + Quoted(o.textFile) + ": no such file";
+      *error = "--text-file " + Quoted(o.textFile) + (fs::exists(o.textFile, ec) ? ": not a regular file" : ": no such file");
       return false;
     }
     if (fs::file_size(o.textFile, ec) > uintmax_t(kMostTextBytes)) {
@@ -174,7 +174,7 @@ bool LoadCustomText(const GalleryOptions& o, CustomText* t, std::string* error) 
     std::error_code ec;
     const std::string path = fs::absolute(o.fontFile, ec).lexically_normal().string();
     if (ec || !fs::is_regular_file(path, ec)) {
-      *error = "--font-file " + Quoted(o.fontFile) + ": no such file";
+      *error = "--font-file " + Quoted(o.fontFile) + (fs::exists(path, ec) ? ": not a regular file" : ": no such file");
       return false;
     }
     if (!std::ifstream(path, std::ios::binary)) {

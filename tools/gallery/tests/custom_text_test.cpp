@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/program_run.h"
+#include "tools/runner/runner.h"
 
 namespace tw::test {
 
@@ -261,6 +262,25 @@ TEST(GalleryOptions, DpiReachesTheProgramsAndTheBaselineGatesOnCounters) {
   EXPECT_NE(third.output.find("0 counters changed"), std::string::npos) << third.output;
 }
 
+// A family program gets its arguments as WinMain's command line: quotes, backslashes and spaces
+// come through the platform's quoting and the program's splitting unchanged.
+TEST(FamilyProgram, ArgumentsReachWinMainUnchanged) {
+  const std::string text = TempPath("hi.txt"), trace = TempPath("family.trace");
+  std::ofstream(text) << "Hi\n";
+  const std::string face = "a\"b\\\\\"c d\\";  // a"b\\"c d\ as the program should see it
+  const tw::runner::RunOutcome run = tw::runner::RunHeadless(
+      BinDir(), "textways-family", "wait 50", trace,
+      {.timeLimitSeconds = 60, .args = {"gdi-window", "--text-file", text, "--font", face, "--size", "12"}});
+  ASSERT_TRUE(run.exited && run.exitCode == 0) << run.errorText;
+  std::string escaped;  // as the trace writes a string
+  for (char c : face) escaped += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  EXPECT_NE(ReadFile(trace).find(", 4, 0x0, \"" + escaped + "\") -> HFONT#"), std::string::npos) << ReadFile(trace);
+  const tw::runner::RunOutcome bad = tw::runner::RunHeadless(
+      BinDir(), "textways-family", "wait 50", "", {.timeLimitSeconds = 60, .args = {"gdi-window", "--size", "9999"}});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.errorText.find("--size: bad value '9999'"), std::string::npos) << bad.errorText;
+}
+
 // Bad input: a message naming what is wrong, exit 2, and nothing run or written.
 TEST(GalleryOptions, BadInputStopsWithExitTwoBeforeAnythingRuns) {
   const fs::path dir = TempPath("bad-input");
@@ -284,7 +304,8 @@ TEST(GalleryOptions, BadInputStopsWithExitTwoBeforeAnythingRuns) {
       {{"--text-file", d + "/huge.txt"}, "larger than 64 KiB"},
       {{"--text", "a", "--font-file", d + "/not-a-font.ttf"}, "not a TrueType or OpenType font"},
       {{"--text", "a", "--font-file", d + "/absent.ttf"}, "absent.ttf': no such file"},
-      {{"--text", "a", "--font-file", d}, "no such file"},
+      {{"--text", "a", "--font-file", d}, "--font-file '" + d + "': not a regular file"},
+      {{"--text-file", "/dev/null"}, "--text-file '/dev/null': not a regular file"},
       {{"--text", "a", "--size", "0"}, "--size: '0' is not a number from 4 to 200"},
       {{"--text", "a", "--size", "12px"}, "--size: '12px' is not a number"},
       {{"--text", "a", "--dpi", "2000"}, "--dpi: '2000' is not a number from 24 to 960"},
