@@ -407,10 +407,16 @@ int main(int argc, char** argv) {
   }
   written = WritePage(outDir, outDir + "/report.json", outDir + "/index.html") && written;
   int changedCounters = 0;
+  bool comparedNothing = false;
   if (!options.baseline.empty() && report.is_object()) {
     std::string lines;
-    changedCounters = CompareWithBaseline(report, baseline, &lines);
-    std::printf("against %s: %d counters changed\n%s", options.baseline.c_str(), changedCounters, lines.c_str());
+    int compared = 0;
+    changedCounters = CompareWithBaseline(report, baseline, &lines, &compared);
+    std::printf("against %s: %d programs and families compared, %d counters changed\n%s", options.baseline.c_str(),
+                compared, changedCounters, lines.c_str());
+    comparedNothing = compared == 0;
+    if (comparedNothing)
+      std::fprintf(stderr, "textways-gallery: nothing in this run is in the baseline %s\n", options.baseline.c_str());
   }
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
@@ -425,5 +431,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
   }
   if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
-  return failed || scalingFailed || !written || changedCounters ? 1 : 0;
+  return failed || scalingFailed || !written || changedCounters || comparedNothing ? 1 : 0;
 }

@@ -112,8 +112,9 @@ bool WriteCsv(const nlohmann::json& report, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, std::string* lines) {
+int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, std::string* lines, int* compared) {
   int changed = 0;
+  *compared = 0;
   const auto oldPrograms = ByName(old, "programs", "name");
   const auto nowPrograms = ByName(now, "programs", "name");
   for (const auto& [name, p] : nowPrograms) {
@@ -123,6 +124,7 @@ int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, st
       continue;
     }
     const nlohmann::json& o = *it->second;
+    ++*compared;
     changed += CompareOne(name, At(*p, "perFrame"), At(o, "perFrame"), At(*p, "frameCostMicroseconds"),
                           At(At(o, "frameCostSpread"), "lowerQuartile"), At(At(o, "frameCostSpread"), "upperQuartile"),
                           lines);
@@ -133,6 +135,7 @@ int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, st
   for (const auto& [name, f] : ByName(now, "scaling", "family")) {
     auto it = oldFamilies.find(name);
     if (it == oldFamilies.end()) continue;
+    ++*compared;
     std::map<double, const nlohmann::json*> oldPoints;
     const nlohmann::json& before = At(*it->second, "points");
     if (before.is_array())

@@ -259,7 +259,12 @@ TEST(GalleryOptions, DpiReachesTheProgramsAndTheBaselineGatesOnCounters) {
             1.5 * at96["programs"][0]["perFrame"]["pixelsShaded"].get<double>());
   const Ran third = Gallery({"--out", c, "--only", "atlas_font", "--baseline", a + "/report.json"}, "dpi-96-again");
   EXPECT_EQ(third.exitCode, 0) << third.output;
-  EXPECT_NE(third.output.find("0 counters changed"), std::string::npos) << third.output;
+  EXPECT_NE(third.output.find("1 programs and families compared, 0 counters changed"), std::string::npos) << third.output;
+  // A run that shares nothing with its baseline compared nothing: that is not a pass.
+  const Ran other = Gallery({"--out", TempPath("dpi-other"), "--only", "gdi_text_font", "--baseline", a + "/report.json"},
+                            "dpi-other");
+  EXPECT_EQ(other.exitCode, 1) << other.output;
+  EXPECT_NE(other.output.find("nothing in this run is in the baseline"), std::string::npos) << other.output;
 }
 
 // A family program gets its arguments as WinMain's command line: quotes, backslashes and spaces
