@@ -105,8 +105,9 @@ bool ParseOptions(const std::vector<std::string>& args, GalleryOptions* o, std::
     *error = "--font, --font-file and --italic need --text or --text-file";
     return false;
   }
-  if (o->font.size() > 31 * 3 || !tw::codepage::IsUtf8(o->font)) {
-    *error = "--font: not a face name: " + Quoted(o->font);
+  // A face name is at most 31 UTF-16 units (LF_FACESIZE less its terminator).
+  if (!tw::codepage::IsUtf8(o->font) || tw::codepage::Utf8ToUtf16(o->font).size() > 31) {
+    *error = "--font: not a face name of at most 31 characters: " + Quoted(o->font);
     return false;
   }
   return true;

@@ -320,6 +320,7 @@ TEST(GalleryOptions, BadInputStopsWithExitTwoBeforeAnythingRuns) {
       {{"--text", "a", "--only", "gdi_text_basic"}, "--only: unknown name 'gdi_text_basic'"},
       {{"--text", "a", "--text-file", d + "/blank.txt"}, "give --text or --text-file, not both"},
       {{"--font", "Arial"}, "need --text or --text-file"},
+      {{"--text", "a", "--font", std::string(32, 'F')}, "--font: not a face name of at most 31 characters"},
       {{"--baseline", d + "/absent.json"}, "--baseline: cannot read"},
       {{"--baseline", d + "/not-a-report.json"}, "is not a gallery report"},
       {{"--size"}, "--size needs a value"},
