@@ -97,7 +97,7 @@ class DibText : public Family {
     // Cells: each glyph's advance from its ABC widths, rows one line step apart, at most as many
     // as the vertex buffer holds.
     cells_.clear();
-    extent_ = {0, LONG(std::min(kSize, lineStep_ * int(lines_.size())))};
+    extent_ = {0, LONG(lineStep_ * int(lines_.size()))};
     for (size_t row = 0; row < lines_.size(); ++row) {
       float x = 0;
       for (char16_t c : lines_[row]) {
@@ -107,7 +107,7 @@ class DibText : public Family {
         if (cells_.size() < kMostQuads) cells_.push_back({x, float(row * lineStep_), advance});
         x += advance;
       }
-      extent_.cx = std::max<LONG>(extent_.cx, std::min<LONG>(kSize, LONG(x)));
+      extent_.cx = std::max<LONG>(extent_.cx, LONG(x));
     }
     return surface_.bits != nullptr;
   }
