@@ -3,22 +3,36 @@
 //   AtlasFont/DrawString     the glyph atlas drawn as batched textured triangles
 //   D3DXFont/DrawTextA       the D3DX font object
 //   Gdi/TextOutW             GDI text into a 32-bpp DIB section
+//   Cairo/ShowText           cairo (pixman compositing, FreeType glyphs) drawing the same text with
+//                            cairo_show_text, in the face the platform picks for "Arial", at the
+//                            same em, into a 640 x 480 ARGB32 image surface painted blue each frame
+//   Cairo/ShowGlyphs         the same with glyphs laid out once beforehand (cairo_show_glyphs)
 //   Device/ClearOnly         the Clear, BeginScene and EndScene that the two device rows include
-// Each reports ns_per_glyph (time per frame / 1,000; ClearOnly is the device rows' fixed part).
+// Each reports ns_per_glyph (CPU time per frame / 1,000; ClearOnly is the device rows' fixed part),
+// and the D3DX and atlas rows x_cairo, their ns_per_glyph over Cairo/ShowText's (it runs first).
 // Then the same 4,096 glyphs drawn by one DrawString and by 256 of 16 (AtlasFont/4096x1 reports
 // x_256x16, its time over theirs: linear is 1).
+// Time: every figure is this process's CPU time, all threads (the Time column is wall time, the
+// CPU column process CPU time, MeasureProcessCPUTime).
 #include <benchmark/benchmark.h>
 
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <windows.h>
 
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
-#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "atlasfont/atlas_font.h"
+#include "bench/bench_clock.h"
+#include "text/font_matcher.h"
 
 namespace {
 
@@ -91,21 +105,103 @@ Scene& TheScene() {
   return scene;
 }
 
+using bench::ProcessCpuSeconds;
+
+double cairoNsPerGlyph = 0;  // Cairo/ShowText's, once measured
+
 // Frames are timed by hand so that the cost per glyph can be reported in nanoseconds.
 class FrameClock {
  public:
-  void Start() { start_ = std::chrono::steady_clock::now(); }
-  void Stop() { total_ += std::chrono::steady_clock::now() - start_; }
-  void Report(benchmark::State& state) const {
-    const double ns = std::chrono::duration<double, std::nano>(total_).count();
-    if (state.iterations() > 0) state.counters["ns_per_glyph"] = ns / (static_cast<double>(state.iterations()) * kGlyphs);
+  void Start() { start_ = ProcessCpuSeconds(); }
+  void Stop() { total_ += ProcessCpuSeconds() - start_; }
+  double Report(benchmark::State& state) const {
     state.SetItemsProcessed(state.iterations() * kGlyphs);
+    if (state.iterations() <= 0) return 0;
+    const double ns = total_ * 1e9 / (static_cast<double>(state.iterations()) * kGlyphs);
+    state.counters["ns_per_glyph"] = ns;
+    return ns;
+  }
+  // As Report, with the figure over cairo's.
+  void ReportAgainstCairo(benchmark::State& state) const {
+    const double ns = Report(state);
+    if (ns > 0 && cairoNsPerGlyph > 0) state.counters["x_cairo"] = ns / cairoNsPerGlyph;
   }
 
  private:
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::duration total_{};
+  double start_ = 0, total_ = 0;
 };
+
+// Cairo drawing the bench text in the face the platform's font mapper picks for "Arial" (the D3DX
+// and GDI rows' request), at their em of 21 pixels, hinted and antialiased as the platform renders
+// (FreeType's normal target, grey coverage), magenta on blue.
+void CairoText(benchmark::State& state, bool laidOut) {
+  tw::text::FontMatcher matcher(TEXTWAYS_FONTS_CONF);
+  const std::optional<tw::text::FaceChoice> choice = matcher.Match("Arial", 400, false, 0);
+  static FT_Library library = nullptr;  // kept for the run: cairo may hold its faces until exit
+  FT_Face face = nullptr;
+  if (!choice || (!library && FT_Init_FreeType(&library) != 0) ||
+      FT_New_Face(library, choice->path.c_str(), choice->index, &face) != 0)
+    return state.SkipWithError("no face for Arial");
+  cairo_font_face_t* fontFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+  // The FreeType face lives as long as cairo's face (which its caches may keep past the destroy).
+  static const cairo_user_data_key_t kFaceKey{};
+  cairo_font_face_set_user_data(fontFace, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_font_face(cr, fontFace);
+  cairo_set_font_size(cr, 21.0);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_set_font_options(cr, options);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
+  const std::vector<std::u16string> lines16 = BenchLines();
+  std::vector<std::string> lines;
+  for (const std::u16string& l : lines16) lines.emplace_back(l.begin(), l.end());  // printable ASCII
+  // The glyphs of every line, placed once, for cairo_show_glyphs.
+  std::vector<std::vector<cairo_glyph_t>> glyphs;
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    cairo_glyph_t* list = nullptr;
+    int count = 0;
+    const double y = 20 + extents.ascent + static_cast<double>(i) * extents.height;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 20, y, lines[i].c_str(), -1, &list, &count, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS)
+      return state.SkipWithError("cairo could not lay out the text");
+    glyphs.emplace_back(list, list + count);
+    cairo_glyph_free(list);
+  }
+  FrameClock clock;
+  for (auto _ : state) {
+    clock.Start();
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (laidOut) {
+        cairo_show_glyphs(cr, glyphs[i].data(), static_cast<int>(glyphs[i].size()));
+      } else {
+        cairo_move_to(cr, 20, 20 + extents.ascent + static_cast<double>(i) * extents.height);
+        cairo_show_text(cr, lines[i].c_str());
+      }
+    }
+    cairo_surface_flush(surface);
+    clock.Stop();
+  }
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) state.SkipWithError(cairo_status_to_string(cairo_status(cr)));
+  const double ns = clock.Report(state);
+  if (!laidOut) cairoNsPerGlyph = ns;
+  cairo_font_options_destroy(options);
+  cairo_destroy(cr);
+  cairo_font_face_destroy(fontFace);
+  cairo_surface_destroy(surface);
+}
+void BM_CairoShowText(benchmark::State& state) { CairoText(state, false); }
+void BM_CairoShowGlyphs(benchmark::State& state) { CairoText(state, true); }
+BENCHMARK(BM_CairoShowText)->Name("Cairo/ShowText")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CairoShowGlyphs)->Name("Cairo/ShowGlyphs")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_AtlasFontDrawString(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;
@@ -123,9 +219,9 @@ void BM_AtlasFontDrawString(benchmark::State& state) {
     device->EndScene();
     clock.Stop();
   }
-  clock.Report(state);
+  clock.ReportAgainstCairo(state);
 }
-BENCHMARK(BM_AtlasFontDrawString)->Name("AtlasFont/DrawString")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AtlasFontDrawString)->Name("AtlasFont/DrawString")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_D3DXFontDrawTextA(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;
@@ -146,9 +242,9 @@ void BM_D3DXFontDrawTextA(benchmark::State& state) {
     clock.Stop();
   }
   font->Release();
-  clock.Report(state);
+  clock.ReportAgainstCairo(state);
 }
-BENCHMARK(BM_D3DXFontDrawTextA)->Name("D3DXFont/DrawTextA")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_D3DXFontDrawTextA)->Name("D3DXFont/DrawTextA")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_GdiTextOutW(benchmark::State& state) {
   BITMAPINFO info = {};
@@ -190,7 +286,7 @@ void BM_GdiTextOutW(benchmark::State& state) {
   DeleteDC(dc);
   clock.Report(state);
 }
-BENCHMARK(BM_GdiTextOutW)->Name("Gdi/TextOutW")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GdiTextOutW)->Name("Gdi/TextOutW")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // 64 lines of 64 glyphs in a 5-point atlas (8-pixel lines), each line four times the same 16:
 // drawn by one call, or by 256 calls of 16 glyphs placed where the one call puts them.
@@ -216,7 +312,7 @@ void AtlasGlyphs4096(benchmark::State& state, bool oneCall) {
   }
   const float lineAdvance = (font.glyphRects[0].bottom - font.glyphRects[0].top) * static_cast<float>(font.atlasHeight);
   device->BeginScene();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessCpuSeconds();
   for (auto _ : state) {
     if (oneCall) {
       font.DrawString(0.0f, 0.0f, kTextColour, all.c_str(), 0);
@@ -227,8 +323,7 @@ void AtlasGlyphs4096(benchmark::State& state, bool oneCall) {
                           kChunk, 0);
     }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  const double seconds = (ProcessCpuSeconds() - start) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   device->EndScene();
   state.SetItemsProcessed(state.iterations() * kCount);
   state.counters["ns_per_glyph"] = seconds * 1e9 / kCount;
@@ -237,8 +332,8 @@ void AtlasGlyphs4096(benchmark::State& state, bool oneCall) {
 }
 void BM_Atlas256x16(benchmark::State& state) { AtlasGlyphs4096(state, false); }
 void BM_Atlas4096x1(benchmark::State& state) { AtlasGlyphs4096(state, true); }
-BENCHMARK(BM_Atlas256x16)->Name("AtlasFont/256x16")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Atlas4096x1)->Name("AtlasFont/4096x1")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Atlas256x16)->Name("AtlasFont/256x16")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Atlas4096x1)->Name("AtlasFont/4096x1")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_ClearOnly(benchmark::State& state) {
   IDirect3DDevice9* device = TheScene().device;
@@ -253,7 +348,7 @@ void BM_ClearOnly(benchmark::State& state) {
   }
   clock.Report(state);
 }
-BENCHMARK(BM_ClearOnly)->Name("Device/ClearOnly")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearOnly)->Name("Device/ClearOnly")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // What the platform's counters cost a frame: the same frames with the frame log (TEXTWAYS_COUNTERS)
 // on and off, in one run. The counters themselves are always counted (an addition per event);
 // the log adds a snapshot and a comparison per dispatch and a line per frame.
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 //   Frame/Quad:     Clear, a 200 x 200 Gouraud quad, Present (quad_indexed_basic's frame)
 //   Frame/FontText: Clear, three lines of font-object text through its sprite, Present
 #include <benchmark/benchmark.h>
@@ -99,10 +101,10 @@ void Frame(benchmark::State& state, bool text, bool log) {
                                                       benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(Frame, quad_log_off, false, false)->Name("Frame/Quad/LogOff")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frame, quad_log_on, false, true)->Name("Frame/Quad/LogOn")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frame, text_log_off, true, false)->Name("Frame/FontText/LogOff")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frame, text_log_on, true, true)->Name("Frame/FontText/LogOn")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Frame, quad_log_off, false, false)->Name("Frame/Quad/LogOff")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Frame, quad_log_on, false, true)->Name("Frame/Quad/LogOn")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Frame, text_log_off, true, false)->Name("Frame/FontText/LogOff")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Frame, text_log_on, true, true)->Name("Frame/FontText/LogOn")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The counting a draw does (seven additions), for scale against a frame.
 void BumpsOfOneDraw(benchmark::State& state) {
@@ -118,7 +120,7 @@ void BumpsOfOneDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(c);
   }
 }
-BENCHMARK(BumpsOfOneDraw)->Name("Counters/BumpsOfOneDraw");
+BENCHMARK(BumpsOfOneDraw)->Name("Counters/BumpsOfOneDraw")->MeasureProcessCPUTime();
 
 }  // namespace
 

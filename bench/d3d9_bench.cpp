@@ -1,12 +1,18 @@
 // The bare frame of the Direct3D programs against copying its bytes, in one run:
-//   Frame/ClearPresent   Clear (target) and Present of a 624 x 441 back buffer into the client area
-//   Frame/ClearPresent3840x2160   the same frame at 3840 x 2160: its cost per pixel against the
-//                        small frame's says whether a frame's cost grows with its pixels alone
+//   Frame/ClearPresent   Clear (target) and Present of a 624 x 441 back buffer into the client area,
+//                        x_memcpy_cpu its CPU time over a memcpy of its bytes
+//   Frame/ClearPresent640x480, 3840x2160   the same frame at those sizes: their cost per pixel
+//                        against the small frame's says whether a frame's cost grows with its
+//                        pixels alone
 //   Memcpy/BackBuffer    memcpy of the same 624 x 441 x 4 bytes
 //   Quad/Opaque256       one 256 x 256 point-sampled textured quad through DrawIndexedPrimitive
 //   Quad/Blended256      the same with source-alpha blending
 //   Memcpy/Quad256       memcpy of 256 x 256 x 4 bytes
 // The ratios to the copies are the device's overhead over the least its work must move.
+// Time: the CPU column is this process's CPU time, all threads (MeasureProcessCPUTime); the frames
+// report ns_per_pixel_cpu from it and ns_per_pixel_wall from wall time (a Present of 2M pixels or
+// more runs on several threads), and their Time column is wall time. The quads and copies are
+// single-threaded: CPU time.
 #include <benchmark/benchmark.h>
 
 #include <d3d9.h>
@@ -15,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "display/screen.h"
 
 namespace {
@@ -93,25 +100,34 @@ void ClearPresent(benchmark::State& state, Scene& scene, int width, int height) 
     state.SkipWithError("no device");
     return;
   }
+  const double cpu = bench::ProcessCpuSeconds(), wall = bench::WallSeconds();
   for (auto _ : state) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000FF, 1.0f, 0);
     device->BeginScene();
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
+  if (state.iterations() == 0) return;
+  const double frames = double(state.iterations()), pixels = double(width) * height;
+  const double frameCpu = (bench::ProcessCpuSeconds() - cpu) / frames, frameWall = (bench::WallSeconds() - wall) / frames;
   state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
-  state.counters["ns_per_pixel"] =
-      benchmark::Counter(double(state.iterations()) * width * height * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_pixel_cpu"] = frameCpu * 1e9 / pixels;
+  state.counters["ns_per_pixel_wall"] = frameWall * 1e9 / pixels;
+  state.counters["x_memcpy_cpu"] = frameCpu / bench::Memcpy(size_t(width) * height * 4).cpu;
 }
 void BM_ClearPresent(benchmark::State& state) { ClearPresent(state, TheScene(), kWidth, kHeight); }
-BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearPresent)->Name("Frame/ClearPresent")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+void BM_ClearPresent640(benchmark::State& state) {
+  static Scene scene(640, 480);
+  ClearPresent(state, scene, 640, 480);
+}
+BENCHMARK(BM_ClearPresent640)->Name("Frame/ClearPresent640x480")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 void BM_ClearPresentLarge(benchmark::State& state) {
   static Scene scene(3840, 2160);
   ClearPresent(state, scene, 3840, 2160);
 }
-// Real time: Present writes a frame this large on several threads (present_blit.cpp).
-BENCHMARK(BM_ClearPresentLarge)->Name("Frame/ClearPresent3840x2160")->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Present writes a frame this large on several threads (present_blit.cpp).
+BENCHMARK(BM_ClearPresentLarge)->Name("Frame/ClearPresent3840x2160")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x000000FF), to(from.size());
@@ -122,7 +138,7 @@ void BM_Memcpy(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
-BENCHMARK(BM_Memcpy)->Name("Memcpy/BackBuffer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Name("Memcpy/BackBuffer")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void Quad(benchmark::State& state, bool blend) {
   Scene& scene = TheScene();
@@ -143,8 +159,8 @@ void Quad(benchmark::State& state, bool blend) {
   device->EndScene();
   state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 256 * 4);
 }
-BENCHMARK_CAPTURE(Quad, Opaque, false)->Name("Quad/Opaque256")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Quad, Blended, true)->Name("Quad/Blended256")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Quad, Opaque, false)->Name("Quad/Opaque256")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Quad, Blended, true)->Name("Quad/Blended256")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyQuad(benchmark::State& state) {
   // The destination is offset by a cache line: two page-aligned blocks of this size make some
@@ -157,7 +173,7 @@ void BM_MemcpyQuad(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 256 * 4);
 }
-BENCHMARK(BM_MemcpyQuad)->Name("Memcpy/Quad256")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyQuad)->Name("Memcpy/Quad256")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

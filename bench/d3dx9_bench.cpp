@@ -3,15 +3,17 @@
 // the cost per quad of ID3DXSprite::Draw, a frame of fontobj_basic's
 // drawing against a bare Clear/Present frame, and the same 4,096 glyphs drawn by one DrawTextA
 // against 256 of 16 (Glyphs/4096x1 reports x_256x16, its time over theirs: linear is 1).
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 #include <benchmark/benchmark.h>
 
 #include <d3dx9.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
+#include "bench/bench_clock.h"
 #include "display/screen.h"
 #include "runtime/codepage.h"
 
@@ -99,7 +101,7 @@ void BM_CachedDrawTextPerGlyph(benchmark::State& state) {
   s.device->EndScene();
   state.SetItemsProcessed(state.iterations() * glyphs);
 }
-BENCHMARK(BM_CachedDrawTextPerGlyph);
+BENCHMARK(BM_CachedDrawTextPerGlyph)->MeasureProcessCPUTime();
 
 // The same 40 glyphs drawn above the back buffer (DT_NOCLIP), so no pixel is shaded: what a cached
 // DrawTextA costs besides its pixels, through the font's own batch (arg 0) or the caller's (arg 1).
@@ -121,7 +123,7 @@ void BM_DrawTextOverheadPerGlyph(benchmark::State& state) {
   s.device->EndScene();
   state.SetItemsProcessed(state.iterations() * glyphs);
 }
-BENCHMARK(BM_DrawTextOverheadPerGlyph)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawTextOverheadPerGlyph)->Arg(0)->Arg(1)->MeasureProcessCPUTime();
 
 // 40 quads of a 16 x 16 texture through one sprite batch; items are quads.
 void BM_SpriteDrawPerQuad(benchmark::State& state) {
@@ -140,7 +142,7 @@ void BM_SpriteDrawPerQuad(benchmark::State& state) {
   s.device->EndScene();
   state.SetItemsProcessed(state.iterations() * quads);
 }
-BENCHMARK(BM_SpriteDrawPerQuad);
+BENCHMARK(BM_SpriteDrawPerQuad)->MeasureProcessCPUTime();
 
 // 64 lines of 64 glyphs in 8-pixel cells (all on the back buffer), each line four times the same
 // 16: drawn by one call, or by 256 calls of 16 glyphs placed where the one call puts them. Items
@@ -164,7 +166,7 @@ void Glyphs4096(benchmark::State& state, bool oneCall) {
   font->GetTextMetricsA(&metrics);
   font->PreloadTextA(all.c_str(), -1);
   s.device->BeginScene();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = bench::ProcessCpuSeconds();
   for (auto _ : state) {
     if (oneCall) {
       RECT rect = {0, 0, 0, 0};
@@ -177,8 +179,7 @@ void Glyphs4096(benchmark::State& state, bool oneCall) {
         }
     }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  const double seconds = (bench::ProcessCpuSeconds() - start) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   s.device->EndScene();
   state.SetItemsProcessed(state.iterations() * kLines * kChunks * 16);
   state.counters["ns_per_glyph"] = seconds * 1e9 / (kLines * kChunks * 16);
@@ -187,8 +188,8 @@ void Glyphs4096(benchmark::State& state, bool oneCall) {
 }
 void BM_Glyphs256x16(benchmark::State& state) { Glyphs4096(state, false); }
 void BM_Glyphs4096x1(benchmark::State& state) { Glyphs4096(state, true); }
-BENCHMARK(BM_Glyphs256x16)->Name("Glyphs/256x16")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Glyphs4096x1)->Name("Glyphs/4096x1")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Glyphs256x16)->Name("Glyphs/256x16")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Glyphs4096x1)->Name("Glyphs/4096x1")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // One frame as fontobj_basic makes it, and the bare frame without the text.
 void Frame(benchmark::State& state, bool withText) {
@@ -205,8 +206,8 @@ void Frame(benchmark::State& state, bool withText) {
 }
 void BM_FontobjBasicFrame(benchmark::State& state) { Frame(state, true); }
 void BM_BareFrame(benchmark::State& state) { Frame(state, false); }
-BENCHMARK(BM_FontobjBasicFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FontobjBasicFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The cost of one message on its way through the headless host: the script's mouse moves become
 // WM_NCHITTEST, WM_SETCURSOR and WM_MOUSEMOVE, taken by GetMessageW and dispatched to a window
 // procedure that hands them to DefWindowProcW, as the programs' default branch does. Trace off.
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -62,7 +64,7 @@ void BM_HeadlessDispatchPerMessage(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["messages"] = static_cast<double>(messages) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_HeadlessDispatchPerMessage)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessDispatchPerMessage)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

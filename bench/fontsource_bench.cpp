@@ -1,5 +1,7 @@
 // The GDI font engine: a cached glyph lookup (what every TextOut of the same string costs after
 // the first) against rendering the same glyphs the first time, and against FreeType alone.
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -31,7 +33,7 @@ void BM_GlyphForCached(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kText.size());
 }
-BENCHMARK(BM_GlyphForCached);
+BENCHMARK(BM_GlyphForCached)->MeasureProcessCPUTime();
 
 // Each iteration is a distinct request (the ignored orientation differs), so a new Font whose
 // glyphs are all rendered for the first time; the faces are already open.
@@ -44,7 +46,7 @@ void BM_GlyphForFirstRender(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kText.size());
 }
-BENCHMARK(BM_GlyphForFirstRender)->Iterations(2000);
+BENCHMARK(BM_GlyphForFirstRender)->Iterations(2000)->MeasureProcessCPUTime();
 
 // FreeType alone: load and render the same glyphs of the same face at the same size.
 void BM_FreeTypeRender(benchmark::State& state) {
@@ -67,7 +69,7 @@ void BM_FreeTypeRender(benchmark::State& state) {
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeRender);
+BENCHMARK(BM_FreeTypeRender)->MeasureProcessCPUTime();
 
 }  // namespace
 

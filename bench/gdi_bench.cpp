@@ -1,5 +1,7 @@
 // GDI text output: TextOutW of strings whose glyphs are already cached, into a 32-bit DIB section.
 // Items are glyphs, so the per-glyph cost reads off items_per_second.
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -65,18 +67,18 @@ static_assert(sizeof(kForty) / sizeof(kForty[0]) - 1 == 40);
 void BM_TextOutW_40Chars_NonAntialiased(benchmark::State& state) {
   Run(state, kForty, 40, 512, NONANTIALIASED_QUALITY);
 }
-BENCHMARK(BM_TextOutW_40Chars_NonAntialiased);
+BENCHMARK(BM_TextOutW_40Chars_NonAntialiased)->MeasureProcessCPUTime();
 
 void BM_TextOutW_40Chars_Antialiased(benchmark::State& state) {
   Run(state, kForty, 40, 512, ANTIALIASED_QUALITY);
 }
-BENCHMARK(BM_TextOutW_40Chars_Antialiased);
+BENCHMARK(BM_TextOutW_40Chars_Antialiased)->MeasureProcessCPUTime();
 
 // The text surface's string into its 256 x 256 surface, as the sprite and quad programs draw it.
 void BM_TextOutW_TextSurface(benchmark::State& state) {
   Run(state, u"퇴근전 커밋!", 7, 256, NONANTIALIASED_QUALITY);
 }
-BENCHMARK(BM_TextOutW_TextSurface);
+BENCHMARK(BM_TextOutW_TextSurface)->MeasureProcessCPUTime();
 
 // The same seven glyphs rendered by FreeType itself every time (1-bit, 20-pixel cell of the face the
 // mapper gives "궁서" there, Nanum Myeongjo) and written into a 256 x 256 buffer: what TextOutW costs
@@ -128,7 +130,7 @@ void BM_FreeTypeDirect_TextSurface(benchmark::State& state) {
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeDirect_TextSurface);
+BENCHMARK(BM_FreeTypeDirect_TextSurface)->MeasureProcessCPUTime();
 
 }  // namespace
 

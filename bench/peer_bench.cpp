@@ -4,6 +4,12 @@
 // the depth buffer, when there is one) every frame; Mesa's time includes glFinish, since it defers
 // work. Each result states its threads: ours RasterThreads(), llvmpipe's LP_NUM_THREADS or, unset,
 // the processor count it uses by default.
+// Time: both peers draw on several threads, so the Time column is wall time (UseRealTime) and the
+// CPU column this process's CPU time, all threads (MeasureProcessCPUTime). Our full-screen scenes
+// also report a frame against a memcpy of the target's bytes in this process: x_memcpy_cpu, CPU
+// time over CPU time (the goal's figure: a worker spinning while it waits shows there), and
+// x_memcpy_wall, wall time over wall time; and their cost a pixel, ns_per_pixel_cpu and _wall
+// (the blended quad also at 2560 x 1440 and 3840 x 2160, ours alone).
 // windows.h first: OpenGL's header keeps an APIENTRY that is already defined.
 #include <windows.h>
 #include <d3d9.h>
@@ -18,6 +24,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/peer_scene.h"
 #include "d3d9/raster/row_bands.h"
 
@@ -228,14 +235,30 @@ class MesaPeer {
   bool ready_ = false;
 };
 
+using bench::CopyCost;
+using bench::Memcpy;
+using bench::ProcessCpuSeconds;
+using bench::WallSeconds;
+
 template <typename Peer>
-void RunScene(benchmark::State& state, const peer::Scene& scene) {
+void RunScene(benchmark::State& state, const peer::Scene& scene, bool againstMemcpy = false) {
   Peer peer(scene);
   if (!peer.Ready()) {
     state.SkipWithError("peer not available");
     return;
   }
+  const double cpu = ProcessCpuSeconds(), wall = WallSeconds();
   for (auto _ : state) peer.Frame();
+  if (againstMemcpy && state.iterations() > 0) {
+    const double frames = double(state.iterations());
+    const double frameCpu = (ProcessCpuSeconds() - cpu) / frames, frameWall = (WallSeconds() - wall) / frames;
+    const CopyCost copy = Memcpy(size_t(scene.width) * size_t(scene.height) * 4);
+    state.counters["x_memcpy_cpu"] = frameCpu / copy.cpu;
+    state.counters["x_memcpy_wall"] = frameWall / copy.wall;
+    const double pixels = double(scene.width) * double(scene.height);
+    state.counters["ns_per_pixel_cpu"] = frameCpu * 1e9 / pixels;
+    state.counters["ns_per_pixel_wall"] = frameWall * 1e9 / pixels;
+  }
   if constexpr (std::is_same_v<Peer, MesaPeer>) {
     if (peer.Drawn() == 0) state.SkipWithError("Mesa drew nothing");
   }
@@ -251,7 +274,7 @@ void RunScene(benchmark::State& state, const peer::Scene& scene) {
 template <typename Peer>
 void RunFullScreen(benchmark::State& state, peer::FullScreen kind, int width, int height) {
   const peer::Scene scene = peer::FullScreenQuad(kind, width, height);
-  RunScene<Peer>(state, scene);
+  RunScene<Peer>(state, scene, std::is_same_v<Peer, OurPeer>);
 }
 void OursFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<OurPeer>(s, kind, w, h); }
 void MesaFullScreen(benchmark::State& s, peer::FullScreen kind, int w, int h) { RunFullScreen<MesaPeer>(s, kind, w, h); }
@@ -270,16 +293,16 @@ void BM_Mesa_ThousandQuads(benchmark::State& s) { RunScene<MesaPeer>(s, Thousand
 void BM_Ours_GlyphGrid(benchmark::State& s) { RunScene<OurPeer>(s, Grid()); }
 void BM_Mesa_GlyphGrid(benchmark::State& s) { RunScene<MesaPeer>(s, Grid()); }
 
-BENCHMARK(BM_Ours_ThousandQuads)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Mesa_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Ours_GlyphGrid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Mesa_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Ours_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Mesa_ThousandQuads)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Ours_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Mesa_GlyphGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 #define TW_FULL_SCREEN(name, kind, w, h)                                                                  \
   BENCHMARK_CAPTURE(OursFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)         \
-      ->Unit(benchmark::kMicrosecond)->UseRealTime();                                                      \
+      ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();                             \
   BENCHMARK_CAPTURE(MesaFullScreen, name##_##w##x##h, peer::FullScreen::kind, w, h)        \
-      ->Unit(benchmark::kMicrosecond)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 TW_FULL_SCREEN(Gouraud, Gouraud, 640, 480)
 TW_FULL_SCREEN(Depth, Depth, 640, 480)
 TW_FULL_SCREEN(Linear, Linear, 640, 480)
@@ -289,6 +312,11 @@ TW_FULL_SCREEN(Depth, Depth, 1920, 1080)
 TW_FULL_SCREEN(Linear, Linear, 1920, 1080)
 TW_FULL_SCREEN(Blended, Blended, 1920, 1080)
 #undef TW_FULL_SCREEN
+// Ours alone at the larger sizes: its cost a pixel against 640 x 480's.
+BENCHMARK_CAPTURE(OursFullScreen, Blended_2560x1440, peer::FullScreen::Blended, 2560, 1440)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OursFullScreen, Blended_3840x2160, peer::FullScreen::Blended, 3840, 2160)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 // Fill rate of the software rasterizer against memcpy of the same bytes in the same run.
 //
-// Each fill benchmark reports `vs_memcpy`: its bytes written per second over memcpy's (goals:
-// opaque point-sampled textured fill at least 0.3, alpha-blended at least 0.15). The target is
-// 640 x 480 tiled with 256 x 256 quads (or one such quad), texels one to one.
+// Each fill benchmark reports `vs_memcpy`: its bytes written per second over memcpy's, in wall time
+// (goals: opaque point-sampled textured fill at least 0.3, alpha-blended at least 0.15), and
+// `vs_memcpy_cpu`, the same in CPU time (this process's, all threads: a large primitive is shaded
+// on several). The target is 640 x 480 tiled with 256 x 256 quads (or one such quad), texels one
+// to one.
+// Time: the Time column is wall time, the CPU column process CPU time (MeasureProcessCPUTime);
+// ns_per_cell (the glyph cells, one thread) is CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "d3d9/raster/rasterizer.h"
 #include "d3d9/raster/row_bands.h"
 #include "d3d9/raster/shade_rows.h"
@@ -127,17 +132,20 @@ void Fill(benchmark::State& state, Mode mode, bool fullTarget) {
   if (mode == Mode::Gouraud)  // corners of different colours, not one plane: two triangles each
     for (size_t i = 0; i < v.size(); ++i) v[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
   const uint64_t before = scene.rasterizer.PixelsWritten();
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = bench::ProcessCpuSeconds();
     scene.rasterizer.Draw(Topology::TriangleList, v.data(), int(v.size()));
     benchmark::ClobberMemory();
+    cpuSeconds += bench::ProcessCpuSeconds() - cpu;
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const uint64_t pixels = scene.rasterizer.PixelsWritten() - before;
   const size_t frameBytes = (fullTarget ? size_t(kWidth) * kHeight : 256u * 256u) * 4;
   state.SetBytesProcessed(int64_t(pixels * 4));
   state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(frameBytes);
+  state.counters["vs_memcpy_cpu"] = (double(pixels) * 4 / cpuSeconds) / (double(frameBytes) / bench::Memcpy(frameBytes).cpu);
 }
 
 // One quad over the whole of a w x h target, in four states off the demos' paths: Gouraud shaded
@@ -173,16 +181,20 @@ void FullScreen(benchmark::State& state, Full kind, int w, int h) {
   if (kind == Full::Gouraud)
     for (size_t i = 0; i < v.size(); ++i) v[i].diffuse = 0xFF000000u | uint32_t(0x4080C0u * (i % 4 + 1));
   const uint64_t before = rasterizer.PixelsWritten(), generalBefore = rasterizer.PixelsDrawn(Plan::General);
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = bench::ProcessCpuSeconds();
     rasterizer.Draw(Topology::TriangleList, v.data(), int(v.size()));
     benchmark::ClobberMemory();
+    cpuSeconds += bench::ProcessCpuSeconds() - cpu;
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const uint64_t pixels = rasterizer.PixelsWritten() - before;
+  const size_t frameBytes = size_t(w) * h * 4;
   state.SetBytesProcessed(int64_t(pixels * 4));
-  state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(size_t(w) * h * 4);
+  state.counters["vs_memcpy"] = (double(pixels) * 4 / seconds) / MemcpyRate(frameBytes);
+  state.counters["vs_memcpy_cpu"] = (double(pixels) * 4 / cpuSeconds) / (double(frameBytes) / bench::Memcpy(frameBytes).cpu);
   state.counters["threads"] = double(RasterThreads());
   state.counters["general_share"] = double(rasterizer.PixelsDrawn(Plan::General) - generalBefore) / double(pixels);
 }
@@ -226,29 +238,29 @@ void BM_GlyphCellRows(benchmark::State& state, bool wholeLastBlock) {
       benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(BM_Memcpy, target_640x480, size_t(kWidth) * kHeight * 4);
-BENCHMARK_CAPTURE(BM_Memcpy, quad_256x256, size_t(256) * 256 * 4);
-BENCHMARK_CAPTURE(Fill, opaque_textured_640x480, Mode::Opaque, true);
-BENCHMARK_CAPTURE(Fill, blended_textured_640x480, Mode::Blended, true);
-BENCHMARK_CAPTURE(Fill, opaque_textured_quad_256, Mode::Opaque, false);
-BENCHMARK_CAPTURE(Fill, blended_textured_quad_256, Mode::Blended, false);
-BENCHMARK_CAPTURE(Fill, opaque_textured_x8_target_640x480, Mode::OpaqueX8Target, true);
-BENCHMARK_CAPTURE(Fill, blended_modulated_640x480, Mode::BlendedModulated, true);
-BENCHMARK_CAPTURE(Fill, atlas_text_state_640x480, Mode::AtlasText, true);
-BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true);
-BENCHMARK_CAPTURE(Fill, gouraud_640x480, Mode::Gouraud, true);
-BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true);
-BENCHMARK_CAPTURE(BM_Memcpy, target_1920x1080, size_t(1920) * 1080 * 4);
-BENCHMARK_CAPTURE(FullScreen, gouraud_640x480, Full::Gouraud, 640, 480);
-BENCHMARK_CAPTURE(FullScreen, depth_640x480, Full::Depth, 640, 480);
-BENCHMARK_CAPTURE(FullScreen, linear_640x480, Full::Linear, 640, 480);
-BENCHMARK_CAPTURE(FullScreen, blended_640x480, Full::Blended, 640, 480);
-BENCHMARK_CAPTURE(FullScreen, gouraud_1920x1080, Full::Gouraud, 1920, 1080);
-BENCHMARK_CAPTURE(FullScreen, depth_1920x1080, Full::Depth, 1920, 1080);
-BENCHMARK_CAPTURE(FullScreen, linear_1920x1080, Full::Linear, 1920, 1080);
-BENCHMARK_CAPTURE(FullScreen, blended_1920x1080, Full::Blended, 1920, 1080);
-BENCHMARK_CAPTURE(BM_GlyphCellRows, masked_last_block, false);
-BENCHMARK_CAPTURE(BM_GlyphCellRows, whole_last_block, true);
+BENCHMARK_CAPTURE(BM_Memcpy, target_640x480, size_t(kWidth) * kHeight * 4)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Memcpy, quad_256x256, size_t(256) * 256 * 4)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, opaque_textured_640x480, Mode::Opaque, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, blended_textured_640x480, Mode::Blended, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, opaque_textured_quad_256, Mode::Opaque, false)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, blended_textured_quad_256, Mode::Blended, false)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, opaque_textured_x8_target_640x480, Mode::OpaqueX8Target, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, blended_modulated_640x480, Mode::BlendedModulated, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, atlas_text_state_640x480, Mode::AtlasText, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, flat_colour_640x480, Mode::Flat, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, gouraud_640x480, Mode::Gouraud, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Fill, general_path_depth_640x480, Mode::General, true)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Memcpy, target_1920x1080, size_t(1920) * 1080 * 4)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, gouraud_640x480, Full::Gouraud, 640, 480)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, depth_640x480, Full::Depth, 640, 480)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, linear_640x480, Full::Linear, 640, 480)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, blended_640x480, Full::Blended, 640, 480)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, gouraud_1920x1080, Full::Gouraud, 1920, 1080)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, depth_1920x1080, Full::Depth, 1920, 1080)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, linear_1920x1080, Full::Linear, 1920, 1080)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(FullScreen, blended_1920x1080, Full::Blended, 1920, 1080)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_GlyphCellRows, masked_last_block, false)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_GlyphCellRows, whole_last_block, true)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The long soak: each paced program (programs/programs.def) through an hour of virtual time (36,000 mouse moves 100 ms
 // apart), run headless as its own process. Reports the wall time, the frames made and whether the
 // live GDI and COM counts after the last move equal those after the first.
+// Time: wall time (manual): how long an hour of virtual time takes to run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

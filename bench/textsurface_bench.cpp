@@ -13,6 +13,8 @@ namespace {
 constexpr int kSide = 256;
 
 // A surface as GDI leaves it: mostly key, with text-coloured runs.
+// Time: the CPU column, and every figure derived from it, is this process's CPU time, all threads
+// (MeasureProcessCPUTime); the Time column is wall time.
 std::vector<DWORD> TextLikeSurface() {
   std::vector<DWORD> pixels(kSide * kSide, ColorKey);
   for (int y = 40; y < 62; ++y)
@@ -31,7 +33,7 @@ void BM_ConvertColorKeyInPlace(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
-BENCHMARK(BM_ConvertColorKeyInPlace)->Name("ColorKey/InPlace65536");
+BENCHMARK(BM_ConvertColorKeyInPlace)->Name("ColorKey/InPlace65536")->MeasureProcessCPUTime();
 
 // The transfer's form: the rule from a surface into separate memory (a locked texture's texels),
 // rows packed on both sides as TransferTextSurface of a whole surface gives them.
@@ -47,7 +49,7 @@ void BM_ApplyColorKeyToOtherMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
-BENCHMARK(BM_ApplyColorKeyToOtherMemory)->Name("ColorKey/Transfer65536");
+BENCHMARK(BM_ApplyColorKeyToOtherMemory)->Name("ColorKey/Transfer65536")->MeasureProcessCPUTime();
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   // One block for both halves: separate allocations may alias in the cache and slow the copy.
@@ -60,7 +62,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
-BENCHMARK(BM_MemcpySameBytes)->Name("ColorKey/Memcpy65536");
+BENCHMARK(BM_MemcpySameBytes)->Name("ColorKey/Memcpy65536")->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -291,7 +291,9 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
 }
 
 // Every pixel a triangle or line writes has its centre inside the vertices' bounding box; a point
-// reaches its size around the vertex, so points (and a point fill mode) write all rows first.
+// reaches its size around the vertex, so points (and a point fill mode) write all rows first. A
+// draw of a few vertices over a large box is a few large primitives: their tiles are written in
+// bands on the rasterizer's workers, which shade those primitives next.
 void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count) {
   if (!pendingClear_.Any()) return;
   const int w = int(config_.width), h = int(config_.height);
@@ -309,7 +311,9 @@ void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex*
   }
   auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 1; };
   auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 1; };
-  pendingClear_.Materialize(color_.data(), w, low(left, w), low(top, h), high(right, w), high(bottom, h));
+  constexpr size_t kFewVertices = 12;
+  pendingClear_.Materialize(color_.data(), w, low(left, w), low(top, h), high(right, w), high(bottom, h),
+                            count <= kFewVertices);
 }
 
 }  // namespace tw::d3d

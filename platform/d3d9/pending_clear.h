@@ -24,10 +24,15 @@ class PendingClear {
 
   // Rows [top, bottom) wait for `color` across their whole width.
   void ClearRows(int top, int bottom, uint32_t color);
-  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`.
-  void Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom);
+  // Writes the waiting colour into the tiles that meet [left, right) x [top, bottom) of `pixels`;
+  // with `inBands`, a large area in bands of rows on the rasterizer's worker threads (for a draw of
+  // a few large primitives, which the same workers shade right after).
+  void Materialize(uint32_t* pixels, int pitchPixels, int left, int top, int right, int bottom, bool inBands = false);
 
  private:
+  // Materialize for the tiles in `span` of rows [top, bottom); returns the rows left with none waiting.
+  int MaterializeRows(uint32_t* pixels, int pitchPixels, uint64_t span, int top, int bottom);
+
   int width_ = 0, height_ = 0, tileWidth_ = 1;
   uint64_t full_ = 0;
   std::vector<uint64_t> masks_;   // a bit a waiting tile

@@ -207,6 +207,8 @@ INT D3dxFont::DrawTextBody(const char* name, ID3DXSprite* sprite, bool null, std
   return allocation::OrOutOfMemory(call, INT(0), [&] {
     INT height = Draw(sprite, text, rect, format, color);
     if (format & DT_CALCRECT && rect) call.Out(RectArg(rect));
+    // Which font object drew: the trace then says, for each line, the face, size and style.
+    if (call.Writes()) call.Out("font=" + trace::Name(static_cast<ID3DXFont*>(this)));
     return call.Result(height);
   });
 }

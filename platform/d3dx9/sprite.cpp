@@ -152,7 +152,9 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f, cz = center ? center->z : 0.0f;
   const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
   const float pz = position ? position->z : 0.0f;
-  Quad quad;
+  // Written in place: a quad built on the stack and copied in was read back with wide loads
+  // before its narrow stores had landed (store forwarding fails), a stall a glyph.
+  Quad& quad = quads_.emplace_back();
   quad.texture = texture;
   quad.z = pz - cz;
   quad.u0 = source.left / textureWidth_;
@@ -176,7 +178,6 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
       quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
     }
   }
-  quads_.push_back(quad);
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
     if (sizedCounted_) sizedCounted_->AddRefProgram();
     else texture->AddRef();

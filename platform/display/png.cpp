@@ -7,31 +7,29 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/atomic_file.h"
+
 namespace tw::display {
 namespace {
 
 struct PngWriter {
-  FILE* file = nullptr;
+  files::AtomicFile file;
   png_structp png = nullptr;
   png_infop info = nullptr;
   ~PngWriter() {
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (file) std::fclose(file);
   }
 };
 
 }  // namespace
 
-// Errors name what failed with the system's reason ("cannot open for writing: ...", "cannot write:
-// ..."); libpng's own handlers, which print to stderr, are replaced so the caller reports instead.
+// The file is written whole or not at all (a failed write leaves what was there). Errors name what
+// failed with the system's reason ("cannot open for writing: ...", "cannot write: ..."); libpng's
+// own handlers, which print to stderr, are replaced so the caller reports instead.
 bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace space, std::string* error) {
   PngWriter out;
+  if (!out.file.Open(path, error)) return false;
   errno = 0;
-  out.file = std::fopen(path.c_str(), "wb");
-  if (!out.file) {
-    if (error) *error = std::string("cannot open for writing: ") + std::strerror(errno);
-    return false;
-  }
   auto quietError = [](png_structp png, png_const_charp) { png_longjmp(png, 1); };
   auto quietWarning = [](png_structp, png_const_charp) {};
   out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
@@ -42,10 +40,10 @@ bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace spac
   }
   std::vector<png_byte> row(static_cast<size_t>(rows.width) * 3);
   if (setjmp(png_jmpbuf(out.png))) {
-    if (error) *error = std::string("cannot write: ") + std::strerror(errno ? errno : EIO);
+    if (error) *error = "cannot write: " + files::Reason(errno ? errno : EIO);
     return false;
   }
-  png_init_io(out.png, out.file);
+  png_init_io(out.png, out.file.Stream());
   png_set_IHDR(out.png, out.info, rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (space == PngColorSpace::Srgb) png_set_sRGB(out.png, out.info, PNG_sRGB_INTENT_PERCEPTUAL);
@@ -60,14 +58,7 @@ bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace spac
     png_write_row(out.png, row.data());
   }
   png_write_end(out.png, nullptr);
-  bool written = std::fflush(out.file) == 0 && !std::ferror(out.file);
-  int why = errno;
-  written = std::fclose(std::exchange(out.file, nullptr)) == 0 && written;
-  if (!written) {
-    if (error) *error = std::string("cannot write: ") + std::strerror(why ? why : errno);
-    return false;
-  }
-  return true;
+  return out.file.Commit(error);
 }
 
 bool ReadPng(const std::string& path, Image* out) {

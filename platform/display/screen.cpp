@@ -6,6 +6,7 @@
 #include "display/png.h"
 
 #include "display/display_state.h"
+#include "runtime/quote.h"
 
 namespace tw::display {
 
@@ -35,12 +36,12 @@ bool Screen::WritePng(const std::string& path, ScreenRect rect, std::string* err
   rect.right = std::min(rect.right, width_);
   rect.bottom = std::min(rect.bottom, height_);
   if (rect.Empty()) {
-    if (error) *error = "capture " + path + ": the area lies off the screen";
+    if (error) *error = "capture " + Quoted(path) + ": the area lies off the screen";
     return false;
   }
   const PixelRows rows{Row(rect.top) + rect.left, rect.Width(), rect.Height(), static_cast<size_t>(width_)};
   if (tw::display::WritePng(path, rows, PngColorSpace::Unstated, error)) return true;
-  if (error) *error = "capture " + path + ": " + *error;
+  if (error) *error = "capture " + Quoted(path) + ": " + *error;
   return false;
 }
 

@@ -4,9 +4,14 @@
 // here, before WinMain, with a message on stderr and exit code 2. When the program ran but the
 // harness could not do what it was asked (a capture, the trace or the frame log could not be
 // written, script commands were left when the window closed), the exit code is 3, with one line on
-// stderr naming what failed.
+// stderr naming what failed. When the display or the program's window goes away while it runs
+// (the window host), the exit code is 4, with one line saying so; the trace keeps its last line.
+// A write that fails (a full disk, the file-size limit, a pipe whose
+// reader has gone) is such a failure, not a signal that ends the process.
 #include <windows.h>
 
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -14,7 +19,9 @@
 #include "host/harness_report.h"
 #include "host/host.h"
 #include "display/screen.h"
+#include "runtime/atomic_file.h"
 #include "runtime/counters.h"
+#include "runtime/quote.h"
 #include "runtime/settings.h"
 #include "runtime/trace.h"
 #include "text/font_source.h"
@@ -58,9 +65,17 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
+// A FIFO with no reader is refused here, at once (ENXIO), rather than blocking the start.
+int CannotOpen(const char* setting, const std::string& path, int why) {
+  return Refuse(std::string(setting) + ": cannot open " + tw::Quoted(path) + " for writing: " + tw::files::Reason(why));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Writes into a closed pipe or past the file-size limit fail with EPIPE and EFBIG instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   tw::settings::Settings settings;
   std::string error;
   try {
@@ -68,10 +83,9 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     return Refuse("not enough memory to read the settings");
   }
-  if (!tw::trace::Open(settings.tracePath))
-    return Refuse("TEXTWAYS_TRACE: cannot open '" + settings.tracePath + "' for writing");
+  if (!tw::trace::Open(settings.tracePath)) return CannotOpen("TEXTWAYS_TRACE", settings.tracePath, errno);
   if (!tw::counters::Open(settings.countersPath))
-    return Refuse("TEXTWAYS_COUNTERS: cannot open '" + settings.countersPath + "' for writing");
+    return CannotOpen("TEXTWAYS_COUNTERS", settings.countersPath, errno);
   try {
     // The display state sizes the screen from the settings when it is first made.
     tw::display::Screen& screen = tw::display::Screen::Instance();
@@ -92,9 +106,14 @@ int main(int argc, char** argv) {
   std::string commandLine = CommandLine(argc, argv);
   int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
   host.Finish();
-  if (!tw::trace::Close()) tw::host::ReportProblem(tw::trace::Problem());
-  if (!tw::counters::Close())
-    tw::host::ReportProblem("TEXTWAYS_COUNTERS: could not write '" + settings.countersPath + "'");
+  const bool traced = tw::trace::Close();
+  if (const std::string lost = host.Lost(); !lost.empty()) {
+    tw::counters::Close();
+    std::fprintf(stderr, "textways: %s\n", lost.c_str());
+    return tw::host::kLostExitCode;
+  }
+  if (!traced) tw::host::ReportProblem(tw::trace::Problem());
+  if (!tw::counters::Close()) tw::host::ReportProblem(tw::counters::Problem());
   if (!tw::host::AnyProblem()) return result;
   try {
     std::fprintf(stderr, "textways: %s\n", tw::host::Summary().c_str());

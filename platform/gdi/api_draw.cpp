@@ -109,8 +109,11 @@ int WINAPI FillRect(HDC dcHandle, const RECT* rect, HBRUSH brushHandle) {
   // A memory DC's bitmap filled whole only records the colour.
   Bitmap* bitmap = dc->MemoryBitmap();
   if (bitmap && brush->Paints() && rect->left <= 0 && rect->top <= 0 && rect->right >= bitmap->Width() &&
-      rect->bottom >= bitmap->Height() && bitmap->FillAll(PixelFromColorRef(brush->Color())))
+      rect->bottom >= bitmap->Height() && bitmap->FillAll(PixelFromColorRef(brush->Color()))) {
+    // Counted as the fill it stands for.
+    counters::Current().gdiPixelsFilled += uint64_t(bitmap->Width()) * uint64_t(bitmap->Height());
     return call.Result(1);
+  }
   Surface surface = dc->Target();
   if (brush->Paints()) surface.Fill({rect->left, rect->top, rect->right, rect->bottom}, PixelFromColorRef(brush->Color()));
   Dc::Drawn(surface);

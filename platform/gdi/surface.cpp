@@ -10,6 +10,7 @@
 #endif
 
 #include "gdi/color.h"
+#include "runtime/counters.h"
 
 namespace tw::gdi {
 
@@ -47,7 +48,9 @@ void Surface::IntersectClip(const std::vector<PixelRect>& logical) {
 
 void Surface::Fill(const PixelRect& logical, uint32_t pixel) {
   pixel = Stored(pixel);
+  uint64_t& filled = counters::Current().gdiPixelsFilled;
   ForEachVisible(logical, [&](const PixelRect& r) {
+    filled += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
     // The C library's wide fill (wchar_t is a 32-bit word here) takes the widest stores there are.
     static_assert(sizeof(wchar_t) == sizeof(uint32_t));
     for (int y = r.top; y < r.bottom; ++y)
@@ -101,7 +104,9 @@ inline void BlendRun(uint32_t* row, const uint8_t* cov, int n, uint32_t color, u
 void Surface::BlendMask(int x, int y, int width, int height, const uint8_t* coverage, uint32_t color) {
   const uint32_t solid = Stored(color & 0x00FFFFFFu);
   auto stored = [this](uint32_t pixel) { return Stored(pixel); };
+  uint64_t& filled = counters::Current().gdiPixelsFilled;
   ForEachVisible({x, y, x + width, y + height}, [&](const PixelRect& r) {
+    filled += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
     int maskX = r.left - (x + originX_), maskY = r.top - (y + originY_);
     for (int dy = r.top; dy < r.bottom; ++dy) {
       const uint8_t* cov = coverage + static_cast<size_t>(maskY + dy - r.top) * width + maskX;

@@ -10,6 +10,9 @@
 
 namespace tw::host {
 
+// The exit code of a run whose display or window went away while the program ran.
+constexpr int kLostExitCode = 4;
+
 class Host : public user::InputSource {
  public:
   // Before WinMain: installs the clock. Returns false with a message (bad script, no display).
@@ -17,6 +20,10 @@ class Host : public user::InputSource {
 
   // After WinMain returns.
   virtual void Finish() = 0;
+
+  // Why the display or the program's window was lost while it ran ("" when it was not): the run
+  // then ends with kLostExitCode and this line.
+  virtual std::string Lost() const { return ""; }
 };
 
 // The host chosen by the settings, created on first use and installed as user's input source.

@@ -307,12 +307,12 @@ bool ReadScript(std::vector<Command>* out, std::string* error) {
   in.seekg(0);
   in.read(text.data(), std::streamsize(text.size()));
   if (!in) {
-    *error = "TEXTWAYS_SCRIPT: cannot read " + s.scriptPath;
+    *error = "TEXTWAYS_SCRIPT: cannot read " + Quoted(s.scriptPath);
     return false;
   }
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a UTF-8 byte-order mark
   if (!ParseScript(text, out, error)) {
-    *error = s.scriptPath + ": " + *error;
+    *error = Quoted(s.scriptPath) + ": " + *error;
     return false;
   }
   return true;

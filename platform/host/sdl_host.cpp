@@ -2,14 +2,21 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "host/x11_watch.h"
+
 #include "display/screen.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/counters.h"
+#include "runtime/quote.h"
+#include "runtime/trace.h"
 #include "runtime/settings.h"
 #include "user/input.h"
 #include "user/user_internal.h"
@@ -58,33 +65,55 @@ bool SdlHost::Start(std::string* error) {
   }
   started_ = true;
   // Without a reachable X or Wayland server SDL settles on a driver that shows nothing; that is
-  // no display, unless SDL_VIDEODRIVER asked for exactly that driver.
+  // no display, unless SDL_VIDEODRIVER asked for the offscreen driver. The dummy driver has no
+  // window surface at all: asked for or not, a program would run with nothing shown.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (!driver || ((!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked))) {
+  if (!driver || !std::strcmp(driver, "dummy") || (!std::strcmp(driver, "offscreen") && !(asked && *asked))) {
     auto shown = [](const char* name) {
       const char* v = std::getenv(name);
-      return std::string(name) + (v ? "='" + std::string(v) + "'" : std::string(" unset"));
+      return std::string(name) + (v ? "=" + Quoted(v) : std::string(" unset"));
     };
     *error = "TEXTWAYS_HOST=window: no usable display (" + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY") +
-             "; SDL found only its '" + (driver ? driver : "none") + "' video driver)";
+             (asked && *asked ? ", SDL_VIDEODRIVER=" + Quoted(asked) : std::string()) + "; SDL found only its " +
+             Quoted(driver ? driver : "none") + " video driver)";
     Finish();
     return false;
   }
+  x11::Install(&SdlHost::DisplayGone);
   clock::SetSource(&SdlHost::Now);
   dueAt_ = Now();
   return true;
 }
 
+// Xlib gives no way back from a lost connection: the trace and the frame log end here.
+void SdlHost::DisplayGone(const std::string& displayName) {
+  trace::Close();
+  counters::Close();
+  std::fprintf(stderr, "textways: TEXTWAYS_HOST=window: the display went away (the X server %s closed the connection)\n",
+               Quoted(displayName).c_str());
+  std::fflush(nullptr);
+  _exit(kLostExitCode);
+}
+
+void SdlHost::Lose(const std::string& why) {
+  if (!lost_.empty()) return;
+  lost_ = "TEXTWAYS_HOST=window: " + why;
+  user::input::Close();
+}
+
 void SdlHost::Finish() {
   if (started_ && haveScript_) ReportCommandsLeft(script_, next_);
-  if (window_) SDL_DestroyWindow(window_);
+  // A window lost from outside is left to the end of the process: SDL's teardown would make
+  // requests about it whose errors reach Xlib's own handler, which ends the process.
+  if (window_ && lost_.empty()) x11::DestroyWindow(window_);
   window_ = nullptr;
-  if (started_) SDL_Quit();
+  if (started_ && lost_.empty()) SDL_Quit();
   started_ = false;
 }
 
 void SdlHost::Sync() {
+  if (!lost_.empty()) return;  // nothing to show it in
   HWND main = user::input::MainWindow();
   display::WindowGeometry g{};
   bool have = main && display::GetGeometry(main, &g) && g.visible;
@@ -120,6 +149,7 @@ void SdlHost::Sync() {
 }
 
 void SdlHost::Present() {
+  if (!lost_.empty()) return;
   HWND main = user::input::MainWindow();
   display::WindowGeometry g{};
   if (!window_ || !main || !display::GetGeometry(main, &g)) return;
@@ -141,6 +171,10 @@ void SdlHost::Present() {
 bool SdlHost::Handle(const SDL_Event& e) {
   namespace input = user::input;
   switch (e.type) {
+    case SDL_SYSWMEVENT:
+      if (!x11::Destroyed(e, window_)) return false;
+      Lose("the window went away (another client destroyed it)");
+      return true;
     case SDL_QUIT:
       input::Close();
       return input::MainWindow() != nullptr;
@@ -200,6 +234,7 @@ bool SdlHost::RunScript() {
 
 bool SdlHost::WaitForInput() {
   for (;;) {
+    x11::Rearm();
     Sync();
     HWND main = user::input::MainWindow();
     if (!main) return false;
@@ -215,11 +250,18 @@ bool SdlHost::WaitForInput() {
     int timeout = 100;
     if (haveScript_ && !closeSent_) timeout = std::max(0, std::min(100, int(int32_t(dueAt_ - Now()))));
     SDL_Event event;
+    bool gave = false;
     if (SDL_WaitEventTimeout(&event, timeout)) {
-      bool gave = Handle(event);
+      gave = Handle(event);
       while (SDL_PollEvent(&event)) gave = Handle(event) || gave;
-      if (gave) return true;
     }
+    // After the events: an error about a window destroyed elsewhere follows the event that says so.
+    if (lost_.empty())
+      if (const std::string error = x11::FirstError(); !error.empty()) {
+        Lose("the window went away (X error: " + error + ")");
+        gave = true;
+      }
+    if (gave) return true;
   }
 }
 

@@ -6,7 +6,9 @@
 // whole press (down, character, up) when SDL reports it; releases are not waited for. The user may
 // minimise the window; it stays so until restored, and restoring shows the screen again. Start
 // fails when SDL reaches no X or Wayland server (its offscreen and dummy drivers count as none,
-// unless SDL_VIDEODRIVER names one).
+// unless SDL_VIDEODRIVER names the offscreen one; the dummy one is always refused). When another
+// client destroys the window or the X server goes away, the run ends with kLostExitCode and one
+// line; the trace keeps its final line.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ class SdlHost : public Host {
   bool Start(std::string* error) override;
   bool WaitForInput() override;
   void Finish() override;
+  std::string Lost() const override { return lost_; }
 
   static uint32_t Now();
 
@@ -38,6 +41,8 @@ class SdlHost : public Host {
   void Present();
   bool Handle(const SDL_Event& event);  // true when it gave the program input
   bool RunScript();                     // true when a command gave the program input
+  void Lose(const std::string& why);    // the window is gone: the program is told to close
+  [[noreturn]] static void DisplayGone(const std::string& displayName);
 
   SDL_Window* window_ = nullptr;
   bool started_ = false;
@@ -50,6 +55,7 @@ class SdlHost : public Host {
   size_t next_ = 0;
   uint32_t dueAt_ = 0;  // when the next script command runs
   bool closeSent_ = false;
+  std::string lost_;
 };
 
 }  // namespace tw::host

@@ -1,7 +1,11 @@
 #include "runtime/counters.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+
+#include "runtime/atomic_file.h"
+#include "runtime/quote.h"
 
 namespace tw::counters {
 
@@ -13,7 +17,8 @@ struct Log {
   Counters& counters = detail::current;
   Counters atLastDispatch;
   FILE* file = nullptr;
-  bool failed = false;
+  std::string path;
+  int writeError = 0;  // the first failed write's errno
 };
 Log& State() {
   static Log log;
@@ -38,6 +43,7 @@ const std::vector<Field>& Fields() {
       {"glyphsRasterized", &Counters::glyphsRasterized},
       {"glyphsCached", &Counters::glyphsCached},
       {"gdiPixelsBlitted", &Counters::gdiPixelsBlitted},
+      {"gdiPixelsFilled", &Counters::gdiPixelsFilled},
       {"textCalls", &Counters::textCalls},
       {"gdiDraws", &Counters::gdiDraws},
   };
@@ -62,9 +68,10 @@ bool Open(const std::string& path) {
   Log& log = State();
   if (log.file) std::fclose(log.file);
   log.file = nullptr;
-  log.failed = false;
+  log.writeError = 0;
+  log.path = path;
   if (path.empty()) return true;
-  log.file = std::fopen(path.c_str(), "w");
+  log.file = files::OpenForWriting(path);
   log.atLastDispatch = log.counters;
   return log.file != nullptr;
 }
@@ -101,16 +108,25 @@ void EndDispatch(int64_t cpuMicroseconds) {
   char line[kLineSize];
   size_t n = Format(line, sizeof line - 1, cpuMicroseconds, delta);
   line[n++] = '\n';
-  if (std::fwrite(line, 1, n, log.file) != n) log.failed = true;
+  errno = 0;
+  if (std::fwrite(line, 1, n, log.file) != n && !log.writeError) log.writeError = errno ? errno : EIO;
 }
 
 bool Close() {
   Log& log = State();
-  if (!log.file) return true;
-  bool ok = !log.failed && std::fflush(log.file) == 0;
-  ok = std::fclose(log.file) == 0 && ok;
+  if (!log.file) return log.writeError == 0;
+  errno = 0;
+  if ((std::fflush(log.file) != 0 || std::ferror(log.file)) && !log.writeError) log.writeError = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(log.file) != 0 && !log.writeError) log.writeError = errno ? errno : EIO;
   log.file = nullptr;
-  return ok;
+  return log.writeError == 0;
+}
+
+std::string Problem() {
+  const Log& log = State();
+  if (!log.writeError) return "";
+  return "TEXTWAYS_COUNTERS: cannot write " + Quoted(log.path) + ": " + files::Reason(log.writeError);
 }
 
 }  // namespace tw::counters

@@ -32,6 +32,8 @@ struct Counters {
   uint64_t glyphsRasterized = 0;  // glyph images made by the font engine
   uint64_t glyphsCached = 0;      // glyph images taken from its cache
   uint64_t gdiPixelsBlitted = 0;  // destination pixels a blit wrote
+  uint64_t gdiPixelsFilled = 0;   // destination pixels fills and shapes wrote, and the visible
+                                  // boxes of the glyph masks text blended (GDI's own pixel work)
   uint64_t textCalls = 0;         // TextOut, ExtTextOut, DrawText (not DT_CALCRECT)
   uint64_t gdiDraws = 0;          // fills, shapes and blits
 
@@ -62,7 +64,8 @@ bool Logging();
 // Called after every dispatch to a window procedure with the thread CPU time it took: writes a
 // frame line when the counters show a frame since the previous dispatch.
 void EndDispatch(int64_t cpuMicroseconds);
-// Closes the log; false when a line could not be written.
+// Closes the log; false when a line could not be written, and Problem() then says what failed.
 bool Close();
+std::string Problem();
 
 }  // namespace tw::counters

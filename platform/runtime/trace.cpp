@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/atomic_file.h"
 #include "runtime/clock.h"
 #include "runtime/codepage.h"
+#include "runtime/quote.h"
 #include "runtime/runtime_state.h"
 
 namespace tw::trace {
@@ -55,7 +57,7 @@ bool Open(const std::string& path) {
   T().path = path;
   T().writeError = 0;
   if (path.empty()) return true;
-  T().file = std::fopen(path.c_str(), "w");
+  T().file = files::OpenForWriting(path);
   return T().file != nullptr;
 }
 
@@ -72,7 +74,7 @@ bool Close() {
 
 std::string Problem() {
   if (!T().writeError) return "";
-  return "TEXTWAYS_TRACE: cannot write '" + T().path + "': " + std::strerror(T().writeError);
+  return "TEXTWAYS_TRACE: cannot write " + Quoted(T().path) + ": " + files::Reason(T().writeError);
 }
 
 void AddLiveGdi(int delta) { T().liveGdi += delta; }

@@ -6,6 +6,7 @@
 
 #include "display/screen.h"
 #include "runtime/clock.h"
+#include "runtime/quote.h"
 #include "user/window_manager.h"
 
 namespace tw::user::input {
@@ -38,7 +39,7 @@ UINT ScanCode(UINT key) {
 bool Capture(const std::string& path, std::string* error, bool whole) {
   Window* w = Wm().Find(MainWindow());
   if (!w) {
-    if (error) *error = "capture " + path + ": there is no window";
+    if (error) *error = "capture " + Quoted(path) + ": there is no window";
     return false;
   }
   const RECT& r = whole ? w->window : w->client;

@@ -40,7 +40,7 @@ TEST(SettingsInput, EachIsAcceptedOrRefusedWithAMessage) {
       {"an inline script of one word", {"TEXTWAYS_SCRIPT=close"}, 0, ""},
       {"a script file with a byte-order mark", {"TEXTWAYS_SCRIPT=" + bom}, 0, ""},
       {"a bad line after a byte-order mark", {"TEXTWAYS_SCRIPT=" + badLine}, 2,
-       "textways: " + badLine + ": script line 2: 'jump': unknown command 'jump'\n"},
+       "textways: '" + badLine + "': script line 2: 'jump': unknown command 'jump'\n"},
       {"an escape sequence in a command", {"TEXTWAYS_SCRIPT=wait 1; \x1b[31mred"}, 2,
        "textways: script line 1, command 2: '\\x1b[31mred': unknown command '\\x1b[31mred'\n"},
       {"a control byte in a setting", {"TEXTWAYS_DPI=9\x07"}, 2, "textways: TEXTWAYS_DPI: bad value '9\\x07' (24 to 960)\n"},

@@ -111,9 +111,9 @@ nlohmann::json CharacterCoverage(const std::string& family, const CustomText& te
 
 ShapedQuality MeasureShaped(const Picture& window, const TextSpec& spec) {
   ShapedQuality s;
-  s.quality = MeasureText(window, spec, [](const TextSpec& t, int w, int h, int x, int y) {
-    return ShapedCoverage(t, w, h, x, y);
-  });
+  s.quality = MeasureText(
+      window, spec, [](const TextSpec& t, int w, int h, int x, int y) { return ShapedCoverage(t, w, h, x, y); },
+      "your text, shaped with HarfBuzz", "HarfBuzz-shaped, antialiased");
   const TextQuality& q = s.quality;
   if (!q.valid) return s;
   std::vector<ShapedCluster> clusters;

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,8 @@ bool ParseOptions(const std::vector<std::string>& args, GalleryOptions* o, std::
       continue;
     }
     static const std::vector<std::string> valued = {"--out", "--text", "--text-file", "--font", "--font-file",
-                                                    "--size", "--weight", "--dpi", "--only", "--baseline"};
+                                                    "--size", "--weight", "--dpi", "--only", "--baseline",
+                                                    "--runs"};
     if (std::find(valued.begin(), valued.end(), arg) == valued.end()) {
       *error = "unknown option " + Quoted(arg);
       return false;
@@ -86,7 +88,16 @@ bool ParseOptions(const std::vector<std::string>& args, GalleryOptions* o, std::
     else if (arg == "--size" && !Number(arg, value, 4, 200, &o->sizePixels, error)) return false;
     else if (arg == "--weight" && !Number(arg, value, 1, 1000, &o->weight, error)) return false;
     else if (arg == "--dpi" && !Number(arg, value, 24, 960, &o->dpi, error)) return false;
-    else if (arg == "--only") {
+    else if (arg == "--runs") {
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno || n < 1 || n > kMostRuns) {
+        *error = "--runs takes a whole number from 1 to " + std::to_string(kMostRuns) + ", not " + Quoted(value);
+        return false;
+      }
+      o->runs = int(n);
+    } else if (arg == "--only") {
       o->only.clear();
       std::stringstream names(value);
       for (std::string name; std::getline(names, name, ',');)

@@ -20,6 +20,7 @@ struct GalleryOptions {
   int dpi = 0;                      // --dpi; 0: the platform's default
   std::vector<std::string> only;    // --only, split at commas
   std::string baseline;             // --baseline OLD/report.json
+  int runs = 7;                     // --runs: measuring runs of each program, pooled
   bool Custom() const { return text.has_value() || !textFile.empty(); }
 };
 
@@ -33,6 +34,7 @@ struct CustomText {
   int EmPixels() const;            // at the DPI
 };
 
+constexpr int kMostRuns = 100;
 constexpr int kMostTextBytes = 64 * 1024;
 constexpr int kMostLines = 64;
 

@@ -20,9 +20,9 @@ bool Picture::Load(const std::string& path, Picture* out) {
   return true;
 }
 
-bool Picture::Save(const std::string& path) const {
+bool Picture::Save(const std::string& path, std::string* error) const {
   const tw::display::PixelRows rows{pixels_.data(), width_, height_, static_cast<size_t>(width_)};
-  return tw::display::WritePng(path, rows, tw::display::PngColorSpace::Srgb, nullptr);
+  return tw::display::WritePng(path, rows, tw::display::PngColorSpace::Srgb, error);
 }
 
 void Picture::Set(int x, int y, uint32_t color) {

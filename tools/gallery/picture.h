@@ -14,7 +14,8 @@ class Picture {
   Picture(int width, int height, uint32_t fill);
 
   static bool Load(const std::string& path, Picture* out);
-  bool Save(const std::string& path) const;
+  // Written whole or not at all; false with `error` ("cannot write: <reason>") when it could not be.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

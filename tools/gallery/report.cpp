@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/atomic_file.h"
+
 namespace gallery {
 namespace {
 
@@ -20,7 +22,20 @@ double Rounded(double v) { return std::round(v * 100) / 100; }
 
 nlohmann::json FitJson(const LinearFit& fit) {
   if (!fit.valid) return nullptr;
-  return {{"fixed", Rounded(fit.fixed)}, {"perGlyph", Rounded(fit.perGlyph)}};
+  return {{"fixed", Rounded(fit.fixed)}, {"perGlyph", std::round(fit.perGlyph * 10000) / 10000}};
+}
+
+// The comparison table's group a scaling family sweeps (programs/programs.def's groups).
+std::string FamilyGroup(const std::string& family) {
+  static const std::map<std::string, std::string> groups = {
+      {"gdi-window", "GDI in the window"},
+      {"dib-quad", "DIB through a colour key, one quad"},
+      {"dib-glyph-quads", "DIB through a colour key, a quad per glyph"},
+      {"atlas", "Glyph atlas"},
+      {"fontobj", "D3DX font object"},
+      {"fontobj-sprite", "D3DX font object, through a sprite"}};
+  auto it = groups.find(family);
+  return it == groups.end() ? family : it->second;
 }
 
 nlohmann::json ScalingJson(const ScalingFamily& family) {
@@ -37,12 +52,24 @@ nlohmann::json ScalingJson(const ScalingFamily& family) {
   nlohmann::json counterFits = nlohmann::json::object();
   for (const auto& [key, fit] : family.counters) counterFits[key] = FitJson(fit);
   nlohmann::json j = {{"family", family.name},
+                      {"group", FamilyGroup(family.name)},
                       {"technique", family.description},
                       {"ok", family.ok},
                       {"points", points},
                       {"fit", {{"cpuMicroseconds", FitJson(family.cpu)}, {"counters", counterFits}}}};
   if (!family.ok) j["failure"] = family.failure;
   return j;
+}
+
+nlohmann::json LinesJson(const std::vector<LineQuality>& lines) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const LineQuality& l : lines)
+    out.push_back({{"text", l.text},
+                   {"calls", l.calls},
+                   {"box", {l.boxX, l.boxY, l.boxWidth, l.boxHeight}},
+                   {"coverageError", std::round(l.coverageError * 10000) / 10000},
+                   {"fringePixels", l.fringePixels}});
+  return out;
 }
 
 }  // namespace
@@ -70,7 +97,7 @@ std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results) {
 }
 
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling) {
+               const std::vector<ScalingFamily>& scaling, long baselineKb, int runs, std::string* error) {
   nlohmann::json programs = nlohmann::json::array();
   for (const ProgramResult& r : results) {
     const bool measured = r.ok && r.cost.valid;
@@ -87,8 +114,11 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"exitCode", r.run.exitCode},
         {"picture", r.picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.picture)},
         {"crop", r.cropPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cropPicture)},
+        {"cropBox", r.cropPicture.empty() ? nlohmann::json(nullptr)
+                                          : nlohmann::json({r.textBox.x, r.textBox.y, r.textBox.width, r.textBox.height})},
         {"trace", r.traceFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.traceFile)},
         {"frames", r.trace.frames.size()},
+        {"measuringRuns", r.measuringRuns},
         {"measuredFrames", measured ? nlohmann::json(r.cost.frames) : nlohmann::json(nullptr)},
         {"frameCostMicroseconds", measured ? nlohmann::json(Rounded(r.cost.median)) : nlohmann::json(nullptr)},
         {"frameCostSpread", measured ? nlohmann::json({{"lowerQuartile", Rounded(r.cost.lowerQuartile)},
@@ -99,6 +129,8 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
         {"calls", CountsJson(r.trace.total)},
         {"frameCalls", r.frameCalls.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.frameCalls)},
         {"peakMemoryKb", r.run.peakMemoryKb},
+        {"memoryGrowthKb", baselineKb > 0 && r.run.peakMemoryKb > 0 ? nlohmann::json(r.run.peakMemoryKb - baselineKb)
+                                                                    : nlohmann::json(nullptr)},
         {"liveGdiAtExit", r.trace.liveGdiAtExit},
         {"liveComAtExit", r.trace.liveComAtExit},
     };
@@ -110,7 +142,16 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
                       {"referenceInkPixels", q.referenceInkPixels},
                       {"box", {q.boxX, q.boxY, q.boxWidth, q.boxHeight}},
                       {"referenceOffset", {q.offsetX, q.offsetY}},
-                      {"reference", r.referencePicture}};
+                      {"reference", r.referencePicture},
+                      {"source", q.source},
+                      {"mode", q.mode},
+                      {"textCalls", q.calls >= 0 ? nlohmann::json(q.calls) : nlohmann::json(nullptr)},
+                      {"lines", LinesJson(q.lines)},
+                      {"second", q.secondMode.empty()
+                                     ? nlohmann::json(nullptr)
+                                     : nlohmann::json({{"mode", q.secondMode},
+                                                       {"coverageError", std::round(q.secondCoverageError * 10000) / 10000},
+                                                       {"reference", r.secondReferencePicture}})}};
     } else {
       p["quality"] = nullptr;
       if (!r.quality.note.empty()) p["qualityNote"] = r.quality.note;
@@ -131,10 +172,12 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
   }
   nlohmann::json families = nlohmann::json::array();
   for (const ScalingFamily& family : scaling) families.push_back(ScalingJson(family));
-  std::ofstream out(path);
-  out << nlohmann::json{{"programs", programs}, {"ranking", ranking}, {"scaling", families}}.dump(2) << "\n";
-  out.close();
-  return static_cast<bool>(out);
+  nlohmann::json report{{"programs", programs}, {"ranking", ranking}, {"scaling", families}};
+  report["platformBaselineKb"] = baselineKb > 0 ? nlohmann::json(baselineKb) : nlohmann::json(nullptr);
+  report["measuringRuns"] = runs;
+  std::string ignored;
+  return tw::files::WriteWholeFile(path, report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                                   error ? error : &ignored);
 }
 
 }  // namespace gallery

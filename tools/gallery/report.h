@@ -26,14 +26,17 @@ struct ProgramResult {
   std::string errorText;       // its stderr, when it failed
   RunOutcome run;              // the traced run (pictures, calls)
   TraceStats trace;
-  RunOutcome measureRun;       // the run with the counters on and the trace off
+  RunOutcome measureRun;       // the last run with the counters on and the trace off
+  int measuringRuns = 0;       // measuring runs pooled
   long costMicroseconds = -1;  // median CPU time per settled frame of the measuring run
   CostSpread cost;             // the same with its quartiles
   std::map<std::string, double> perFrame;  // the platform's counters per settled frame
   std::map<std::string, double> callsPerFrame;
   std::vector<std::string> frameCalls;     // one settled frame's calls, from the trace
   TextQuality quality;                     // its text against the FreeType reference
+  std::vector<TextCall> textCalls;         // the text calls of the frame the capture shows
   std::string referencePicture;            // the reference's crop, beside cropPicture
+  std::string secondReferencePicture;      // the same in the second FreeType rendering mode
   std::string picture;         // file names inside the output folder
   std::string wireframePicture;
   std::string cropPicture;     // the text's inked bounds in the window picture, at 1x
@@ -50,7 +53,11 @@ struct RankEntry {
 };
 std::vector<RankEntry> Rank(const std::vector<ProgramResult>& results);
 
+// Writes report.json whole or not at all; false with `error` ("cannot write: <reason>") when it
+// could not be. Bytes of a program's stderr that are not UTF-8 are written as U+FFFD.
+// `baselineKb`: the platform's own peak memory (-1 when not measured); `runs`: measuring runs asked.
 bool WriteJson(const std::string& path, const std::vector<ProgramResult>& results,
-               const std::vector<ScalingFamily>& scaling);
+               const std::vector<ScalingFamily>& scaling, long baselineKb = -1, int runs = 0,
+               std::string* error = nullptr);
 
 }  // namespace gallery

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "runtime/atomic_file.h"
+
 namespace gallery {
 namespace {
 
@@ -81,8 +83,8 @@ int CompareOne(const std::string& what, const nlohmann::json& counters, const nl
 
 }  // namespace
 
-bool WriteCsv(const nlohmann::json& report, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
+bool WriteCsv(const nlohmann::json& report, const std::string& path, std::string* error) {
+  std::ostringstream out;
   out << "name,group,ok,cpu_us_median,cpu_us_q1,cpu_us_q3,draws,upload_bytes,pixels_shaded,coverage_error,"
          "fringe_pixels,peak_memory_kb,characters_from_fallback,characters_missing\r\n";
   const nlohmann::json& programs = At(report, "programs");
@@ -108,8 +110,7 @@ bool WriteCsv(const nlohmann::json& report, const std::string& path) {
       out << "\r\n";
     }
   }
-  out.close();
-  return static_cast<bool>(out);
+  return tw::files::WriteWholeFile(path, out.str(), error);
 }
 
 int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, std::string* lines, int* compared) {

@@ -8,8 +8,9 @@
 
 namespace gallery {
 
-// A row per entry of report["programs"]; false when the file cannot be written.
-bool WriteCsv(const nlohmann::json& report, const std::string& path);
+// A row per entry of report["programs"], written whole or not at all; false, with `error`, when the
+// file cannot be written.
+bool WriteCsv(const nlohmann::json& report, const std::string& path, std::string* error);
 
 // Every counter of a program or family, and of a scaling point, that differs from `old`'s, and
 // every CPU median outside the old interquartile range, a line each into `lines`. Returns the

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "tools/gallery/trace_stats.h"
+#include "tools/runner/runner.h"
 
 extern char** environ;
 
@@ -120,7 +122,11 @@ ScalingFamily RunScaling(const std::string& binDir, const std::string& name, con
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawnattr_t attributes;
+  tw::runner::InitChildAttributes(&attributes);
+  const int rc = tw::runner::Canceled() ? ECANCELED
+                                        : posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   auto failed = [&](const std::string& why) {
     ScalingFamily family = ReadScaling(name, {});
@@ -131,14 +137,15 @@ ScalingFamily RunScaling(const std::string& binDir, const std::string& name, con
     while (!family.failure.empty() && family.failure.back() == '\n') family.failure.pop_back();
     return family;
   };
-  if (rc != 0) return failed("did not start");
+  if (rc != 0) return failed(rc == ECANCELED ? "interrupted" : "did not start");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
+    if (tw::runner::Canceled() || std::chrono::steady_clock::now() > deadline) {
+      tw::runner::KillGroup(pid);
       waitpid(pid, &status, 0);
+      if (tw::runner::Canceled()) return failed("interrupted");
       return failed("did not end within " + std::to_string(timeLimitSeconds) + " s");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,7 +17,8 @@ constexpr uint32_t kText = 0x00E8E8E8;
 constexpr uint32_t kDim = 0x00A0A8B0;
 }  // namespace
 
-bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& results, const std::string& path) {
+bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& results, const std::string& path,
+                std::string* error) {
   // The groups of the programs run, in the order they first appear.
   std::vector<std::string> shown;
   for (const ProgramResult& r : results)
@@ -60,7 +61,7 @@ bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& res
     }
     if (column) y += kCellHeight + kCaption;
   }
-  return sheet.Save(path);
+  return sheet.Save(path, error);
 }
 
 }  // namespace gallery

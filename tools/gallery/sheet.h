@@ -8,6 +8,7 @@
 
 namespace gallery {
 
-bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& results, const std::string& path);
+bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& results, const std::string& path,
+                std::string* error = nullptr);
 
 }  // namespace gallery

@@ -38,6 +38,8 @@ std::string CallName(const std::string& line) {
   return line.substr(space + 1, paren - space - 1);
 }
 
+bool IsDrawCall(const std::string& name) { return IsDraw(name); }
+
 void CountCall(const std::string& name, CallCounts* counts) {
   if (StartsWith(name, "ID3DX") || StartsWith(name, "D3DX")) {
     ++counts->d3dx;

@@ -37,6 +37,8 @@ std::vector<std::string> ReadLines(const std::string& path);
 
 // The function or Interface::Method a trace line names, or "" for lines that are not calls.
 std::string CallName(const std::string& line);
+// Whether a call of that name draws (text, blits, fills, shapes, primitives, sprites).
+bool IsDrawCall(const std::string& name);
 // Adds one call of that name to the counts.
 void CountCall(const std::string& name, CallCounts* counts);
 

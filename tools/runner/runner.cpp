@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,8 @@ extern char** environ;
 
 namespace tw::runner {
 namespace {
+
+std::atomic<bool> canceled{false};
 
 std::string NameLine(const std::string& statusPath) {
   std::ifstream status(statusPath);
@@ -45,9 +49,32 @@ long HighWaterKb(const std::string& statusPath) {
 
 }  // namespace
 
+void InitChildAttributes(posix_spawnattr_t* attributes) {
+  posix_spawnattr_init(attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(attributes, &none);
+  posix_spawnattr_setsigdefault(attributes, &all);
+  posix_spawnattr_setpgroup(attributes, 0);
+  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+void KillGroup(pid_t leader) {
+  if (leader > 0) kill(-leader, SIGKILL);
+}
+
+void CancelRuns() { canceled = true; }
+bool Canceled() { return canceled; }
+
 RunOutcome RunHeadless(const std::string& binDir, const std::string& program, const std::string& script,
                        const std::string& tracePath, const RunOptions& options) {
   RunOutcome outcome;
+  if (Canceled()) {
+    outcome.canceled = true;
+    outcome.errorText = "canceled";
+    return outcome;
+  }
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
@@ -68,10 +95,17 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string errPath = (std::filesystem::temp_directory_path() / "textways-run-XXXXXX").string();
+  std::error_code noTemp;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+  if (noTemp) {
+    outcome.errorText = "no temporary folder for the stderr of " + program + ": " + noTemp.message();
+    return outcome;
+  }
+  std::string errPath = (temp / "textways-run-XXXXXX").string();
   const int errFile = mkostemp(errPath.data(), O_CLOEXEC);
   if (errFile < 0) {
-    outcome.errorText = "cannot make a file for the stderr of " + program;
+    outcome.errorText = "cannot make a file for the stderr of " + program + " in " + temp.string() + ": " +
+                        std::strerror(errno);
     return outcome;
   }
   const std::string exe = binDir + "/" + program;
@@ -82,11 +116,15 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, errFile, 2);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawnattr_t attributes;
+  InitChildAttributes(&attributes);
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(errFile);
   if (rc != 0) {
@@ -107,15 +145,17 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
     peakKb = std::max(peakKb, HighWaterKb(statusPath));
     pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid || (done < 0 && errno != EINTR)) break;
-    if (options.timeLimitSeconds > 0 && std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
+    const bool late = options.timeLimitSeconds > 0 && std::chrono::steady_clock::now() > deadline;
+    if (late || Canceled()) {
+      KillGroup(pid);
       wait4(pid, &status, 0, &usage);
-      outcome.timedOut = true;
+      outcome.timedOut = late;
+      outcome.canceled = !late;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  outcome.exited = WIFEXITED(status) && !outcome.timedOut;
+  outcome.exited = WIFEXITED(status) && !outcome.timedOut && !outcome.canceled;
   if (outcome.exited) outcome.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   outcome.peakMemoryKb = peakKb;

@@ -55,10 +55,12 @@ constexpr int kMaxThreads = 8;
 constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
-// Hand-off: a worker that finished a job spins (pausing) for kSpin, 200 us, before it sleeps on the
-// condition variable, so that the jobs of consecutive large primitives start without a wake-up
-// through the kernel (tens of microseconds on a loaded or virtual machine); the caller spins for
-// the last bands instead of sleeping. A worker that slept is woken only when a job comes.
+// Waiting: a worker that finished a job spins (pausing) for kSpin, a few tens of microseconds, so
+// that the job of the next primitive of a draw, set up right after this one, starts without a
+// wake-up through the kernel; then it sleeps on the condition variable until a job comes, using no
+// processor time between frames or while other work runs. The caller, done with its own bands,
+// spins as briefly for the last ones and then sleeps on the count of bands left (a futex) until the
+// worker that finishes the last band wakes it.
 class Workers {
  public:
   // As many as the system gives, up to `count`: a thread it cannot make (no memory or address space
@@ -88,18 +90,25 @@ class Workers {
     job_ = &band;
     pending_.store(bands);
     seats_.store(helpers);
+    int sleeping = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       const uint64_t generation = generation_.load() + 1;
       // A worker that takes a band of this ticket sees the job above.
       ticket_.store(generation << 32 | uint64_t(bands) << 16);
       generation_.store(generation);
+      sleeping = sleeping_;
     }
-    if (sleeping_.load() > 0) wake_.notify_all();
+    if (sleeping > 0) wake_.notify_all();
     Work();
-    for (int spins = 0; pending_.load(std::memory_order_acquire) != 0; ++spins) {
-      if (spins < 4096) Pause();
-      else std::this_thread::yield();  // a worker holding a band was descheduled
+    const auto start = std::chrono::steady_clock::now();
+    for (int spins = 0;; ++spins) {
+      const int left = pending_.load(std::memory_order_acquire);
+      if (left == 0) break;
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() - start > kSpin)
+        pending_.wait(left, std::memory_order_acquire);  // until a worker moves the count and wakes it
+      else
+        Pause();
     }
     job_ = nullptr;
   }
@@ -118,7 +127,8 @@ class Workers {
       const int i = int(ticket & 0xFFFF), bands = int(ticket >> 16 & 0xFFFF);
       if (i >= bands) return;
       (*job_)(i);
-      pending_.fetch_sub(1, std::memory_order_release);
+      // The last band wakes the caller if it sleeps (without a waiter, notify makes no system call).
+      if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_all();
     }
   }
   void Loop() {
@@ -127,11 +137,11 @@ class Workers {
       const auto start = std::chrono::steady_clock::now();
       for (int spins = 0; generation_.load() == seen && !quit_.load(); ++spins) {
         Pause();
-        if (spins % 256 == 255 && std::chrono::steady_clock::now() - start > kSpin) {
+        if (spins % 64 == 63 && std::chrono::steady_clock::now() - start > kSpin) {
           std::unique_lock<std::mutex> lock(mutex_);
-          sleeping_.fetch_add(1);
+          ++sleeping_;
           wake_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
-          sleeping_.fetch_sub(1);
+          --sleeping_;
         }
       }
       if (quit_.load()) return;
@@ -140,12 +150,13 @@ class Workers {
     }
   }
 
-  static constexpr std::chrono::microseconds kSpin{200};
+  static constexpr std::chrono::microseconds kSpin{20};
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_;
   const std::function<void(int)>* job_ = nullptr;
-  std::atomic<int> pending_{0}, sleeping_{0}, seats_{0};
+  int sleeping_ = 0;  // workers waiting on wake_ (under mutex_)
+  std::atomic<int> pending_{0}, seats_{0};
   std::atomic<uint64_t> ticket_{0};  // generation << 32 | bands << 16 | next band
   std::atomic<uint64_t> generation_{0};
   std::atomic<bool> quit_{false};

@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "gdi/display_dc.h"
 #include "display/screen.h"
+#include "runtime/counters.h"
 #include "user/input.h"
 
 namespace tw::test {
@@ -80,6 +81,56 @@ TEST(GdiDrawing, BitBltCopiesExactlyAndClipsAtBothBitmaps) {
 
 // A compatible bitmap may keep its rows waiting for a colour (new, or filled whole) until a call
 // draws in them: what the blits read from it must be what a DIB section drawn the same way holds.
+// The pixels GDI writes, as its counter adds them up: fills and shapes by the pixels inside the
+// clip, text by its glyphs' visible boxes, a whole memory bitmap's fill (recorded as a colour) by
+// the bitmap's size; blits are counted apart.
+TEST(GdiDrawing, PixelsFilledCountWhatFillsShapesAndTextWrite) {
+  struct Case {
+    const char* what;
+    bool compatible;  // a compatible bitmap (whose whole fill is recorded) rather than a DIB section
+    void (*draw)(HDC dc);
+    uint64_t least, most;
+  };
+  const Case cases[] = {
+      {"a fill inside", false, [](HDC dc) { Fill(dc, {2, 3, 12, 8}, RGB(1, 2, 3)); }, 50, 50},
+      {"a fill cut by the bitmap's edges", false, [](HDC dc) { Fill(dc, {-5, -5, 50, 50}, RGB(1, 2, 3)); }, 240, 240},
+      {"a whole compatible bitmap, recorded as its colour", true, [](HDC dc) { Fill(dc, {0, 0, 20, 12}, RGB(9, 9, 9)); }, 240, 240},
+      {"an ellipse", false, [](HDC dc) { Ellipse(dc, 0, 0, 10, 6); }, 20, 60},
+      {"a transparent glyph", false,
+       [](HDC dc) {
+         SetBkMode(dc, TRANSPARENT);
+         TextOutW(dc, 1, 1, u"W", 1);
+       },
+       10, 240},
+      {"a blit", false,
+       [](HDC dc) {
+         Canvas source(20, 12, 0x00FF0000);
+         BitBlt(dc, 0, 0, 20, 12, source.dc, 0, 0, SRCCOPY);
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(20, 12, 0);
+    HDC dc = canvas.dc;
+    HBITMAP compatible = nullptr;
+    HGDIOBJ kept = nullptr;
+    if (c.compatible) {
+      compatible = CreateCompatibleBitmap(canvas.dc, 20, 12);
+      kept = SelectObject(dc, compatible);
+    }
+    const uint64_t before = counters::Current().gdiPixelsFilled;
+    c.draw(dc);
+    const uint64_t filled = counters::Current().gdiPixelsFilled - before;
+    EXPECT_GE(filled, c.least);
+    EXPECT_LE(filled, c.most);
+    if (compatible) {
+      SelectObject(dc, kept);
+      DeleteObject(compatible);
+    }
+  }
+}
+
 TEST(GdiDrawing, CompatibleBitmapShowsWhatADibSectionDrawnTheSameWayShows) {
   constexpr int kWidth = 20, kHeight = 12;
   struct Case {

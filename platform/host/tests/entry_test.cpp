@@ -94,8 +94,8 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
   }
 }
 
-// The window host where no display can be reached: SDL would settle on its offscreen driver and
-// the program would run unseen; instead the process stops before WinMain. `timeout` turns a hang
+// The window host where no display can be reached: SDL would settle on its offscreen or dummy
+// driver and the program would run unseen; instead the process stops before WinMain. `timeout` turns a hang
 // into exit 124.
 TEST(Entry, WindowHostWithoutAReachableDisplayStopsBeforeWinMain) {
   int free = 90;
@@ -105,6 +105,8 @@ TEST(Entry, WindowHostWithoutAReachableDisplayStopsBeforeWinMain) {
       "WAYLAND_DISPLAY=textways-no-such-display",
       "TEXTWAYS_HOST=window",
       "TEXTWAYS_HOST=window DISPLAY=:" + std::to_string(free) + " WAYLAND_DISPLAY=textways-no-such-display",
+      // Asked for by name, the dummy driver is refused too: it has no window to show.
+      "TEXTWAYS_HOST=window SDL_VIDEODRIVER=dummy",
   };
   for (const std::string& environment : cases) {
     fs::path trace = Dir() / "no-display-trace.txt";

@@ -267,6 +267,73 @@ TEST(SdlHost, ClientAreaOnTheXScreenMatchesTheHeadlessCapture) {
   fs::remove_all(dir);
 }
 
+// The window lost from outside while the program runs (another client destroys it, the X server
+// goes away) ends the run with exit 4 and one line, within seconds, and the trace keeps its last
+// line; Xlib's own handlers would end it with exit 1 and their message, the trace cut short.
+TEST(SdlHost, LosingTheWindowOrTheDisplayIsExitFourWithOneLine) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+  fs::path dir = fs::temp_directory_path() / ("textways-sdl-lost-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* what;
+    bool killServer;
+    std::string message;  // the start of the stderr line
+  } cases[] = {
+      {"another client destroys the window", false, "textways: TEXTWAYS_HOST=window: the window went away ("},
+      {"the X server goes away", true, "textways: TEXTWAYS_HOST=window: the display went away (the X server ':"},
+  };
+  int number = 350 + getpid() % 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    const std::string name = ":" + std::to_string(number);
+    pid_t server = Spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    Display* display = nullptr;
+    Within(5000, [&] { return (display = XOpenDisplay(name.c_str())) != nullptr; });
+    ASSERT_NE(display, nullptr) << "Xvfb did not start on " << name;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // SDL's windows come and go while searched
+    const std::string errors = (dir / "program.stderr").string(), trace = (dir / "program.trace").string();
+    pid_t program = Spawn({TW_ENTRY_PROBE},
+                          {"DISPLAY=" + name, "TEXTWAYS_HOST=window", "TEXTWAYS_SCRIPT=move 5 5; wait 30000",
+                           "TEXTWAYS_TRACE=" + trace, "ASAN_OPTIONS=detect_leaks=0"},
+                          errors);
+    Window window = 0;
+    // Shown: mapped, and then given a moment to paint.
+    const bool shown = Within(5000, [&] {
+      window = FindNamed(display, DefaultRootWindow(display), "probe");
+      XWindowAttributes a{};
+      return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(shown) << "the program's window did not show";
+    const auto lost = std::chrono::steady_clock::now();
+    if (!shown) {
+      kill(program, SIGTERM);
+    } else if (c.killServer) {
+      XCloseDisplay(display);
+      display = nullptr;
+      kill(server, SIGTERM);
+    } else {
+      XDestroyWindow(display, window);
+      XFlush(display);
+    }
+    EXPECT_EQ(WaitExit(program), shown ? 4 : -1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count(), 10.0);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    std::ifstream lines(trace);
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    EXPECT_EQ(last.rfind("exit live-gdi=", 0), 0u) << "the trace's last line: " << last;
+    if (display) XCloseDisplay(display);
+    kill(server, SIGTERM);
+    WaitExit(server);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 }  // namespace tw::test

@@ -11,11 +11,13 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/support/program_run.h"
 #include "tools/gallery/scaling.h"
+#include "tools/gallery/text_replay.h"
 #include "tools/gallery/trace_stats.h"
 
 namespace tw::test {
@@ -158,37 +160,81 @@ TEST_F(GalleryRun, OneSettledFrameOfCallsIsShownForEachProgram) {
   }
 }
 
-// The font object's antialiased text is FreeType's own rendering; 1-bit glyphs through a colour key
-// are not, and where the key's black shows around the cells it is a fringe.
-TEST_F(GalleryRun, TextQualityRanksAntialiasedTextAboveOneBitKeyedText) {
+// The references replay every text call of the settled frame through FreeType on the program's
+// background: every line the program draws is in its reference, 1-bit text that FreeType itself
+// would draw matches exactly in 1-bit and not antialiased, and the key's black around quads cut
+// from a keyed texture is a fringe.
+TEST_F(GalleryRun, ReferencesReplayEveryTextCallOnTheProgramsBackground) {
   nlohmann::json report = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
   std::map<std::string, nlohmann::json> quality;
   for (const auto& p : report.at("programs")) quality[p.at("name")] = p.at("quality");
   EXPECT_TRUE(quality.at("quad_indexed_basic").is_null()) << "it shows no text";
-  const char* antialiased[] = {"fontobj_basic", "fontobj_sizes", "fontobj_styles"};
-  const char* keyed[] = {"dib_text_sprite", "quad_text_textout", "glyph_quads_row", "glyph_quads_grid"};
-  for (const char* a : antialiased) {
-    ASSERT_TRUE(quality.at(a).is_object()) << a;
-    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
-    for (const char* k : keyed) {
-      ASSERT_TRUE(quality.at(k).is_object()) << k;
-      EXPECT_LT(quality.at(a).at("coverageError").get<double>(), quality.at(k).at("coverageError").get<double>())
-          << a << " against " << k;
+  auto bands = [](const tw::display::Image& image) {
+    const uint32_t background = image.At(0, 0);
+    int count = 0;
+    bool last = false;
+    for (int y = 0; y < image.height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < image.width && !ink; ++x) ink = image.At(x, y) != background;
+      count += ink && !last;
+      last = ink;
     }
+    return count;
+  };
+  // Program, text calls, lines of text, whether its reference is drawn from the trace.
+  const std::tuple<const char*, int, int, const char*> cases[] = {
+      {"fontobj_styles", 14, 9, "trace"}, {"fontobj_basic", 3, 6, "trace"}, {"gdi_text_basic", 1, 1, "trace"},
+      {"gdi_text_font", 1, 1, "trace"}, {"glyph_quads_grid", 1, 3, "trace font, program list layout"},
+      {"atlas_font", 0, 1, "program list"}};
+  for (const auto& [name, calls, lines, source] : cases) {
+    SCOPED_TRACE(name);
+    const nlohmann::json& q = quality.at(name);
+    ASSERT_TRUE(q.is_object());
+    EXPECT_EQ(q.at("textCalls").get<int>(), calls);
+    EXPECT_EQ(q.at("lines").size(), static_cast<size_t>(lines));
+    EXPECT_EQ(q.at("source"), source);
+    tw::display::Image crop, reference, second;
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / (std::string(name) + "-text.png")).string(), &crop));
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &reference));
+    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("second").at("reference").get<std::string>()).string(), &second));
+    EXPECT_EQ(reference.width, crop.width);
+    EXPECT_EQ(reference.height, crop.height);
+    // The program's background colour (where the crop's corner is not a shape drawn under the
+    // text: gdi_text_basic's ellipse, gdi_text_font's box), and every line the crop holds.
+    const std::string n = name;
+    if (n != "gdi_text_basic" && n != "gdi_text_font") EXPECT_EQ(reference.At(0, 0), crop.At(0, 0));
+    if (n == "fontobj_styles" || n == "glyph_quads_grid") EXPECT_EQ(bands(reference), bands(crop)) << "every line of the crop";
+    EXPECT_NE(q.at("mode"), q.at("second").at("mode"));
   }
-  for (const char* k : keyed) {
+  // The font object's text is FreeType's antialiased rendering: no fringe, small error on the lines
+  // drawn in the face itself.
+  for (const char* a : {"fontobj_basic", "fontobj_sizes", "fontobj_styles"}) {
+    EXPECT_EQ(quality.at(a).at("fringePixels").get<long>(), 0) << a;
+    EXPECT_EQ(quality.at(a).at("mode"), "antialiased") << a;
+  }
+  EXPECT_LT(quality.at("fontobj_styles").at("lines")[0].at("coverageError").get<double>(), 0.01);
+  // Every line, the wrapped ones and the characters from the fallback faces included, where no
+  // weight is synthesized.
+  for (const char* a : {"fontobj_basic", "fontobj_sizes"}) {
+    EXPECT_LT(quality.at(a).at("coverageError").get<double>(), 0.01) << a;
+    for (const auto& line : quality.at(a).at("lines"))
+      EXPECT_LT(line.at("coverageError").get<double>(), 0.01) << a << ": " << line.at("text");
+  }
+  // 1-bit text copied whole through the key is FreeType's 1-bit rendering.
+  for (const char* k : {"gdi_text_font", "dib_text_sprite"}) {
     SCOPED_TRACE(k);
     const nlohmann::json& q = quality.at(k);
-    // The reference was placed on the program's text: their ink agrees to a quarter.
+    EXPECT_EQ(q.at("mode"), "1-bit");
+    EXPECT_LT(q.at("coverageError").get<double>(), 0.01);
+    EXPECT_GT(q.at("second").at("coverageError").get<double>(), 0.03) << "against antialiased";
     const double ink = q.at("inkPixels").get<double>(), reference = q.at("referenceInkPixels").get<double>();
     EXPECT_GT(reference, 0);
     EXPECT_LT(std::abs(ink - reference), reference / 4);
-    tw::display::Image picture;
-    ASSERT_TRUE(tw::display::ReadPng((*out_ / q.at("reference").get<std::string>()).string(), &picture));
-    EXPECT_GT(picture.width, 0);
   }
   // Quads cut from a keyed texture without blending show the key's black around every glyph.
   EXPECT_GT(quality.at("glyph_quads_row").at("fringePixels").get<long>(), 100);
+  EXPECT_GT(quality.at("glyph_quads_row").at("coverageError").get<double>(),
+            quality.at("dib_text_sprite").at("coverageError").get<double>());
 }
 
 // The page builds itself in the browser from the report it embeds (page_test opens it there).
@@ -211,6 +257,87 @@ TEST_F(GalleryRun, IndexEmbedsAReportNamingSixteenWindowPicturesThatExist) {
   // Nothing the page loads comes from a network: no http(s) source, link or style url.
   std::regex network(R"((src|href)\s*=\s*["']?https?:|url\(\s*["']?https?:|@import)");
   EXPECT_FALSE(std::regex_search(html, network)) << "the page must work without a network";
+}
+
+// The text calls a reference replays, read from trace lines: the font selected into each DC (or
+// named on the font object's line), its colour, background mode and place, frame by frame.
+TEST(GalleryTraceReading, TextCallsCarryTheirFontColourModeAndPlace) {
+  const std::vector<std::string> lines = {
+      "65536 CreateFontW(30, 0, 0, 0, 700, 1, 0, 0, 0, 0, 0, 3, 0x0, \"궁서\") -> HFONT#3",
+      "65536 D3DXCreateFontA(IDirect3DDevice9#1, -20, 0, 900, 1, 0, 1, 0, 4, 0, \"Arial\") -> 0 ID3DXFont#2",
+      "65536 WndProc(WM_CREATE, 0x0, 0x0) -> 0 cpu-us=5",
+      "65600 BeginPaint(HWND#1, PAINTSTRUCT*) -> HDC#2 rcPaint=(0, 0, 10, 10) fErase=1",
+      "65600 CreateCompatibleDC(HDC#2) -> HDC#5",
+      "65600 SelectObject(HDC#5, HFONT#3) -> SYSTEM_FONT#1",
+      "65600 SetTextColor(HDC#5, 0xff00) -> 0",
+      "65600 SetBkMode(HDC#5, 1) -> 2",
+      "65600 TextOutW(HDC#5, 40, 30, \"원본\", 2) -> 1",
+      "65600 SetBkColor(HDC#2, 0xffff) -> 16777215",
+      "65600 DrawTextW(HDC#2, \"a\\nb, \\\"c\\\"\", -1, (1, 2, 30, 40), 0x11) -> 32",
+      "65600 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=9",
+      "65650 ID3DXFont::DrawTextA(NULL, \"x\", -1, (10, 20, 0, 0), 0x100, 0x80ffffff) -> 16 font=ID3DXFont#2",
+      "65650 ID3DXFont::DrawTextA(NULL, \"no font named\", -1, (0, 0, 0, 0), 0x100, 0xffffffff) -> 16",
+      "65650 IDirect3DDevice9::Present(NULL, NULL, NULL, NULL) -> 0",
+      "65650 WndProc(WM_MOUSEMOVE, 0x0, 0x0) -> 0 cpu-us=20",
+      "65700 WndProc(WM_KEYDOWN, 0x70, 0x3b0001) -> 0 cpu-us=20",
+      "65700 IDirect3DDevice9::Present(NULL, NULL, NULL, NULL) -> 0",
+      "65700 WndProc(WM_MOUSEMOVE, 0x0, 0x0) -> 0 cpu-us=20",
+  };
+  const std::vector<gallery::TextCall> paint = gallery::SettledTextCalls(lines, 0);
+  ASSERT_EQ(paint.size(), 2u);
+  const gallery::TextCall& off = paint[0];
+  EXPECT_EQ(off.call, "TextOutW");
+  EXPECT_EQ(off.text, u"원본");
+  EXPECT_EQ(off.x, 40);
+  EXPECT_EQ(off.y, 30);
+  EXPECT_EQ(off.font.face, u"궁서");
+  EXPECT_EQ(off.font.height, 30);
+  EXPECT_EQ(off.font.weight, 700);
+  EXPECT_TRUE(off.font.italic);
+  EXPECT_EQ(off.font.quality, 3);
+  EXPECT_EQ(off.argb, 0xFF00FF00u) << "COLORREF 0x00bbggrr as 0xAARRGGBB";
+  EXPECT_FALSE(off.onScreen) << "a memory DC";
+  EXPECT_FALSE(off.opaque);
+  const gallery::TextCall& on = paint[1];
+  EXPECT_TRUE(on.drawText);
+  EXPECT_EQ(on.text, u"a\nb, \"c\"");
+  EXPECT_EQ(on.x, 1);
+  EXPECT_EQ(on.bottom, 40);
+  EXPECT_EQ(on.format, 0x11u);
+  EXPECT_EQ(on.font.face, u"System") << "the stock font of a DC that selected none";
+  EXPECT_TRUE(on.onScreen);
+  EXPECT_TRUE(on.opaque) << "OPAQUE is the default background mode";
+  EXPECT_EQ(on.bkArgb, 0xFFFFFF00u);
+
+  const std::vector<gallery::TextCall> device = gallery::SettledTextCalls(lines, 1);
+  ASSERT_EQ(device.size(), 1u) << "a font object's line that names no font is left out";
+  EXPECT_EQ(device[0].font.face, u"Arial");
+  EXPECT_EQ(device[0].font.height, -20);
+  EXPECT_EQ(device[0].font.weight, 900);
+  EXPECT_EQ(device[0].font.quality, 4);
+  EXPECT_EQ(device[0].argb, 0x80FFFFFFu);
+  EXPECT_EQ(device[0].y, 20);
+  // The frame the capture shows: the last before F1, or the last of all.
+  EXPECT_EQ(gallery::CapturedTextCalls(lines, "WndProc(WM_KEYDOWN, 0x70,").size(), 1u);
+  EXPECT_TRUE(gallery::CapturedTextCalls(lines, "").empty()) << "the last frame draws no text";
+}
+
+// Trace lines that say anything: places held within a million pixels, broken strings and
+// argument lists read as far as they go.
+TEST(GalleryTraceReading, TextCallsFromOutlandishLinesStayBounded) {
+  const std::vector<std::string> lines = {
+      "1 GetDC(HWND#1) -> HDC#2",
+      "1 TextOutW(HDC#2, 99999999999, -99999999999, \"x\", 1) -> 1",
+      "1 TextOutW(HDC#2, 5, 6, \"unterminated \\x",
+      "1 DrawTextW(HDC#2, \"y\", -1, (1, 2, 3), 0x0) -> 1",
+      "1 ExtTextOutW(HDC#2) -> 1",
+      "1 WndProc(WM_PAINT, 0x0, 0x0) -> 0 cpu-us=1",
+  };
+  const std::vector<gallery::TextCall> calls = gallery::SettledTextCalls(lines, 0);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].x, 1000000);
+  EXPECT_EQ(calls[0].y, -1000000);
+  for (const gallery::TextCall& c : calls) EXPECT_NE(c.call, "DrawTextW") << "a rectangle of three numbers is no rectangle";
 }
 
 TEST(GalleryTraceReading, AFrameIsAMessageWhoseHandlingPresentedOrDrewAndItsCostIsTheMedian) {
@@ -321,13 +448,42 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
 }
 
 // An output folder that exists but cannot be written stops the gallery before any program runs.
+// --runs N pools N measuring runs of every program: the same settled frames a run, N times over.
+TEST_F(GalleryRun, RunsPoolsThatManyMeasuringRuns) {
+  const nlohmann::json pooled7 = nlohmann::json::parse(ReadFile(*out_ / "report.json"));
+  EXPECT_EQ(pooled7.at("measuringRuns"), 7) << "the default";
+  const fs::path out = tw::test::TempPath("gallery-runs-2");
+  const std::string log = out.string() + ".log";
+  const int status = std::system((tw::test::BinDir() + "/textways-gallery --runs 2 --out " + out.string() + " > " + log + " 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(log);
+  const nlohmann::json pooled2 = nlohmann::json::parse(ReadFile(out / "report.json"));
+  EXPECT_EQ(pooled2.at("measuringRuns"), 2);
+  for (size_t i = 0; i < 16; ++i) {
+    const auto &a = pooled7.at("programs")[i], &b = pooled2.at("programs")[i];
+    SCOPED_TRACE(a.at("name").get<std::string>());
+    EXPECT_EQ(a.at("measuringRuns"), 7);
+    EXPECT_EQ(b.at("measuringRuns"), 2);
+    EXPECT_EQ(a.at("measuredFrames").get<long>() * 2, b.at("measuredFrames").get<long>() * 7);
+  }
+  // A count that is not a whole number from 1 to 100 is refused before anything runs.
+  for (const char* bad : {"0", "101", "x", "3x", "-2", ""}) {
+    SCOPED_TRACE(bad);
+    const std::string badLog = out.string() + "-bad.log";
+    const int refused = std::system((tw::test::BinDir() + "/textways-gallery --out " + out.string() + "-bad --runs '" + bad +
+                                     "' > " + badLog + " 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 2);
+    EXPECT_NE(ReadFile(badLog).find("--runs takes a whole number from 1 to 100"), std::string::npos) << ReadFile(badLog);
+    EXPECT_FALSE(fs::exists(out.string() + "-bad/report.json"));
+  }
+}
+
 TEST(GalleryFailure, AnUnwritableOutputFolderFailsBeforeAnyProgramRuns) {
   const std::string log = tw::test::TempPath("unwritable.log");
   const int status = std::system((tw::test::BinDir() + "/textways-gallery --out /proc > " + log + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string text = ReadFile(log);
-  EXPECT_NE(text.find("cannot write into /proc"), std::string::npos) << text;
+  EXPECT_NE(text.find("cannot write into '/proc'"), std::string::npos) << text;
   EXPECT_EQ(text.find(" ok "), std::string::npos) << text;
   EXPECT_EQ(text.find("index.html"), std::string::npos) << text;
 }

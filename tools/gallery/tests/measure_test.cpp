@@ -2,11 +2,14 @@
 // the scaling sweep run for real.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "tests/support/program_run.h"
 #include "tools/gallery/counter_log.h"
+#include "tools/gallery/freetype_text.h"
+#include "tools/gallery/quality.h"
 #include "tools/gallery/report.h"
 #include "tools/gallery/scaling.h"
 #include "tools/gallery/trace_stats.h"
@@ -132,6 +135,9 @@ TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
   for (size_t i = 1; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(frames[i].counters.at("gdiPixelsBlitted"), 724 * 541);
+    // The background fill of the whole off-screen bitmap, and the readout's glyph boxes.
+    EXPECT_GT(frames[i].counters.at("gdiPixelsFilled"), 724 * 541);
+    EXPECT_LT(frames[i].counters.at("gdiPixelsFilled"), 724 * 541 + 11 * 24 * 24);
     EXPECT_EQ(frames[i].counters.at("gdiDraws"), 2);  // the background fill and the blit
     EXPECT_EQ(frames[i].counters.at("textCalls"), 1);
     EXPECT_EQ(frames[i].counters.at("draws"), 0);
@@ -139,12 +145,83 @@ TEST(ProgramCounters, EachBackBufferFrameCopiesTheWholeClientAreaOnce) {
   }
 }
 
+// The quality figures on pictures made for them: text that FreeType itself drew is found where it
+// lies and matches its reference; drawn in the other mode it does not; an opaque cell drawn under
+// it is part of the reference, and a box drawn under it by something else is no error.
+TEST(GalleryQuality, AReplayMatchesFreeTypesOwnPictureWhereverItLies) {
+  gallery::FreeTypeText freetype;
+  ASSERT_TRUE(freetype.Ready());
+  const gallery::FaceRequest face{"Liberation Sans", -16, 400, false};
+  constexpr uint32_t kBlue = 0x0000C0, kWhite = 0xFFFFFF, kYellow = 0xFFFF00;
+  const std::u16string text = u"Hello, 한글";
+  // A window picture: the frame's offset (8, 31) to the client area, text at client (20, 12) + shift.
+  auto window = [&](gallery::RenderMode mode, int dx, int dy, bool cell, bool box) {
+    gallery::Picture picture(200, 90, kBlue);
+    const int x = 8 + 20 + dx, y = 31 + 12 + dy;
+    const int advance = freetype.Advance(face, mode, text), height = freetype.CellOf(face).height;
+    if (box) picture.Fill(x - 6, y - 6, advance + 12, height + 12, 0x303030);
+    if (cell) picture.Fill(x, y, advance, height, kYellow);
+    gallery::Coverage coverage{0, 0, 200, 90, std::vector<float>(200 * 90, 0.f)};
+    freetype.Draw(face, mode, text, x, y, 0, &coverage);
+    for (int py = 0; py < 90; ++py)
+      for (int px = 0; px < 200; ++px) {
+        const float v = coverage.At(px, py);
+        if (v <= 0) continue;
+        const uint32_t under = picture.At(px, py);
+        auto mix = [&](int shift) {
+          const double u = (under >> shift) & 0xFF, t = (kWhite >> shift) & 0xFF;
+          return static_cast<uint32_t>(std::lround(u + v * (t - u))) << shift;
+        };
+        picture.Set(px, py, mix(16) | mix(8) | mix(0));
+      }
+    return picture;
+  };
+  gallery::TextCall call;
+  call.call = "TextOutW";
+  call.text = text;
+  call.x = 20, call.y = 12;
+  call.argb = 0xFF000000u | kWhite;
+  call.font = {u"Arial", -16, 400, false, 4};
+  call.onScreen = true;
+  const auto mapped = [](const gallery::TracedFont&) { return std::string("Liberation Sans"); };
+  auto measure = [&](const gallery::Picture& picture, const gallery::TextCall& c) {
+    return gallery::MeasureText(picture, {c}, ReferenceText{}, 8, 31, 184, 51, &freetype, mapped);
+  };
+
+  const gallery::TextQuality same = measure(window(gallery::RenderMode::Normal, 2, -1, false, false), call);
+  ASSERT_TRUE(same.valid) << same.note;
+  EXPECT_EQ(same.source, "trace");
+  EXPECT_EQ(same.mode, "antialiased");
+  EXPECT_LT(same.coverageError, 0.002);
+  EXPECT_EQ(same.offsetX, 2);
+  EXPECT_EQ(same.offsetY, -1);
+  EXPECT_EQ(same.fringePixels, 0);
+  ASSERT_EQ(same.lines.size(), 1u);
+  EXPECT_EQ(same.lines[0].text, "Hello, 한글");
+  EXPECT_GT(same.secondCoverageError, same.coverageError) << "against light hinting";
+  EXPECT_EQ(same.reference.At(0, 0), kBlue) << "on the program's background";
+
+  const gallery::TextQuality mono = measure(window(gallery::RenderMode::Mono, 0, 0, false, false), call);
+  ASSERT_TRUE(mono.valid);
+  EXPECT_GT(mono.coverageError, 0.03) << "1-bit text against an antialiased reference";
+
+  gallery::TextCall opaque = call;
+  opaque.opaque = true;
+  opaque.bkArgb = 0xFF000000u | kYellow;
+  const gallery::TextQuality cell = measure(window(gallery::RenderMode::Normal, 0, 0, true, false), opaque);
+  ASSERT_TRUE(cell.valid);
+  EXPECT_LT(cell.coverageError, 0.002) << "the opaque cell is in the reference";
+  const gallery::TextQuality boxed = measure(window(gallery::RenderMode::Normal, 0, 0, false, true), call);
+  ASSERT_TRUE(boxed.valid);
+  EXPECT_LT(boxed.coverageError, 0.002) << "a box under the text is the colour under it, not error";
+}
+
 TEST(ProgramCounters, ALogThatCannotBeWrittenEndsTheRunWithExitThree) {
   tw::test::RunResult r =
       tw::test::RunProgram("quad_indexed_basic", "wait 100; repeat 200; move 100 100; wait 50; end",
                               {"TEXTWAYS_COUNTERS=/dev/full"});
   EXPECT_EQ(r.exitCode, 3) << r.errorText;
-  EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: could not write '/dev/full'"), std::string::npos) << r.errorText;
+  EXPECT_NE(r.errorText.find("TEXTWAYS_COUNTERS: cannot write '/dev/full': No space left on device"), std::string::npos) << r.errorText;
 }
 
 }  // namespace

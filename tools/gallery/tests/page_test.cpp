@@ -100,16 +100,21 @@ class PageInBrowser : public ::testing::Test {
   static void SetUpTestSuite() {
     real_ = new fs::path(tw::test::TempPath("page-real"));
     fixture_ = new fs::path(tw::test::TempPath("page-fixture"));
+    hostile_ = new fs::path(tw::test::TempPath("page-hostile"));
     const std::string run = tw::test::BinDir() + "/textways-gallery --out " + real_->string() + " > " +
                             real_->string() + ".log 2>&1";
     galleryStatus_ = std::system(run.c_str());
     fs::copy(*real_, *fixture_, fs::copy_options::recursive);
     fixtureReport_ = new json(MakeFixture(*fixture_));
     pageStatus_ = std::system((tw::test::BinDir() + "/textways-gallery-page " + fixture_->string()).c_str());
+    fs::copy(*real_, *hostile_, fs::copy_options::recursive);
+    MakeHostile(*hostile_);
+    hostileStatus_ = std::system((tw::test::BinDir() + "/textways-gallery-page " + hostile_->string()).c_str());
   }
   static void TearDownTestSuite() {
     delete real_;
     delete fixture_;
+    delete hostile_;
     delete fixtureReport_;
   }
 
@@ -161,6 +166,21 @@ class PageInBrowser : public ::testing::Test {
     return report;
   }
 
+  // Text that would end the page's scripts or start a comment in them, where a failing program's
+  // stderr and the gallery's own strings land.
+  static constexpr const char* kHostileText = "</script><!--<script>alert(1)</script>--> & \u2028 ]]>";
+  static void MakeHostile(const fs::path& dir) {
+    json report = json::parse(ReadFile(dir / "report.json"));
+    for (json& p : report["programs"]) {
+      p["technique"] = p["technique"].get<std::string>() + " <!--<script>";
+      p["failure"] = kHostileText;
+      p["stderr"] = kHostileText;
+      p["frameCalls"] = {kHostileText, "<script src=x>", "</SCRIPT >"};
+    }
+    report["note"] = "<!-- <script";
+    std::ofstream(dir / "report.json") << report.dump(1);
+  }
+
   void SetUp() override {
     chromium_ = FindChromium();
     if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it): no browser to test the page in";
@@ -171,8 +191,9 @@ class PageInBrowser : public ::testing::Test {
   // The self-test's findings that hold for any report: the script ran without an error, every
   // picture loaded from the file system and nothing else was fetched, sixteen rows, sorting works,
   // and the viewer opened on a crop shows a grid and reads pixel values that are the crop's own.
-  json CheckPage(const fs::path& dir, const std::string& tag) {
+  json CheckPage(const fs::path& dir, const std::string& tag, std::string* dom = nullptr) {
     const Browser b = Open(chromium_, "file://" + (dir / "index.html").string() + "?selftest", tag);
+    if (dom) *dom = b.dom;
     EXPECT_TRUE(WIFEXITED(b.status) && WEXITSTATUS(b.status) == 0) << b.log;
     json r = SelfTest(b);
     if (!r.is_object()) {
@@ -222,20 +243,103 @@ class PageInBrowser : public ::testing::Test {
     diff.push_back(255);
     EXPECT_EQ(Rgba(v["readDiff"]), diff);
     EXPECT_TRUE(v["closed"].get<bool>()) << "Esc closes the viewer";
+    CheckControls(r);
     return r;
+  }
+
+  // The controls the self-test drove, each against what it should have shown.
+  static void CheckControls(const json& r) {
+    const json& c = r["controls"];
+    ASSERT_TRUE(c.is_object()) << r;
+    // Layout at 1400 x 900: no sideways scroll; the sixteen rows within two screen heights.
+    EXPECT_LE(c["layout"]["scrollWidth"].get<int>(), c["layout"]["innerWidth"].get<int>()) << c["layout"];
+    EXPECT_LE(c["layout"]["tableHeight"].get<int>(), 2 * c["layout"]["innerHeight"].get<int>()) << c["layout"];
+    // The text zoom doubles the crops, which stay bounded in their cells.
+    const json& zoom = c["textZoom"];
+    EXPECT_DOUBLE_EQ(zoom["width"].get<double>(), 2.0 * zoom["natural"].get<double>());
+    EXPECT_LE(zoom["frame"].get<int>(), 200) << "bounded in the cell";
+    // A card's reference opens the viewer on the text against it, side by side.
+    if (c.contains("card")) {
+      const std::string card = c["card"]["program"];
+      EXPECT_EQ(c["card"]["a"], card + "/crop");
+      EXPECT_EQ(c["card"]["b"], card + "/reference");
+      EXPECT_EQ(c["card"]["mode"], "split");
+    } else {
+      ADD_FAILURE() << "no card reference was clicked";
+    }
+    // The Text column shows what it is set to.
+    const json& t = c["textColumn"];
+    EXPECT_EQ(t["crop"]["crops"], 16);
+    EXPECT_EQ(t["crop"]["references"], 0);
+    EXPECT_EQ(t["reference"]["crops"], 0);
+    EXPECT_EQ(t["reference"]["references"], r["references"]);
+    EXPECT_EQ(t["both"]["crops"], 16);
+    EXPECT_EQ(t["both"]["references"], r["references"]);
+    // "against its reference" on every row with a reference opens the difference of the two.
+    EXPECT_EQ(c["againstButtons"], r["references"]);
+    const json& a = c["against"];
+    const std::string program = a["program"];
+    EXPECT_TRUE(a["open"].get<bool>());
+    EXPECT_EQ(a["a"], program + "/crop");
+    EXPECT_EQ(a["b"], program + "/reference");
+    EXPECT_EQ(a["picker"], program + "/reference") << "the picker names B";
+    EXPECT_EQ(a["mode"], "diff");
+    // The difference amplified eight times, and black at the threshold.
+    if (c.contains("amplified")) {
+      const json& m = c["amplified"];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(m["shown"][k].get<int>(), std::min(255, 8 * m["difference"][k].get<int>())) << m;
+      EXPECT_EQ(m["aboveThreshold"], json::array({0, 0, 0, 255})) << m;
+    }
+    // Side by side: the same pixel of A and of B in the two panes, the readout on it from either.
+    const json& s = c["split"];
+    EXPECT_EQ(s["mode"], "split");
+    EXPECT_EQ(s["panes"], 2);
+    EXPECT_EQ(s["left"], s["a"]);
+    EXPECT_EQ(s["right"], s["b"]);
+    EXPECT_EQ(s["readout"], s["point"]);
+    // Dragging 30 and 20 screen pixels pans by that over the zoom.
+    const double scale = c["drag"]["scale"].get<double>();
+    EXPECT_NEAR(c["drag"]["dx"].get<double>(), 30 / scale, 1e-6);
+    EXPECT_NEAR(c["drag"]["dy"].get<double>(), 20 / scale, 1e-6);
+    // The wheel zooms in around the pointer; the readout and the zoom shown follow at once.
+    const json& z = c["zoom"];
+    EXPECT_GT(z["after"].get<double>(), z["before"].get<double>());
+    EXPECT_EQ(z["under"], z["point"]) << "the pixel under the pointer stays under it";
+    EXPECT_EQ(z["readout"], z["point"]);
+    EXPECT_DOUBLE_EQ(std::stod(z["zoomText"].get<std::string>()), z["after"].get<double>());
+    // The state in the address as it moves; gone once the viewer closes.
+    const std::string url = c["url"];
+    EXPECT_NE(url.find("viewer="), std::string::npos) << url;
+    EXPECT_NE(url.find("vzoom="), std::string::npos) << url;
+    EXPECT_EQ(c["closedUrl"].get<std::string>().find("viewer="), std::string::npos);
+    // The coverage view is grey, and not black on ink.
+    const json& g = c["coverage"];
+    EXPECT_EQ(g["mode"], "coverage");
+    EXPECT_EQ(g["pixel"][0], g["pixel"][1]);
+    EXPECT_EQ(g["pixel"][1], g["pixel"][2]);
+    EXPECT_GT(g["pixel"][0].get<int>(), 0);
+    // Fit below one screen pixel a pixel: the whole crop within a 120 x 40 canvas.
+    const json& f = c["fit"];
+    EXPECT_LT(f["scale"].get<double>(), 1);
+    EXPECT_LE(f["scale"].get<double>() * f["width"].get<double>(), 120 + 1e-6);
+    EXPECT_LE(f["scale"].get<double>() * f["height"].get<double>(), 40 + 1e-6);
   }
 
   std::string chromium_;
   static fs::path* real_;
   static fs::path* fixture_;
+  static fs::path* hostile_;
   static json* fixtureReport_;
-  static int galleryStatus_, pageStatus_;
+  static int galleryStatus_, pageStatus_, hostileStatus_;
 };
 fs::path* PageInBrowser::real_ = nullptr;
 fs::path* PageInBrowser::fixture_ = nullptr;
+fs::path* PageInBrowser::hostile_ = nullptr;
 json* PageInBrowser::fixtureReport_ = nullptr;
 int PageInBrowser::galleryStatus_ = -1;
 int PageInBrowser::pageStatus_ = -1;
+int PageInBrowser::hostileStatus_ = -1;
 
 TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileSystem) {
   json r = CheckPage(*real_, "real");
@@ -249,6 +353,25 @@ TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileS
   EXPECT_EQ(r["scalingLines"], report["scaling"].size());
   EXPECT_EQ(r["cards"], 16);
   EXPECT_EQ(r["failures"], json::array());
+}
+
+// The viewer's state in the address opens it as it was left.
+TEST_F(PageInBrowser, TheViewersAddressOpensItAsItWasLeft) {
+  const std::string query = "?selftest&viewer=fontobj_styles/crop,fontobj_styles/reference,split&vzoom=2&vpan=3,4&amp=8&thr=5";
+  const Browser b = Open(chromium_, "file://" + (*real_ / "index.html").string() + query, "address");
+  const std::string open = "<pre id=\"initial-viewer\">";
+  const size_t start = b.dom.find(open);
+  ASSERT_NE(start, std::string::npos) << b.log;
+  const size_t end = b.dom.find("</pre>", start);
+  const json v = json::parse(Unescape(b.dom.substr(start + open.size(), end - start - open.size())));
+  EXPECT_EQ(v["a"], "fontobj_styles/crop");
+  EXPECT_EQ(v["b"], "fontobj_styles/reference");
+  EXPECT_EQ(v["mode"], "split");
+  EXPECT_EQ(v["scale"], 2);
+  EXPECT_EQ(v["panX"], 3);
+  EXPECT_EQ(v["panY"], 4);
+  EXPECT_EQ(v["amp"], 8);
+  EXPECT_EQ(v["threshold"], 5);
 }
 
 TEST_F(PageInBrowser, EveryFigureOfAFullReportIsShown) {
@@ -288,6 +411,22 @@ TEST_F(PageInBrowser, EveryFigureOfAFullReportIsShown) {
     EXPECT_NEAR(std::stod(row[1].get<std::string>()), families[i]["fixedMicroseconds"].get<double>(), 0.5);
     EXPECT_NEAR(std::stod(row[2].get<std::string>()), families[i]["perGlyphMicroseconds"].get<double>(), 0.001);
   }
+}
+
+// A report whose strings would end the page's scripts still gives the whole page: sixteen rows,
+// every card, no script error, and the text shown as text where the report puts it.
+TEST_F(PageInBrowser, ScriptEndingTextInTheReportIsShownAsText) {
+  ASSERT_EQ(hostileStatus_, 0);
+  std::string dom;
+  json r = CheckPage(*hostile_, "hostile", &dom);
+  EXPECT_EQ(r["cards"], 16);
+  EXPECT_EQ(r["failures"].size(), 16u) << "each card shows its failure text";
+  // As the DOM serializes text: each '<' and '&' escaped, in a failure box and in the calls.
+  const std::string shown = "&lt;/script&gt;&lt;!--&lt;script&gt;alert(1)&lt;/script&gt;--&gt; &amp; ";
+  int times = 0;
+  for (size_t at = dom.find(shown); at != std::string::npos; at = dom.find(shown, at + 1)) ++times;
+  EXPECT_EQ(times, 16 * 2) << "the failure and the first call of each card";
+  EXPECT_EQ(dom.find("<script>alert"), std::string::npos);
 }
 
 // The crops follow the ink: every line of a program's text is inside its crop, with a margin of
