@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "runtime/atomic_file.h"
+#include "runtime/quote.h"
+#include "tools/gallery/bounded_json.h"
+#include "tools/gallery/path_guard.h"
 
 namespace gallery {
 namespace {
@@ -158,16 +161,18 @@ int CompareWithBaseline(const nlohmann::json& now, const nlohmann::json& old, st
 }
 
 bool ReadReport(const std::string& path, nlohmann::json* report, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read '" + path + "'";
-    return false;
+  // Any file may be named: only a regular file of a bounded size is read (a device or a FIFO is
+  // never waited on), and parsed to a bounded depth.
+  constexpr size_t kReportCap = size_t(64) << 20;
+  constexpr int kMaxNesting = 64;
+  std::string text, why;
+  switch (ReadRegularFile(path, kReportCap, &text, &why)) {
+    case PathCheck::Missing: *error = "cannot read " + tw::Quoted(path) + ": no such file"; return false;
+    case PathCheck::Refused: *error = "cannot read " + tw::Quoted(path) + ": " + why; return false;
+    case PathCheck::Inside: break;
   }
-  std::stringstream s;
-  s << in.rdbuf();
-  *report = nlohmann::json::parse(s.str(), nullptr, false);
-  if (report->is_discarded() || !report->is_object() || !At(*report, "programs").is_array()) {
-    *error = "'" + path + "' is not a gallery report";
+  if (!ParseBounded(text, kMaxNesting, report, &why) || !report->is_object() || !At(*report, "programs").is_array()) {
+    *error = tw::Quoted(path) + " is not a gallery report" + (why.empty() ? "" : ": " + why);
     return false;
   }
   return true;

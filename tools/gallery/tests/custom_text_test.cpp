@@ -3,6 +3,7 @@
 // --dpi reaching a program; --baseline gating on changed counters; and the bad input that stops it
 // before anything runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,9 @@ TEST(GalleryOptions, BadInputStopsWithExitTwoBeforeAnythingRuns) {
   std::ofstream(dir / "not-a-font.ttf", std::ios::binary) << "OTTO this is not a font";
   std::ofstream(dir / "not-a-report.json", std::ios::binary) << "{\"programs\": 3}";
   std::ofstream(dir / "huge.txt", std::ios::binary) << std::string(65 * 1024, 'a');
+  std::ofstream(dir / "deep.json", std::ios::binary) << "{\"programs\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+  fs::remove(dir / "pipe.json");
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);  // a FIFO nobody writes: never waited on
   const std::string d = dir.string();
   struct Case {
     std::vector<std::string> args;
@@ -323,6 +327,9 @@ TEST(GalleryOptions, BadInputStopsWithExitTwoBeforeAnythingRuns) {
       {{"--text", "a", "--font", std::string(32, 'F')}, "--font: not a face name of at most 31 characters"},
       {{"--baseline", d + "/absent.json"}, "--baseline: cannot read"},
       {{"--baseline", d + "/not-a-report.json"}, "is not a gallery report"},
+      {{"--baseline", "/dev/zero"}, "--baseline: cannot read '/dev/zero': is a device, not a regular file"},
+      {{"--baseline", d + "/pipe.json"}, "pipe.json': is a FIFO, not a regular file"},
+      {{"--baseline", d + "/deep.json"}, "is not a gallery report: it nests deeper than 64 levels"},
       {{"--size"}, "--size needs a value"},
       {{"--colour", "red"}, "unknown option '--colour'"},
   };
