@@ -1,4 +1,4 @@
-// textways-gallery [--out DIR] [--only NAMES] [--dpi N] [--baseline OLD/report.json]
+// textways-gallery [--out DIR] [--runs N] [--only NAMES] [--dpi N] [--baseline OLD/report.json]
 //                  [--text STRING | --text-file FILE [--font NAME] [--font-file PATH] [--size PX]
 //                   [--weight W] [--italic]]
 // runs the sixteen programs headless (or, given a text, the six technique families on it), each
@@ -576,11 +576,12 @@ int Run(int argc, char** argv) {
     std::string lines;
     int compared = 0;
     changedCounters = CompareWithBaseline(report, oldReport, &lines, &compared);
-    std::printf("against %s: %d programs and families compared, %d counters changed\n%s", options.baseline.c_str(),
-                compared, changedCounters, lines.c_str());
+    std::printf("against %s: %d programs and families compared, %d counters changed\n%s",
+                tw::Quoted(options.baseline).c_str(), compared, changedCounters, lines.c_str());
     comparedNothing = compared == 0;
     if (comparedNothing)
-      std::fprintf(stderr, "textways-gallery: nothing in this run is in the baseline %s\n", options.baseline.c_str());
+      std::fprintf(stderr, "textways-gallery: nothing in this run is in the baseline %s\n",
+                   tw::Quoted(options.baseline).c_str());
   }
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
