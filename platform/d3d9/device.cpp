@@ -211,8 +211,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (r.left >= r.right || r.top >= r.bottom) return;
     const bool wholeRows = r.left == 0 && r.right == int(config_.width);
     if (flags & D3DCLEAR_TARGET) {
-      if (wholeRows) {
+      if (wholeRows && raster::ShortcutOn(raster::Shortcut::PendingClear)) {
         pendingClear_.ClearRows(r.top, r.bottom, pixel);
+        raster_.CountShortcut(raster::Shortcut::PendingClear, uint64_t(r.bottom - r.top) * config_.width);
       } else {
         pendingClear_.Materialize(color_.data(), int(config_.width), r.left, r.top, r.right, r.bottom);
         for (int y = r.top; y < r.bottom; ++y)
@@ -290,10 +291,12 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
   return D3D_OK;
 }
 
-// Every pixel a triangle or line writes has its centre inside the vertices' bounding box; a point
-// reaches its size around the vertex, so points (and a point fill mode) write all rows first. A
-// draw of a few vertices over a large box is a few large primitives: their tiles are written in
-// bands on the rasterizer's workers, which shade those primitives next.
+// Every pixel a triangle writes has its centre inside the vertices' bounding box, and a line's
+// within a pixel of it (its first pixel's minor coordinate is stepped from the end's rounded major
+// one, up to half a pixel past the end, then rounded); a point reaches its size around the
+// vertex, so points (and a point fill mode) write all rows first. A draw of a few vertices over a
+// large box is a few large primitives: their tiles are written in bands on the rasterizer's
+// workers, which shade those primitives next.
 void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count) {
   if (!pendingClear_.Any()) return;
   const int w = int(config_.width), h = int(config_.height);
@@ -309,8 +312,8 @@ void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex*
     pendingClear_.Materialize(color_.data(), w, 0, 0, w, h);
     return;
   }
-  auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 1; };
-  auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 1; };
+  auto low = [](float v, int limit) { return int(std::floor(std::clamp(v, -2.f, float(limit) + 2))) - 2; };
+  auto high = [](float v, int limit) { return int(std::ceil(std::clamp(v, -2.f, float(limit) + 2))) + 2; };
   constexpr size_t kFewVertices = 12;
   pendingClear_.Materialize(color_.data(), w, low(left, w), low(top, h), high(right, w), high(bottom, h),
                             count <= kFewVertices);

@@ -53,6 +53,10 @@ class Device final : public ComObject<IDirect3DDevice9> {
   }
   // Depth word (x, y): the 32-bit word of D24S8 or the 16-bit value of D16 (tests).
   uint32_t DepthValue(UINT x, UINT y) const;
+  // The pixels a shortcut below the rasterizer's plans drew on this device (tests).
+  uint64_t ShortcutPixels(raster::Shortcut s) const { return raster_.PixelsByShortcut(s); }
+  // The pixels each of the rasterizer's plans drew on this device (tests).
+  uint64_t PlanPixels(raster::Plan plan) const { return raster_.PixelsDrawn(plan); }
 
   // State changes that bypass recording (state blocks apply through these).
   void ApplyRenderState(DWORD type, DWORD value);

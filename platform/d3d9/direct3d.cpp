@@ -164,5 +164,6 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
   call.Arg(int64_t(sdkVersion));
   if (sdkVersion != D3D_SDK_VERSION || tw::faults::ShouldFail("Direct3DCreate9"))
     return call.Result(static_cast<IDirect3D9*>(nullptr));
+  tw::d3d::raster::ApplyOptions(tw::settings::Get().raster);
   return call.Result(static_cast<IDirect3D9*>(new tw::d3d::Direct3D()));
 }

@@ -18,13 +18,21 @@ struct Counters {
   // Direct3D device.
   uint64_t draws = 0;           // Draw*Primitive* calls that drew
   uint64_t primitives = 0;      // their primitive counts
-  uint64_t vertices = 0;        // vertices transformed: the vertices named, or the index range used
+  // Vertices transformed: a non-indexed draw's vertices; an indexed draw's index range, from its
+  // smallest index to its largest (each vertex of it once, however often the indices name it,
+  // those in the range that no index names included), not its index count nor NumVertices.
+  uint64_t vertices = 0;
   uint64_t stateChanges = 0;    // render, stage and sampler states that changed value; texture,
                                 // stream, index and FVF bindings that changed
   uint64_t textureCreations = 0;
   uint64_t uploadBytes = 0;     // bytes of locked ranges (not read-only) and of created textures
-  uint64_t pixelsShaded = 0;    // pixels the rasterizer covered and ran the pixel stages for
-  uint64_t pixelsWritten = 0;   // pixels stored into the target (after alpha and depth tests)
+  // Pixels the rasterizer covered inside the viewport and ran the pixel stages for, whatever the
+  // depth and alpha tests then decide (a primitive the alpha test rejects whole included).
+  uint64_t pixelsShaded = 0;
+  // Of those, the pixels that passed the alpha and depth tests and went through the write mask to
+  // the target: under COLORWRITEENABLE 0 they count though no channel changes (their depth is
+  // written when ZWRITEENABLE is on).
+  uint64_t pixelsWritten = 0;
   uint64_t texelsFetched = 0;   // shaded pixels times the texels their stages sample (4 if linear)
   uint64_t clears = 0;
   uint64_t presents = 0;

@@ -183,6 +183,8 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
         return false;
       }
       s.acp = int(number);
+    } else if (name == "TEXTWAYS_RASTER") {
+      if (!d3d::raster::ParseOptions(value, &s.raster, error)) return false;
     } else if (name == "TEXTWAYS_SCREEN") {
       size_t x = value.find('x');
       long w = 0, h = 0;
@@ -196,7 +198,7 @@ bool LoadFrom(const std::vector<std::string>& environment, Settings* out, std::s
     } else {
       *error = "unknown setting " + Quoted(name) +
                " (known: TEXTWAYS_HOST, TEXTWAYS_SCRIPT, TEXTWAYS_TRACE, TEXTWAYS_COUNTERS, TEXTWAYS_FAIL, TEXTWAYS_CAPS, "
-               "TEXTWAYS_DPI, TEXTWAYS_ACP, TEXTWAYS_SCREEN)";
+               "TEXTWAYS_DPI, TEXTWAYS_ACP, TEXTWAYS_SCREEN, TEXTWAYS_RASTER)";
       return false;
     }
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/raster/options.h"
+
 namespace tw::settings {
 
 enum class HostKind { Window, Headless };
@@ -37,6 +39,9 @@ struct Settings {
   int acp = 949;
   int screenWidth = 1280;
   int screenHeight = 1024;
+  // The software rasterizer's threads, instruction-set level, general plan and shortcuts
+  // (TEXTWAYS_RASTER, e.g. "Threads=2,Isa=SSE2,RectangleFit=0"); applied when Direct3D is created.
+  d3d::raster::Options raster;
 };
 
 // Parses the process environment. Returns false with a message naming the offending variable or value.

@@ -11,6 +11,14 @@ namespace tw::d3d::raster {
 
 constexpr int kChunk = 64;
 
+// Texture coordinates are anchored: pixel x's u is At(a, y) + dx * (x - a), with a its anchor, the
+// multiple of kChunk at or before it, and v likewise; so a pixel's coordinates are the same in
+// whichever span or run it is shaded (a rectangle's rows and its triangles' spans, which start
+// elsewhere, give the same texels). A run that reads coordinates stays inside one anchor's span.
+inline int UVAnchor(int x) { return x & ~(kChunk - 1); }
+// The end of the run from x: the next anchor, or `end` before it.
+inline int UVRunEnd(int x, int end) { return UVAnchor(x) + kChunk < end ? UVAnchor(x) + kChunk : end; }
+
 struct Fragments {
   int y = 0, x0 = 0, n = 0;
   double u[kChunk], v[kChunk];  // texture coordinates, 1.0 = the texture's width or height

@@ -67,7 +67,7 @@ void LinearRun(const Plane* planes, int x, int y, int n, uint32_t mask, uint32_t
     if (!(std::fabs(s) < 8192 && std::fabs(end) < 8192)) small = false;
   }
 #if defined(__SSE2__)
-  if (small) {  // every value fits 32 bits: the four channels side by side, b g r a in lanes 0..3
+  if (small && HasSse2()) {  // every value fits 32 bits: the four channels side by side, b g r a in lanes 0..3
     __m128i v = _mm_set_epi32(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
     const __m128i d = _mm_set_epi32(int(step[0]), int(step[1]), int(step[2]), int(step[3]));
     for (int k = 0; k < n; ++k, v = _mm_add_epi32(v, d)) {
@@ -199,19 +199,21 @@ void Channels(const Plane* planes, const Fragments& f, const double* inv, uint32
 }  // namespace
 
 void InterpolateUV(const Primitive& prim, Fragments& f) {
-  double u = prim.u.At(f.x0, f.y), v = prim.v.At(f.x0, f.y);
+  // At most two anchors in a run of kChunk pixels: the values from each.
+  for (int k = 0; k < f.n;) {
+    const int x = f.x0 + k, a = UVAnchor(x), end = std::min(f.n, a + kChunk - f.x0);
+    const double u = prim.u.At(a, f.y), v = prim.v.At(a, f.y);
+    for (int i = k; i < end; ++i) {
+      const int offset = f.x0 + i - a;
+      f.u[i] = u + prim.u.dx * offset;
+      f.v[i] = v + prim.v.dx * offset;
+    }
+    k = end;
+  }
   if (prim.perspective) {
     double inv[kChunk];
     InverseW(prim, f, inv);
-    for (int k = 0; k < f.n; ++k) {
-      f.u[k] = (u + prim.u.dx * k) * inv[k];
-      f.v[k] = (v + prim.v.dx * k) * inv[k];
-    }
-  } else {
-    for (int k = 0; k < f.n; ++k) {
-      f.u[k] = u + prim.u.dx * k;
-      f.v[k] = v + prim.v.dx * k;
-    }
+    for (int k = 0; k < f.n; ++k) f.u[k] *= inv[k], f.v[k] *= inv[k];
   }
 }
 
@@ -265,7 +267,7 @@ void DepthRun(double z, double dz, double scale, int n, uint32_t* out) {
   }
 #endif
 #if defined(__SSE2__)
-  if (scale < 2147483647.0) {  // every result fits a signed 32-bit lane: two at a time, the same steps
+  if (scale < 2147483647.0 && HasSse2()) {  // every result fits a signed 32-bit lane: two at a time, the same steps
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), s = _mm_set1_pd(scale), half = _mm_set1_pd(0.5);
     const __m128d start = _mm_set1_pd(z), step = _mm_set1_pd(dz);
     __m128d index = _mm_set_pd(1, 0);

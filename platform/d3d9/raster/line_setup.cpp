@@ -25,9 +25,8 @@ void DrawPoint(const PixelPipeline& p, const Rect& clip, const Vertex& v, const 
   SetPlanes(prim, vs, 1, flat, p.state.shade, [](const double* a) { return Plane{a[0], 0, 0}; });
   prim.refX = double(x);
   prim.refY = double(y);
-  if (!p.Prepare(prim)) return;
-  ++p.shaded;
-  prim.span(p, prim, int(y), int(x), int(x) + 1);
+  ++p.shaded;  // written or not (the alpha test may reject the point)
+  if (p.Prepare(prim)) prim.span(p, prim, int(y), int(x), int(x) + 1);
 }
 
 void DrawLine(const PixelPipeline& p, const Rect& clip, const Vertex& a, const Vertex& b, const Vertex& flat,
@@ -62,13 +61,13 @@ void DrawLine(const PixelPipeline& p, const Rect& clip, const Vertex& a, const V
   double mid = double(lo + hi) / 2;
   prim.refX = xMajor ? mid : an + slope * (mid - am);
   prim.refY = xMajor ? an + slope * (mid - am) : mid;
-  if (!p.Prepare(prim)) return;
+  const bool draws = p.Prepare(prim);  // false: the alpha test rejects every pixel, each still shaded
   for (int64_t m = lo; m <= hi; ++m) {
     int64_t n = Nearest(an + slope * (double(m) - am));
     int64_t x = xMajor ? m : n, y = xMajor ? n : m;
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
     ++p.shaded;
-    prim.span(p, prim, int(y), int(x), int(x) + 1);
+    if (draws) prim.span(p, prim, int(y), int(x), int(x) + 1);
   }
 }
 

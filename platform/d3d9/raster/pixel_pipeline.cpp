@@ -8,6 +8,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/spans.h"
+#include "d3d9/raster/textured_rows.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -126,6 +127,7 @@ void MinifiedPixels(const Primitive& prim, const Fragments& f, double width, dou
 
 void PixelPipeline::Compile(const PipelineState& s, const RenderTarget& t, const DepthBuffer* d) {
   state = s;
+  shortcuts = ShortcutsOn();
   target = t;
   stages = CompileStages(s);
   for (int i = 0; i < 2; ++i) {
@@ -219,6 +221,7 @@ void PixelPipeline::Shade(const Primitive& prim, Fragments& f) const {
       }
       continue;
     }
+    if (prim.pointSample[s]) Took(Shortcut::WholeTexels, uint64_t(f.n));
     sample[s][prim.pointSample[s] ? 2 : prim.minify[s]](level, state.samplers[s], f.u, f.v, f.n, f.texel[s]);
   }
   RunStages(stages, f);
@@ -254,7 +257,8 @@ bool PixelPipeline::JudgeFootprint(Primitive& prim, bool stepsKnown) const {
       prim.minify[s] = footprint > 1.0 + 1e-9;
     }
     const TextureFilter filter = prim.minify[s] ? state.samplers[s].minFilter : state.samplers[s].magFilter;
-    prim.pointSample[s] = !IsPoint(filter) && !prim.perspective && LinearReadsWholeTexels(prim, w, h);
+    prim.pointSample[s] = Uses(Shortcut::WholeTexels) && !IsPoint(filter) && !prim.perspective &&
+                          LinearReadsWholeTexels(prim, w, h);
   }
   return textured;
 }
@@ -282,6 +286,7 @@ bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
   Plan color = Plan::General;
   prim.plan = ChoosePlan(prim, varies, &color);
   prim.rows = nullptr;
+  prim.fallback = &GeneralSpan;
   switch (prim.plan == Plan::DepthTested ? color : prim.plan) {
     case Plan::General: prim.span = &GeneralSpan; break;
     case Plan::ConstantFill: prim.span = &ConstantFillSpan; break;
@@ -298,6 +303,7 @@ bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
     prim.colorSpan = prim.span;
     prim.span = &DepthTestedSpan;
     prim.rows = nullptr;
+    prim.fallback = &DepthPassedSpan;
   }
   return true;
 }

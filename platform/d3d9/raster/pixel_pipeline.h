@@ -23,6 +23,7 @@
 #include "d3d9/raster/raster_types.h"
 #include "d3d9/raster/sampler.h"
 #include "d3d9/raster/shade_rows.h"
+#include "d3d9/raster/shortcuts.h"
 #include "d3d9/raster/texture_stages.h"
 
 namespace tw::d3d::raster {
@@ -83,8 +84,15 @@ class PixelPipeline {
   bool texelRows32 = false;      // stage 0's texels are 32-bit words the rows can read in place
   bool texelRows16 = false;      // stage 0's texels are A4R4G4B4 words the rows can read in place
 
+  // The shortcuts below the plans (shortcuts.h) this state may take: ShortcutsOn() when compiled.
+  uint32_t shortcuts = kAllShortcuts;
+  bool Uses(Shortcut s) const { return (shortcuts >> int(s)) & 1; }
+  // Counts `pixels` drawn by shortcut s.
+  void Took(Shortcut s, uint64_t pixels) const { taken[int(s)] += pixels; }
+
   mutable uint64_t drawn[kPlanCount] = {};  // pixels written by each plan
-  mutable uint64_t shaded = 0;  // pixels handed to the span routines
+  mutable uint64_t taken[kShortcutCount] = {};  // pixels drawn by each shortcut
+  mutable uint64_t shaded = 0;  // covered pixels, handed to the span routines or rejected whole by the alpha test
 };
 
 }  // namespace tw::d3d::raster

@@ -51,6 +51,10 @@ struct Primitive {
   SpanFn span = nullptr;
   RowsFn rows = nullptr;  // null: call span row by row
   SpanFn colorSpan = nullptr;  // Plan::DepthTested: the colour plan's span
+  // What a textured span hands the runs it cannot shade: GeneralSpan; under Plan::DepthTested,
+  // whose rows reach the colour span tested and with their depth written, DepthPassedSpan (the
+  // general span would test again against the depth just written).
+  SpanFn fallback = nullptr;
 };
 
 }  // namespace tw::d3d::raster

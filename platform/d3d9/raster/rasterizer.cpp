@@ -32,9 +32,11 @@ struct Rasterizer::Impl {
   PixelPipeline pipeline;
   uint64_t drawnBefore[kPlanCount] = {};  // pixels counted by earlier compiled pipelines
   uint64_t shadedBefore = 0;
+  uint64_t takenBefore[kShortcutCount] = {};  // ... and by their shortcuts
 
   void Recompile() {
     for (int i = 0; i < kPlanCount; ++i) drawnBefore[i] += pipeline.drawn[i], pipeline.drawn[i] = 0;
+    for (int i = 0; i < kShortcutCount; ++i) takenBefore[i] += pipeline.taken[i], pipeline.taken[i] = 0;
     shadedBefore += pipeline.shaded;
     pipeline.shaded = 0;
     pipeline.Compile(state, target, hasDepth ? &depth : nullptr);
@@ -87,7 +89,7 @@ struct Rasterizer::Impl {
             const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
             const Vertex* second[3] = {fetch(i + 3), fetch(i + 4), fetch(i + 5)};
             bool all = first[0] && first[1] && first[2] && second[0] && second[1] && second[2];
-            if (all && DrawRectangle(p, clip, first, second, run)) {
+            if (all && p.Uses(Shortcut::RectangleFit) && DrawRectangle(p, clip, first, second, run)) {
               i += 6;
               continue;
             }
@@ -102,7 +104,7 @@ struct Rasterizer::Impl {
             const Vertex* first[3] = {fetch(i), fetch(i + 1), fetch(i + 2)};
             const Vertex* second[3] = {fetch(i + 1), fetch(i + 3), fetch(i + 2)};
             bool all = first[0] && first[1] && first[2] && second[1];
-            if (all && DrawRectangle(p, clip, first, second, run)) {
+            if (all && p.Uses(Shortcut::RectangleFit) && DrawRectangle(p, clip, first, second, run)) {
               i += 2;
               continue;
             }
@@ -163,6 +165,11 @@ uint64_t Rasterizer::PixelsWritten() const {
 uint64_t Rasterizer::PixelsDrawn(Plan plan) const {
   return impl_->drawnBefore[int(plan)] + impl_->pipeline.drawn[int(plan)];
 }
+uint64_t Rasterizer::PixelsByShortcut(Shortcut s) const {
+  return impl_->takenBefore[int(s)] + impl_->pipeline.taken[int(s)];
+}
+void Rasterizer::CountShortcut(Shortcut s, uint64_t pixels) { impl_->pipeline.Took(s, pixels); }
+
 uint64_t Rasterizer::PixelsShaded() const { return impl_->shadedBefore + impl_->pipeline.shaded; }
 
 }  // namespace tw::d3d::raster

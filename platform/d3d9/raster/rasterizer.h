@@ -18,6 +18,7 @@
 
 #include "d3d9/raster/plan.h"
 #include "d3d9/raster/raster_types.h"
+#include "d3d9/raster/shortcuts.h"
 
 namespace tw::d3d::raster {
 
@@ -41,12 +42,19 @@ class Rasterizer {
   void DrawIndexed(Topology topology, const Vertex* vertices, int vertexCount, const void* indices,
                    bool indices32, int indexCount);
 
-  // Pixels written since construction (benchmarks, tests).
+  // Pixels that passed the alpha and depth tests and went through the write mask since
+  // construction (benchmarks, tests), an empty mask included: COLORWRITEENABLE 0 changes no
+  // channel, but its pixels are written as the mask lets them be and their depth is written.
   uint64_t PixelsWritten() const;
-  // Pixels covered and run through the pixel stages since construction, written or not.
+  // Pixels covered and run through the pixel stages since construction, written or not: those the
+  // depth test fails and those of a primitive the alpha test rejects whole included.
   uint64_t PixelsShaded() const;
   // Of those, the pixels drawn by `plan`.
   uint64_t PixelsDrawn(Plan plan) const;
+  // The pixels each shortcut below the plans drew (shortcuts.h), since construction.
+  uint64_t PixelsByShortcut(Shortcut s) const;
+  // Counts pixels drawn by a shortcut taken outside the rasterizer (the device's pending clear).
+  void CountShortcut(Shortcut s, uint64_t pixels);
 
  private:
   struct Impl;

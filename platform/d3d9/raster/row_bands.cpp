@@ -1,6 +1,8 @@
 // Bands of rows on worker threads; see row_bands.h.
 #include "d3d9/raster/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -162,11 +164,22 @@ class Workers {
   std::atomic<bool> quit_{false};
 };
 
-// The processor's threads, at most kMaxThreads; TW_RASTER_THREADS (1 or more) overrides.
+std::atomic<int> requestedThreads{0};  // RequestRasterThreads; 0: the affinity's
+
+// The CPUs this process may run on (its affinity, which a container or taskset narrows), at most
+// kMaxThreads; the machine's count when the affinity cannot be read.
+int AffinityThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+  return std::clamp(cpus, 1, kMaxThreads);
+}
+
+// The threads of the pool, fixed when it starts: the requested count, or the affinity's.
 int ThreadCount() {
   static const int count = [] {
-    if (const char* env = std::getenv("TW_RASTER_THREADS")) return std::clamp(std::atoi(env), 1, 64);
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    const int requested = requestedThreads.load();
+    return requested > 0 ? std::clamp(requested, 1, 64) : AffinityThreads();
   }();
   return count;
 }
@@ -188,6 +201,8 @@ int Threads() { return std::min(ThreadCount(), threadLimit.load(std::memory_orde
 
 int RasterThreads() { return Threads(); }
 void LimitRasterThreads(int threads) { threadLimit.store(std::max(1, threads), std::memory_order_relaxed); }
+void RequestRasterThreads(int threads) { requestedThreads.store(std::clamp(threads, 1, 64)); }
+int ProcessCpuThreads() { return AffinityThreads(); }
 
 void RunBands(int bands, const std::function<void(int)>& band) {
   std::unique_lock<std::mutex> lock(poolInUse, std::defer_lock);
@@ -215,13 +230,19 @@ void ShadeBands(const PixelPipeline& p, const Primitive& prim, int top, int bott
   const int used = int(std::clamp<int64_t>(cost / kThreadShare, 2, threads));
   const int bands = std::min(rows / kMinBandRows, used * 4);
   std::vector<PixelPipeline> copies(size_t(bands), p);
-  for (PixelPipeline& c : copies) std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+  for (PixelPipeline& c : copies) {
+    std::fill(std::begin(c.drawn), std::end(c.drawn), 0);
+    std::fill(std::begin(c.taken), std::end(c.taken), 0);
+    c.shaded = 0;
+  }
   Pool().Run(bands, used - 1, [&](int i) {
     const int from = top + int(int64_t(rows) * i / bands), to = top + int(int64_t(rows) * (i + 1) / bands);
     shade(copies[size_t(i)], from, to);
   });
-  for (const PixelPipeline& c : copies)
+  for (const PixelPipeline& c : copies) {
     for (int k = 0; k < kPlanCount; ++k) p.drawn[k] += c.drawn[k];
+    for (int k = 0; k < kShortcutCount; ++k) p.taken[k] += c.taken[k];
+  }
 }
 
 }  // namespace tw::d3d::raster

@@ -26,6 +26,11 @@ int RasterThreads();
 // From now on (process-wide): 1 shades every primitive on its calling thread; more splits a
 // primitive into bands for that many threads (any of the pool's workers may take them).
 void LimitRasterThreads(int threads);
+// The pool's size, 1 to 64 threads with the calling one (TEXTWAYS_RASTER's Threads), in place of
+// the CPUs the process may run on; read once, when the pool starts.
+void RequestRasterThreads(int threads);
+// The CPUs the process may run on (sched_getaffinity), at most 8: the pool's size by default.
+int ProcessCpuThreads();
 
 // band(i) for every i in [0, bands), on this thread and the pool's workers (on this thread alone when
 // one thread is allowed or another job holds the pool); returns when all are done. For other work in

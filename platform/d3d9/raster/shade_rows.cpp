@@ -6,6 +6,7 @@
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/pixel_blocks.h"
 
+#include "d3d9/raster/shortcuts.h"
 #include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
@@ -33,12 +34,29 @@ inline int ShadeTested(uint32_t texel, uint32_t* dst, const RowShade& r) {
 
 inline uint32_t TexelAt(const uint32_t* texels, int k) { return texels[k]; }
 inline uint32_t TexelAt(const uint16_t* texels, int k) { return WidenA4R4G4B4(texels[k]); }
-inline Block LoadTexels(const uint32_t* texels) { return LoadBlock(texels); }
-inline Block LoadTexels(const uint16_t* t) {
-  return GatherBlock(WidenA4R4G4B4(t[0]), WidenA4R4G4B4(t[1]), WidenA4R4G4B4(t[2]), WidenA4R4G4B4(t[3]));
+template <class B>
+typename B::Block LoadTexels(const uint32_t* texels) {
+  return B::Load(texels);
+}
+template <class B>
+typename B::Block LoadTexels(const uint16_t* t) {
+  return B::Gather(WidenA4R4G4B4(t[0]), WidenA4R4G4B4(t[1]), WidenA4R4G4B4(t[2]), WidenA4R4G4B4(t[3]));
 }
 
+// Counts `pixels` taken by shortcut s, when the caller counts.
+inline void Count(const RowShade& r, Shortcut s, uint64_t pixels) {
+  if (r.taken) r.taken[int(s)] += pixels;
+}
+inline bool May(const RowShade& r, Shortcut s) { return (r.shortcuts & Bit(s)) != 0; }
+
+// Rows neither modulated, blended, tested nor ORed are copies (CopyRows).
 template <class Texel, bool Mod, bool Blend, bool Test>
+bool Copies(const RowShade& r) {
+  return sizeof(Texel) == 4 && !Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0 && May(r, Shortcut::CopyRows);
+}
+
+// Four pixels at a time in B's blocks.
+template <class B, class Texel, bool Mod, bool Blend, bool Test>
 int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
   if constexpr (Test) {
     int written = 0;
@@ -46,29 +64,30 @@ int ShadeRowBlocks(const Texel* texels, uint32_t* out, int n, const RowShade& r)
     return written;
   }
   if constexpr (sizeof(Texel) == 4) {
-    if (!Mod && !Blend && r.texelOr == 0 && r.storeOr == 0) {
+    if (Copies<Texel, Mod, Blend, Test>(r)) {
       std::memcpy(out, texels, size_t(n) * 4);
+      Count(r, Shortcut::CopyRows, uint64_t(n));
       return n;
     }
   }
-  const ModulateBy modulate(r.modulate);
+  const typename B::ModulateBy modulate(r.modulate);
   int k = 0;
   for (; k + 4 <= n; k += 4) {
-    Block b = Or(LoadTexels(texels + k), r.texelOr);
+    typename B::Block b = B::Or(LoadTexels<B>(texels + k), r.texelOr);
     if constexpr (Mod) b = modulate(b);
-    if constexpr (Blend) b = BlendSrcAlphaBlock(b, Or(LoadBlock(out + k), r.destOr));
-    StoreBlock(out + k, Or(b, r.storeOr));
+    if constexpr (Blend) b = B::BlendSrcAlpha(b, B::Or(B::Load(out + k), r.destOr));
+    B::Store(out + k, B::Or(b, r.storeOr));
   }
   for (; k < n; ++k) out[k] = ShadeOne<Mod, Blend>(TexelAt(texels, k), out[k], r);
   return n;
 }
 
-template <class Texel, bool Mod, bool Blend, bool Test>
+template <class B, class Texel, bool Mod, bool Blend, bool Test>
 int ShadeRowsBlocks(const Texel* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
                     const RowShade& r) {
   int written = 0;
   for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeRowBlocks<Texel, Mod, Blend, Test>(texels, out, n, r);
+    written += ShadeRowBlocks<B, Texel, Mod, Blend, Test>(texels, out, n, r);
   return written;
 }
 
@@ -89,9 +108,11 @@ __attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, 
 // The constants of one row's shading, in lanes.
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
-  bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit)
+  bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit; ClearRuns on)
   bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
   bool wholeLastBlock;  // RowShade::wholeLastBlock
+  bool tailPairs;       // TailPairs on
+  uint64_t* taken;      // RowShade::taken
 };
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
@@ -147,7 +168,10 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
   if constexpr (Test) {
-    if (c.clearFails && AllClear(raw)) return -1;
+    if (c.clearFails && AllClear(raw)) {
+      if (c.taken) c.taken[int(Shortcut::ClearRuns)] += uint64_t(count);
+      return -1;
+    }
   }
   s = Widen(raw);
   if constexpr (!Plain) s = _mm256_or_si256(s, c.texelOr);
@@ -206,9 +230,14 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
       ShadeLoaded<Mod, Blend, Test, Whole, Plain>(LoadRawTexels<Whole>(texels, live, count), loadStored, c, live, count, s,
                                                   stored);
   if (written < 0) return 0;
-  if constexpr (Whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
-  else if (whole) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
-  else _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
+  if constexpr (Whole) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+  } else if (whole) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
+    if (c.taken) c.taken[int(Shortcut::WholeLastBlock)] += uint64_t(count);
+  } else {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
+  }
   return written;
 }
 
@@ -248,6 +277,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
     s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
+    if (c.taken) c.taken[int(Shortcut::WholeLastBlock)] += uint64_t(2 * count);
   } else {
     _mm_maskstore_epi32(reinterpret_cast<int*>(outA), half, _mm256_castsi256_si128(s));
     _mm_maskstore_epi32(reinterpret_cast<int*>(outB), half, _mm256_extracti128_si256(s, 1));
@@ -262,9 +292,11 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
-  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0;
+  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
   c.alphaKept = (r.modulate >> 24) == 0xFF;
   c.wholeLastBlock = r.wholeLastBlock;
+  c.tailPairs = May(r, Shortcut::TailPairs);
+  c.taken = r.taken;
   return c;
 }
 
@@ -287,8 +319,9 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel*
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* out, int n, const RowShade& r) {
   if constexpr (sizeof(Texel) == 4) {
-    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+    if (Copies<Texel, Mod, Blend, Test>(r)) {
       std::memcpy(out, texels, size_t(n) * 4);
+      Count(r, Shortcut::CopyRows, uint64_t(n));
       return n;
     }
   }
@@ -304,7 +337,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
   const __m256i tail = TailLanes(n);
   int written = 0, y = 0;
   const int left = n % 8;
-  if (left != 0 && left <= 4) {
+  if (left != 0 && left <= 4 && rows >= 2 && c.tailPairs) {
     // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
     const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
     const int blocks = n - left;
@@ -317,6 +350,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
       written += ShadeTailPair<Texel, Mod, Blend, Test, Plain>(texels + blocks, texels + texelPitch + blocks,
                                                                out + blocks, out + outPitch + blocks, c, pairLive, left);
     }
+    if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
   }
   for (; y < rows; ++y, texels += texelPitch, out += outPitch)
     written += ShadeLine<Texel, Mod, Blend, Test, Plain>(texels, out, n, c, tail);
@@ -327,14 +361,17 @@ template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
   if constexpr (sizeof(Texel) == 4) {
-    if (!Mod && !Blend && !Test && r.texelOr == 0 && r.storeOr == 0) {
+    if (Copies<Texel, Mod, Blend, Test>(r)) {
       for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch) std::memcpy(out, texels, size_t(n) * 4);
+      Count(r, Shortcut::CopyRows, uint64_t(n) * uint64_t(rows));
       return n * rows;
     }
   }
   const Lanes c = MakeLanes(r);
-  if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0)
+  if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
+    Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
     return ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
+  }
   return ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
 }
 
@@ -349,17 +386,20 @@ auto Pick(bool modulate, bool blend, bool alphaTest) {
   return kTable[(modulate ? 4 : 0) + (blend ? 2 : 0) + (alphaTest ? 1 : 0)];
 }
 
-template <bool Mod, bool Blend, bool Test>
-struct PortableRow {
-  static constexpr ShadeRowFn fn = &ShadeRowBlocks<uint32_t, Mod, Blend, Test>;
-};
-template <bool Mod, bool Blend, bool Test>
-struct PortableRow16 {
-  static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<uint16_t, Mod, Blend, Test>;
-};
-template <bool Mod, bool Blend, bool Test>
-struct PortableRows {
-  static constexpr ShadeRows32Fn fn = &ShadeRowsBlocks<uint32_t, Mod, Blend, Test>;
+template <class B>
+struct Portable {
+  template <bool Mod, bool Blend, bool Test>
+  struct Row {
+    static constexpr ShadeRowFn fn = &ShadeRowBlocks<B, uint32_t, Mod, Blend, Test>;
+  };
+  template <bool Mod, bool Blend, bool Test>
+  struct Row16 {
+    static constexpr ShadeRow16Fn fn = &ShadeRowsBlocks<B, uint16_t, Mod, Blend, Test>;
+  };
+  template <bool Mod, bool Blend, bool Test>
+  struct Rows {
+    static constexpr ShadeRows32Fn fn = &ShadeRowsBlocks<B, uint32_t, Mod, Blend, Test>;
+  };
 };
 #if defined(TW_RASTER_X86)
 template <bool Mod, bool Blend, bool Test>
@@ -400,15 +440,15 @@ ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest) {
 }
 
 ShadeRows32Fn PortableShadeRows(bool modulate, bool blend, bool alphaTest) {
-  return Pick<PortableRows>(modulate, blend, alphaTest);
+  return WithBlocks([&]<class B>() { return Pick<Portable<B>::template Rows>(modulate, blend, alphaTest); });
 }
 
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest) {
-  return Pick<PortableRow>(modulate, blend, alphaTest);
+  return WithBlocks([&]<class B>() { return Pick<Portable<B>::template Row>(modulate, blend, alphaTest); });
 }
 
 ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest) {
-  return Pick<PortableRow16>(modulate, blend, alphaTest);
+  return WithBlocks([&]<class B>() { return Pick<Portable<B>::template Row16>(modulate, blend, alphaTest); });
 }
 
 }  // namespace tw::d3d::raster

@@ -1,7 +1,7 @@
 // Rows of texels to target pixels for the textured fast path: OR in fixed bits, modulate by a
 // constant, alpha test against an interval, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
-// Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the processor runs
-// (AVX2 when present, else SSE2 or plain code). The A4R4G4B4 variants read 16-bit texels in place
+// Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the instruction-set
+// level allows (simd.h: AVX2, else SSE2 blocks, else plain code). The A4R4G4B4 variants read 16-bit texels in place
 // and widen each 4-bit channel c to c * 17 first, as sampling that format does.
 #pragma once
 
@@ -21,6 +21,10 @@ struct RowShade {
   // its pixels past n as they were. A masked store costs several times a plain one on some
   // processors.
   bool wholeLastBlock = false;
+  // Which of the shading shortcuts (shortcuts.h: PlainShade, TailPairs, ClearRuns, CopyRows) the
+  // routines may take, and the pixels each took, counted into taken[shortcut] (when not null).
+  uint32_t shortcuts = ~0u;
+  uint64_t* taken = nullptr;
 };
 
 // Returns the number of pixels stored (those passing the alpha test).
@@ -38,7 +42,7 @@ using ShadeRows32Fn = int (*)(const uint32_t* texels, size_t texelPitch, uint32_
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
 ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest);
-// The variants for processors without AVX2 (SSE2 or plain code), whatever this one has.
+// The variants below AVX2 (SSE2 blocks, or plain code at the scalar level).
 ShadeRowFn PortableShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn PortableShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
 ShadeRows32Fn PortableShadeRows(bool modulate, bool blend, bool alphaTest);

@@ -4,6 +4,7 @@
 // copies for Present.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,18 +14,27 @@
 
 namespace tw::d3d::raster {
 
-// Whether this processor runs AVX2 code (decided once per process).
-inline bool HasAvx2() {
-#if defined(TW_RASTER_X86)
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-#else
-  return false;
-#endif
-}
+// The instruction-set levels the vector routines are written for, lowest first. Every level gives
+// the same bits; a lower one runs the plain code or narrower lanes in place of the wider ones.
+enum class Isa : uint8_t { Scalar, Sse2, Avx2 };
+inline constexpr int kIsaCount = 3;
+const char* IsaName(Isa isa);  // "scalar", "SSE2", "AVX2"
+
+// The highest level this processor runs (decided once per process).
+Isa MachineIsa();
+// The level the routines run at: the machine's, or lower when limited (process-wide; routines
+// already chosen for a compiled state keep theirs until the next).
+Isa IsaLevel();
+// Limits the level to `isa` (at most the machine's); MachineIsa() lifts the limit.
+void LimitIsa(Isa isa);
+
+namespace detail {
+extern std::atomic<uint8_t> isaLevel;
+}  // namespace detail
+
+// Whether the routines may use AVX2, and SSE2.
+inline bool HasAvx2() { return detail::isaLevel.load(std::memory_order_relaxed) >= uint8_t(Isa::Avx2); }
+inline bool HasSse2() { return detail::isaLevel.load(std::memory_order_relaxed) >= uint8_t(Isa::Sse2); }
 
 // An A4R4G4B4 texel in 8-bit channels: each 4-bit channel c becomes c * 17 (c << 4 | c).
 constexpr uint32_t WidenA4R4G4B4(uint32_t t) {
@@ -86,21 +96,25 @@ inline void FillWords(uint32_t* out, int n, uint32_t value) {
   if (HasAvx2()) return FillWordsAvx2(out, n, value);
 #endif
 #if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(int(value));
-  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  if (HasSse2()) {
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
 #endif
   for (; i < n; ++i) out[i] = value;
 }
 
-// out[i] = in[i] & mask for i in [0, n), with the widest units this processor has; the rows do
-// not overlap.
+// out[i] = in[i] & mask for i in [0, n), in SSE2 lanes when the level allows; the rows do not
+// overlap.
 inline void CopyRowMaskedPortable(uint32_t* out, const uint32_t* in, int n, uint32_t mask) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i m = _mm_set1_epi32(int(mask));
-  for (; i + 4 <= n; i += 4) {
-    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(p, m));
+  if (HasSse2()) {
+    const __m128i m = _mm_set1_epi32(int(mask));
+    for (; i + 4 <= n; i += 4) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(p, m));
+    }
   }
 #endif
   for (; i < n; ++i) out[i] = in[i] & mask;

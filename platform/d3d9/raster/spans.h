@@ -15,15 +15,10 @@ void ConstantSrcAlphaSpan(const PixelPipeline& p, const Primitive& prim, int y, 
 void ConstantMergeSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 // The interpolated diffuse colour as the stage passes it (Plan::Diffuse), stored.
 void DiffuseSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
+// The general plan's shading of a span whose every pixel has passed the depth test and had its
+// depth written (the depth-tested plan's fallback): stages, blend and store, no depth.
+void DepthPassedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
 // Plan::DepthTested: tests the row's depth; when every pixel passes, writes it and calls
-// prim.colorSpan, else GeneralSpan.
+// prim.colorSpan (whose fallback is then DepthPassedSpan, the depth being done), else GeneralSpan.
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// Point-sampled texture times prim.modulate, alpha-tested, affine; falls back to GeneralSpan for spans
-// that reach outside the texture. <modulate, blend SrcAlpha/InvSrcAlpha>.
-template <bool Modulate, bool Blend>
-void TexturedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1);
-// TexturedSpan for the rows top <= y < bottom of a rectangle.
-template <bool Modulate, bool Blend>
-void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
-
 }  // namespace tw::d3d::raster

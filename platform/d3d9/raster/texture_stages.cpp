@@ -36,9 +36,12 @@ void Combine(const uint32_t* a, const uint32_t* b, const uint32_t* factor, int n
 }
 
 void CombineModulate(const uint32_t* a, const uint32_t* b, const uint32_t*, int n, uint32_t* out) {
-  int k = 0;
-  for (; k + 4 <= n; k += 4) StoreBlock(out + k, ModulateBlocks(LoadBlock(a + k), LoadBlock(b + k)));
-  for (; k < n; ++k) out[k] = Modulate(a[k], b[k]);
+  const int k = WithBlocks([&]<class B>() {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) B::Store(out + i, B::ModulateBlocks(B::Load(a + i), B::Load(b + i)));
+    return i;
+  });
+  for (int i = k; i < n; ++i) out[i] = Modulate(a[i], b[i]);
 }
 void CombineArg1(const uint32_t* a, const uint32_t*, const uint32_t*, int n, uint32_t* out) {
   std::copy(a, a + n, out);

@@ -2,7 +2,9 @@
 #include "d3d9/raster/triangle_setup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -81,6 +83,61 @@ struct Edge {
   }
 };
 
+// The planes through a triangle's three corners (fixed point): the value a[i] at corner i. Every
+// triangle, and every rectangle by its triangles, is fitted by this one formula, so that a
+// rectangle's planes are its triangles' bit for bit.
+struct CornerFit {
+  double x[3], y[3], det;
+  CornerFit(const int64_t X[3], const int64_t Y[3]) {
+    for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
+    const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    det = double(area) / double(kOne * kOne);
+  }
+  Plane operator()(const double* a) const {
+    Plane plane;
+    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
+    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
+    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
+    return plane;
+  }
+  // The u and v planes through the corners v[0..2].
+  void UV(const Vertex* const v[3], Plane& u, Plane& pv) const {
+    const double us[3] = {v[0]->u, v[1]->u, v[2]->u}, vs[3] = {v[0]->v, v[1]->v, v[2]->v};
+    u = (*this)(us);
+    pv = (*this)(vs);
+  }
+};
+
+bool SamePlane(const Plane& a, const Plane& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether each value of the plane at the pixel centres (x, y), |x| <= X and |y| <= Y, is exact
+// however its sum runs: c + dx * x + dy * y, or stepped along a row from any pixel of it, as the
+// plans' runs of pixels step it from where they start. c, dx and dy are whole multiples of one
+// power of two, 2^e, and no product or partial sum reaches 2^(e + 52). Then a pixel's value does
+// not depend on where its span or run starts, so a rectangle's rows give its triangles' values.
+bool ExactOver(const Plane& plane, double X, double Y) {
+  int e = std::numeric_limits<int>::max();
+  for (double value : {plane.c, plane.dx, plane.dy}) {
+    if (!std::isfinite(value)) return false;
+    if (value == 0) continue;
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(value), &exponent);  // value = mantissa * 2^exponent
+    const uint64_t whole = uint64_t(std::ldexp(mantissa, 53));
+    e = std::min(e, exponent - 53 + std::countr_zero(whole));
+  }
+  if (e == std::numeric_limits<int>::max()) return true;  // zero everywhere
+  const double largest = std::fabs(plane.c) + 2 * std::fabs(plane.dx) * X + std::fabs(plane.dy) * Y;
+  return largest < std::ldexp(1.0, e + 52);
+}
+
+// ExactOver for the pixel centres of the fixed point rectangle [x0, x1) x [y0, y1). (Texture
+// coordinates need not be: each pixel's is taken from its anchor, fragments.h.)
+bool ExactOverRectangle(const Plane& plane, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  const double X = std::max(std::fabs(double(FloorDiv(x0, kOne))), std::fabs(double(CeilDiv(x1, kOne))));
+  const double Y = std::max(std::fabs(double(FloorDiv(y0, kOne))), std::fabs(double(CeilDiv(y1, kOne))));
+  return ExactOver(plane, X, Y);
+}
+
 void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const v[3], const int64_t X[3],
                   const int64_t Y[3], int64_t area) {
   int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -91,29 +148,23 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   int64_t bottom = std::min<int64_t>(clip.bottom - 1, FloorDiv(maxY, kOne));
   if (left > right || top > bottom) return;
 
-  double x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
-  double det = double(area) / double(kOne * kOne);
+  const CornerFit fit(X, Y);
   Primitive prim;
-  SetPlanes(prim, v, 3, *v[0], p.state.shade, [&](const double* a) {
-    Plane plane;
-    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
-    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
-    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
-    return plane;
-  });
-  prim.refX = (x[0] + x[1] + x[2]) / 3;
-  prim.refY = (y[0] + y[1] + y[2]) / 3;
+  SetPlanes(prim, v, 3, *v[0], p.state.shade, fit);
+  prim.refX = (fit.x[0] + fit.x[1] + fit.x[2]) / 3;
+  prim.refY = (fit.y[0] + fit.y[1] + fit.y[2]) / 3;
   prim.boundsKnown = true;
   prim.minX = int(left), prim.maxX = int(right), prim.minY = int(top), prim.maxY = int(bottom);
-  if (!p.Prepare(prim)) return;
+  // A primitive the alpha test rejects whole is shaded (its covered pixels counted) and writes
+  // nothing.
+  const bool draws = p.Prepare(prim);
 
   // Corners clockwise on screen so that inside is positive for every edge.
   int b = 1, c = 2;
   if (area < 0) std::swap(b, c);
   Edge edges[3] = {Edge(X[0], Y[0], X[b], Y[b]), Edge(X[b], Y[b], X[c], Y[c]), Edge(X[c], Y[c], X[0], Y[0])};
   for (Edge& e : edges) e.Start(top);
-  if (!SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
+  if (!draws || !SplitsIntoBands(p, prim, int(bottom - top + 1), (bottom - top + 1) * (right - left + 1) / 2)) {
     for (int64_t row = top; row <= bottom; ++row) {
       int64_t lo = left, hi = right;
       for (Edge& e : edges) {
@@ -122,7 +173,7 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
       }
       if (lo > hi) continue;
       p.shaded += uint64_t(hi + 1 - lo);
-      prim.span(p, prim, int(row), int(lo), int(hi + 1));
+      if (draws) prim.span(p, prim, int(row), int(lo), int(hi + 1));
     }
     return;
   }
@@ -165,32 +216,16 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
   return true;
 }
 
-// The planes through the three corners of a rectangle's first triangle.
-struct CornerFit {
-  double x[3], y[3], det;
-  CornerFit(const int64_t X[3], const int64_t Y[3]) {
-    for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
-    det = ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
-  }
-  // The plane with the value a[i] at corner i.
-  Plane operator()(const double* a) const {
-    Plane plane;
-    plane.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / det;
-    plane.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / det;
-    plane.c = a[0] - plane.dx * x[0] - plane.dy * y[0];
-    return plane;
-  }
-  // prim's u and v planes through the corners; false when they miss the far corner's own u and v
-  // at (fx, fy).
-  bool FitUV(Plane& u, Plane& v, const Vertex* const first[3], const Vertex& far, double fx, double fy) const {
-    const double us[3] = {first[0]->u, first[1]->u, first[2]->u}, vs[3] = {first[0]->v, first[1]->v, first[2]->v};
-    u = (*this)(us);
-    v = (*this)(vs);
-    for (const auto& [plane, want] : {std::pair{&u, double(far.u)}, std::pair{&v, double(far.v)}})
-      if (std::fabs(plane->At(fx, fy) - want) > 1e-9 * (1 + std::fabs(want))) return false;
-    return true;
-  }
-};
+// The u and v planes through the corners of a rectangle's first triangle, when they are those
+// of its second triangle bit for bit (fitted through its own corners, X2 and Y2): then every pixel
+// of the pair reads the u and v its own triangle gives it.
+bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const int64_t X2[3],
+           const int64_t Y2[3], const Vertex* const second[3]) {
+  fit.UV(first, u, v);
+  Plane u2, v2;
+  CornerFit(X2, Y2).UV(second, u2, v2);
+  return SamePlane(u, u2) && SamePlane(v, v2);
+}
 
 // The pixels whose centres lie in the rectangle [x0, x1) x [y0, y1) (fixed point) and in clip,
 // as prim's bounds and [left, right) x [top, bottom); false when there are none.
@@ -208,6 +243,13 @@ bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0
   return true;
 }
 
+// Counts the pixels [left, right) x [top, bottom) of a rectangle the alpha test rejects whole:
+// shaded, none written.
+void RejectRectangle(const PixelPipeline& p, int64_t left, int64_t right, int64_t top, int64_t bottom) {
+  p.shaded += uint64_t((right - left) * (bottom - top));
+  p.Took(Shortcut::RectangleFit, uint64_t((right - left) * (bottom - top)));
+}
+
 // Shades a prepared rectangle's pixels [left, right) x [top, bottom).
 void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left, int64_t right, int64_t top,
                     int64_t bottom) {
@@ -217,6 +259,7 @@ void ShadeRectangle(const PixelPipeline& p, const Primitive& prim, int64_t left,
   };
   const int64_t pixels = (right - left) * (bottom - top);
   p.shaded += uint64_t(pixels);
+  p.Took(Shortcut::RectangleFit, uint64_t(pixels));
   if (SplitsIntoBands(p, prim, int(bottom - top), pixels)) ShadeBands(p, prim, int(top), int(bottom), pixels, shade);
   else shade(p, int(top), int(bottom));
 }
@@ -255,19 +298,22 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
     if (!RunValues(v, run) || v.x != fx[corner >> 1] || v.y != fy[corner & 1]) return false;
     if (seen < i && (v.u != slot[seen]->u || v.v != slot[seen]->v)) return false;
   }
-  int64_t X[3], Y[3];
-  for (int i = 0; i < 3; ++i) X[i] = xs[run.corner[i] >> 1], Y[i] = ys[run.corner[i] & 1];
-  const int far = run.corner[run.farSlot];
+  int64_t X[2][3], Y[2][3];
+  for (int i = 0; i < 6; ++i) X[i / 3][i % 3] = xs[run.corner[i] >> 1], Y[i / 3][i % 3] = ys[run.corner[i] & 1];
   Plane u, v;
-  if (!CornerFit(X, Y).FitUV(u, v, first, *slot[run.farSlot], double(xs[far >> 1]) / kOne,
-                             double(ys[far & 1]) / kOne) ||
+  if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second) ||
       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
     return false;
   }
   Primitive& prim = run.prim;
   prim.u = u, prim.v = v;
   int64_t left, right, top, bottom;
-  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom) || !run.drawn) return true;
+  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom)) return true;
+  p.Took(Shortcut::DrawLikeLast, uint64_t((right - left) * (bottom - top)));
+  if (!run.drawn) {
+    RejectRectangle(p, left, right, top, bottom);
+    return true;
+  }
   p.JudgeFootprint(prim, true);
   ShadeRectangle(p, prim, left, right, top, bottom);
   return true;
@@ -277,7 +323,7 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
 
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                    RectangleRun& run) {
-  if (run.shaped && DrawLikeLast(p, clip, first, second, run)) return true;
+  if (run.shaped && p.Uses(Shortcut::DrawLikeLast) && DrawLikeLast(p, clip, first, second, run)) return true;
   run.shaped = false;
   if (p.state.fill != FillMode::Solid) return false;
   const Vertex* const* tris[2] = {first, second};
@@ -321,7 +367,6 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
   // The plane of the first triangle must give the second's own corner its attributes.
   const int m = missing[0];
   const Vertex& far = *corner[m];
-  const double fx = double((m >> 1) ? x1 : x0) / kOne, fy = double((m & 1) ? y1 : y0) / kOne;
   Primitive& prim = run.prim;
   bool planKnown = false;
   const bool onlyUV = OnlyUVVary(first, far);
@@ -332,7 +377,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     // keeps those planes.
     const Vertex& v0 = *first[0];
     // z, rhw and colours by their bits: 0 and -0 compare equal but are not the same plane value.
-    planKnown = run.valid && RunValues(v0, run);
+    planKnown = p.Uses(Shortcut::RunPlanes) && run.valid && RunValues(v0, run);
     if (!planKnown) {
       prim = Primitive{};
       const AttributeValues base = ValuesOf(v0, false);
@@ -350,23 +395,27 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
     run.valid = false;  // until this rectangle is prepared
-    if (!fit.FitUV(prim.u, prim.v, first, far, fx, fy)) return false;
+    if (!FitUV(prim.u, prim.v, fit, first, X[1], Y[1], second)) return false;
   } else {
+    // Every plane the second triangle's own, bit for bit.
     run.valid = false;
     prim = Primitive{};
     SetPlanes(prim, first, 3, *first[0], p.state.shade, fit);
-    const AttributeValues want = ValuesOf(far, false);
-    const auto planes = AttributePlanes(prim);
+    Primitive own;
+    SetPlanes(own, second, 3, *second[0], p.state.shade, CornerFit(X[1], Y[1]));
+    const auto planes = AttributePlanes(prim), owns = AttributePlanes(own);
     for (int k = 0; k < kAttributes; ++k)
-      if (std::fabs(planes[k]->At(fx, fy) - want.a[k]) > 1e-9 * (1 + std::fabs(want.a[k]))) return false;
+      if (!SamePlane(*planes[k], *owns[k]) || !ExactOverRectangle(*planes[k], x0, x1, y0, y1)) return false;
   }
   if (p.state.shade != ShadeMode::Flat && (far.diffuse != first[0]->diffuse)) prim.diffuseConstant = false;
   if (p.state.shade != ShadeMode::Flat && (far.specular != first[0]->specular)) prim.specularConstant = false;
 
   int64_t left, right, top, bottom;
   if (!Bound(prim, clip, x0, x1, y0, y1, left, right, top, bottom)) return true;
+  if (planKnown) p.Took(Shortcut::RunPlanes, uint64_t((right - left) * (bottom - top)));
   if (planKnown && !run.drawn) {  // the run's colours fail the alpha test everywhere
     run.valid = true;
+    RejectRectangle(p, left, right, top, bottom);
     return true;
   }
   const bool draws = p.Prepare(prim, planKnown);
@@ -380,7 +429,10 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     run.farSlot = int8_t(3 + int(std::find(codes + 3, codes + 6, uint8_t(m)) - (codes + 3)));
     run.steps[0] = prim.u.dx, run.steps[1] = prim.u.dy, run.steps[2] = prim.v.dx, run.steps[3] = prim.v.dy;
   }
-  if (!draws) return true;
+  if (!draws) {
+    RejectRectangle(p, left, right, top, bottom);
+    return true;
+  }
   ShadeRectangle(p, prim, left, right, top, bottom);
   return true;
 }

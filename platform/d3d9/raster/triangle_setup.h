@@ -15,7 +15,11 @@ void DrawTriangle(const PixelPipeline& p, const Rect& clip, const Vertex& a, con
 
 // Draws two triangles that split an axis-aligned rectangle along a diagonal as one rectangle
 // when that gives the same pixels: solid fill, neither culled, corners shared with the same
-// attributes, one attribute plane for both, equal rhw. Returns false (drawing nothing) otherwise.
+// attributes, equal rhw, the second triangle's planes (fitted through its own corners) the
+// first's bit for bit, and the values of each plane but u and v exact at every pixel centre, so
+// that no pixel's value depends on where its row's span starts (a triangle's spans start at the
+// diagonal; u and v are taken from fixed anchors, fragments.h).
+// Returns false (drawing nothing) otherwise.
 // By the top-left rule the pair owns exactly the centres in [x0, x1) x [y0, y1).
 //
 // `run` carries setup from one rectangle of a draw to the next: a run of rectangles whose corners

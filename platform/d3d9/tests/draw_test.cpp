@@ -8,12 +8,14 @@
 #include "d3d9/device.h"
 #include "d3d9/tests/test_window.h"
 #include "display/screen.h"
+#include "runtime/counters.h"
 #include "runtime/trace.h"
 #include "user/input.h"
 
 namespace tw::test {
 
 using d3d::Device;
+namespace raster = d3d::raster;
 namespace {
 
 struct TexturedVertex {
@@ -141,11 +143,18 @@ TEST_F(DrawTest, AClearThatWaitsGivesThePixelsOfAClearWrittenAtOnce) {
   };
   ASSERT_NE(MakeDevice(Standard()), nullptr);
   const std::vector<uint32_t> atOnce = frame(true);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 0u);
   const std::vector<uint32_t> waiting = frame(false);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 624u * 441u + 624u * 50u);
+  raster::EnableShortcut(raster::Shortcut::PendingClear, false);  // whole rows written at once
+  const std::vector<uint32_t> written = frame(false);
+  raster::EnableShortcut(raster::Shortcut::PendingClear, true);
+  EXPECT_EQ(Dev()->ShortcutPixels(raster::Shortcut::PendingClear), 624u * 441u + 624u * 50u);
   ASSERT_EQ(atOnce.size(), waiting.size());
   size_t differing = 0;
   for (size_t i = 0; i < atOnce.size(); ++i) differing += atOnce[i] != waiting[i];
   EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(written, atOnce);
   // The frame drew what it was asked to: the blend, the band, the part clear and a cleared corner.
   EXPECT_NE(waiting[2 * (120 * 624 + 100)], 0xFF336699u);
   EXPECT_EQ(waiting[2 * (140 * 624 + 400)], 0xFFFFEE00u);
@@ -356,11 +365,13 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
     std::vector<uint32_t> indices;
     UINT minIndex, numVertices;
     bool red, green;
+    uint64_t vertices;  // the vertices counter: the index range, smallest to largest
   };
   const Case cases[] = {
-      {"the first quad", {0, 1, 2, 1, 3, 2}, 0, 4, true, false},
-      {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true},
-      {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true},
+      {"the first quad", {0, 1, 2, 1, 3, 2}, 0, 4, true, false, 4},
+      {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true, 4},
+      {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true, 8},
+      {"the first quad and a point of a triangle, 4 to 6 unnamed", {0, 1, 2, 1, 3, 2, 7, 7, 7}, 0, 8, true, false, 8},
   };
   device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -370,12 +381,14 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
       const std::vector<uint16_t> narrow(c.indices.begin(), c.indices.end());
       device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
       device_->BeginScene();
+      const uint64_t before = counters::Current().vertices;
       ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, c.minIndex, c.numVertices,
                                                 UINT(c.indices.size() / 3),
                                                 wide ? static_cast<const void*>(c.indices.data()) : narrow.data(),
                                                 wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, vertices.data(), sizeof(Vertex)),
                 D3D_OK);
       device_->EndScene();
+      EXPECT_EQ(counters::Current().vertices - before, c.vertices);
       EXPECT_EQ(Dev()->BackBufferPixel(1, 1), c.red ? 0xFFFF0000u : 0xFF000000u);
       EXPECT_EQ(Dev()->BackBufferPixel(6, 6), c.green ? 0xFF00FF00u : 0xFF000000u);
       EXPECT_EQ(Dev()->BackBufferPixel(6, 1), 0xFF000000u);
@@ -488,6 +501,113 @@ TEST_F(DrawTest, TexturedQuadFollowsTheStates) {
   EXPECT_EQ(texture->Release(), 0u);
   frame(0xFF000000);
   EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
+}
+
+// A wireframe edge from (5.5, 12) to (4.5, 11) starts at pixel 6, whose row is stepped half a pixel
+// past the edge's end to 12.5: its first pixel is (6, 13), a row below both vertices. Blended
+// over a waiting clear, it finds the clear colour there, as over a clear written at once.
+TEST_F(DrawTest, ALineReachingARowPastItsVerticesBlendsOverTheWaitingClear) {
+  ASSERT_NE(MakeDevice(Sized(16, 16)), nullptr);
+  struct Colored { float x, y, z, rhw; DWORD color; };
+  const Colored triangle[3] = {{4.5f, 11, 0, 1, 0xFF102030}, {5.5f, 11, 0, 1, 0xFF102030}, {5.5f, 12, 0, 1, 0xFF102030}};
+  uint32_t pixel[2] = {};
+  for (bool waiting : {true, false}) {
+    raster::EnableShortcut(raster::Shortcut::PendingClear, waiting);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.f, 0);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device_->EndScene();
+    pixel[waiting ? 0 : 1] = Dev()->BackBufferPixel(6, 13);
+  }
+  raster::EnableShortcut(raster::Shortcut::PendingClear, true);
+  EXPECT_EQ(pixel[1], 0xFF506070u);
+  EXPECT_EQ(pixel[0], pixel[1]);
+}
+
+// A textured quad depth tested by a strict function and writing depth, its texture coordinates
+// wrapped: u from 0.25 to 1.25 and v from -2.75 to -1.75 across 64 x 64 pixels of a 2 x 2
+// texture, point sampled. Each pixel reads texel (floor(2u) mod 2, floor(2v) mod 2): the columns
+// 100 to 115 and 148 to 163 read texel column 0, 116 to 147 column 1, the rows likewise, so each
+// of the four texels covers 32 x 32 pixels.
+TEST_F(DrawTest, DepthTestedWrappedQuadShowsEachTexelOnAQuarterOfItsPixels) {
+  struct Case {
+    const char* name;
+    D3DFORMAT depth;
+    DWORD func, shade;
+    float clearZ;
+  };
+  const Case cases[] = {
+      {"D16, LESS", D3DFMT_D16, D3DCMP_LESS, D3DSHADE_GOURAUD, 1.f},
+      {"D24S8, LESS, flat", D3DFMT_D24S8, D3DCMP_LESS, D3DSHADE_FLAT, 1.f},
+      {"D24S8, GREATER", D3DFMT_D24S8, D3DCMP_GREATER, D3DSHADE_GOURAUD, 0.f},
+      {"D16, NOTEQUAL", D3DFMT_D16, D3DCMP_NOTEQUAL, D3DSHADE_GOURAUD, 1.f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (device_) device_->Release(), device_ = nullptr;
+    ASSERT_NE(MakeDevice(Sized(200, 200, k.depth)), nullptr);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto* texels = static_cast<uint32_t*>(locked.pBits);
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+    texels[0] = red, texels[1] = green;
+    texels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + locked.Pitch);
+    texels[0] = blue, texels[1] = white;
+    texture->UnlockRect(0);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF99D249, k.clearZ, 0), D3D_OK);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, k.func);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetRenderState(D3DRS_SHADEMODE, k.shade);
+    auto at = [](float x, float y, float u, float v) { return TexturedVertex{x, y, 0.25f, 1.f, 0xFF0000FF, u, v}; };
+    const TexturedVertex tl = at(100, 100, 0.25f, -2.75f), tr = at(164, 100, 1.25f, -2.75f);
+    const TexturedVertex bl = at(100, 164, 0.25f, -1.75f), br = at(164, 164, 1.25f, -1.75f);
+    const TexturedVertex quad[6] = {tl, tr, br, tl, br, bl};
+    device_->SetFVF(kTexturedFvf);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+    device_->EndScene();
+    int counts[4] = {}, others = 0;
+    for (UINT y = 0; y < 200; ++y)
+      for (UINT x = 0; x < 200; ++x) {
+        const bool inside = x >= 100 && x < 164 && y >= 100 && y < 164;
+        const uint32_t pixel = Dev()->BackBufferPixel(x, y);
+        if (!inside) {
+          others += pixel != 0xFF99D249u;
+          continue;
+        }
+        const int column = (x >= 116 && x < 148) ? 1 : 0, row = (y >= 116 && y < 148) ? 1 : 0;
+        const uint32_t want[4] = {red, green, blue, white};
+        const int texel = row * 2 + column;
+        if (pixel == want[texel]) ++counts[texel];
+        else ++others;
+      }
+    EXPECT_EQ(counts[0], 1024) << "red";
+    EXPECT_EQ(counts[1], 1024) << "green";
+    EXPECT_EQ(counts[2], 1024) << "blue";
+    EXPECT_EQ(counts[3], 1024) << "white";
+    EXPECT_EQ(others, 0);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+  }
 }
 
 // Untransformed vertices go through the transforms (identity here) and the viewport; with

@@ -79,6 +79,8 @@ TEST(Entry, BadSettingsAndScriptsStopBeforeWinMain) {
   } cases[] = {
       {"TEXTWAYS_BOGUS=1", "TEXTWAYS_BOGUS"},
       {"TEXTWAYS_SCREEN=12", "TEXTWAYS_SCREEN"},
+      {"TEXTWAYS_RASTER=RectangleFit=0,Shortcuts=0", "TEXTWAYS_RASTER: unknown option 'Shortcuts'"},
+      {"TEXTWAYS_RASTER=Isa=MMX", "TEXTWAYS_RASTER: bad value 'MMX' for Isa"},
       {"TEXTWAYS_SCRIPT='wait 1; jump 3'", "script line 1, command 2: 'jump 3': unknown command 'jump'"},
       {"TEXTWAYS_SCRIPT='wait 1\nmove 1'", "script line 2: 'move 1'"},
       {"TEXTWAYS_COUNTERS=", "TEXTWAYS_COUNTERS: empty file name"},

@@ -16,7 +16,9 @@ TEST(Settings, GoodValuesAreRead) {
   ASSERT_TRUE(LoadFrom({"TEXTWAYS_HOST=headless", "TEXTWAYS_SCRIPT=wait 10; close", "TEXTWAYS_TRACE=/tmp/t.txt",
                         "TEXTWAYS_COUNTERS=/tmp/c.txt",
                         "TEXTWAYS_FAIL=CreateTexture@3,LockRect", "TEXTWAYS_CAPS=MaxTextureWidth=512,HWTnL=0,D24S8=0",
-                        "TEXTWAYS_DPI=120", "TEXTWAYS_ACP=1252", "TEXTWAYS_SCREEN=800x600", "PATH=/bin"},
+                        "TEXTWAYS_DPI=120", "TEXTWAYS_ACP=1252", "TEXTWAYS_SCREEN=800x600",
+                        "TEXTWAYS_RASTER=Threads=3, Isa=scalar,RectangleFit=0,DrawLikeLast=1,PendingClear=0,General=1",
+                        "PATH=/bin"},
                        &s, &error))
       << error;
   EXPECT_EQ(s.host, tw::settings::HostKind::Headless);
@@ -37,6 +39,12 @@ TEST(Settings, GoodValuesAreRead) {
   EXPECT_EQ(s.acp, 1252);
   EXPECT_EQ(s.screenWidth, 800);
   EXPECT_EQ(s.screenHeight, 600);
+  EXPECT_EQ(s.raster.threads, 3);
+  EXPECT_TRUE(s.raster.isaGiven);
+  EXPECT_EQ(s.raster.isa, tw::d3d::raster::Isa::Scalar);
+  EXPECT_TRUE(s.raster.generalGiven && s.raster.general);
+  using tw::d3d::raster::Bit, tw::d3d::raster::Shortcut;
+  EXPECT_EQ(s.raster.off, Bit(Shortcut::RectangleFit) | Bit(Shortcut::PendingClear));
 }
 
 TEST(Settings, DefaultsAndTheHostFollowTheDisplay) {
@@ -71,6 +79,14 @@ TEST(Settings, UnknownNamesAndBadValuesAreErrorsNamingThem) {
       {"TEXTWAYS_TRACE=", "TEXTWAYS_TRACE"},
       {"TEXTWAYS_COUNTERS=", "TEXTWAYS_COUNTERS"},
       {"TEXTWAYS_COUNTER=/tmp/c.txt", "TEXTWAYS_COUNTER"},
+      {"TEXTWAYS_RASTER=Threads=0", "TEXTWAYS_RASTER"},
+      {"TEXTWAYS_RASTER=Threads=four", "Threads"},
+      {"TEXTWAYS_RASTER=Isa=NEON", "Isa"},
+      {"TEXTWAYS_RASTER=Speed=1", "Speed"},
+      {"TEXTWAYS_RASTER=RectangleFit=2", "RectangleFit"},
+      {"TEXTWAYS_RASTER=RectangleFit", "TEXTWAYS_RASTER"},
+      {"TEXTWAYS_RASTER=General=1,General=0", "General"},
+      {"TEXTWAYS_RASTRE=General=1", "TEXTWAYS_RASTRE"},
   };
   for (const Case& c : cases) {
     Settings s;

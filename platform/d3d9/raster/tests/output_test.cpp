@@ -167,6 +167,89 @@ TEST(AlphaTest, RejectsAWholeConstantColouredTriangle) {
   EXPECT_EQ(r.PixelsWritten(), 16u);
 }
 
+// A 100 x 100 quad of alpha 0 under ALPHAFUNC GREATER 0 runs the pixel stages at every covered
+// pixel and writes none, however it is set up: two triangles of a list, as one rectangle, the
+// second of a run of rectangles, a strip, a fan, a textured quad whose alpha varies, lines and
+// points; with the alpha test passing, every shaded pixel is written.
+TEST(AlphaTest, RejectedPixelsAreShadedAndNotWritten) {
+  const Texture clear(2, 2, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF});
+  auto join = [](std::vector<Vertex> a, const std::vector<Vertex>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Vertex> quad = Quad(0, 0, 100, 100, 0x00FFFFFF);
+  std::vector<Vertex> sheared = quad;  // two triangles that are no rectangle
+  sheared[2].x = sheared[5].x = 0.25f;
+  const std::vector<Vertex> strip = {quad[0], quad[4], quad[2], quad[1]};
+  const std::vector<Vertex> fan = {quad[0], quad[4], quad[1], quad[2]};
+  std::vector<Vertex> lines = {V(0.5f, 10, 0x00FFFFFF), V(100.5f, 10, 0x00FFFFFF), V(20, 0.5f, 0x00FFFFFF),
+                               V(20, 50.5f, 0x00FFFFFF)};
+  struct Case {
+    const char* name;
+    std::vector<Vertex> vertices;
+    Topology topology;
+    bool textured;
+    uint64_t shaded;
+  };
+  const Case cases[] = {
+      {"two triangles", sheared, Topology::TriangleList, false, 10000 - 99},  // column 0 but its top pixel
+      {"a rectangle", quad, Topology::TriangleList, false, 10000},
+      {"a run of two rectangles", join(Quad(0, 0, 100, 50, 0x00FFFFFF, 0, 0, 1, 0.5f),
+                                       Quad(0, 50, 100, 100, 0x00FFFFFF, 0, 0.5f, 1, 1)),
+       Topology::TriangleList, false, 10000},
+      {"a strip", strip, Topology::TriangleStrip, false, 10000},
+      {"a fan", fan, Topology::TriangleFan, false, 10000},
+      {"textured", quad, Topology::TriangleList, true, 10000},
+      {"lines", lines, Topology::LineList, false, 100 + 50},
+      {"points", lines, Topology::PointList, false, 3},  // (100.5, 10) rounds to column 101
+  };
+  for (const Case& k : cases)
+    for (bool general : {false, true}) {
+      GeneralPlanScope force(general);
+      for (int ref : {0, -1}) {  // GREATER 0 rejects alpha 0; ALWAYS passes it
+        PipelineState s = k.textured ? TextureState(clear) : DiffuseState();
+        s.cull = CullMode::None;
+        s.alphaTest = true;
+        s.alphaFunc = ref == 0 ? CompareFunc::Greater : CompareFunc::Always;
+        Canvas c(100, 100, 0xFF204060);
+        Rasterizer r;
+        r.SetTarget(c.Target(), nullptr);
+        r.SetState(s);
+        r.Draw(k.topology, k.vertices.data(), int(k.vertices.size()));
+        EXPECT_EQ(r.PixelsShaded(), k.shaded) << k.name << (general ? ", general" : "");
+        EXPECT_EQ(r.PixelsWritten(), ref == 0 ? 0u : k.shaded) << k.name << (general ? ", general" : "");
+        if (ref == 0) {
+          EXPECT_EQ(c.Picture(0xFF204060).find('#'), std::string::npos) << k.name;
+        }
+      }
+    }
+}
+
+// With COLORWRITEENABLE 0 a pixel that passes its tests is written as the mask lets it be: its
+// depth is written and it counts as written; the target keeps every channel.
+TEST(Blend, PixelsWrittenWithNoChannelEnabledAreThoseThatPassTheTests) {
+  for (bool general : {false, true}) {
+    GeneralPlanScope force(general);
+    PipelineState s = DiffuseState();
+    s.colorWriteMask = 0;
+    s.zEnable = true;
+    s.zFunc = CompareFunc::Less;
+    Canvas c(8, 8, 0x11223344);
+    std::vector<uint16_t> depth(64, 0xFFFF);
+    for (int x = 0; x < 8; ++x) depth[size_t(x)] = 0;  // row 0 nearer than the quad
+    DepthBuffer db{depth.data(), 8, 8, 16, DepthFormat::D16};
+    Rasterizer r;
+    r.SetTarget(c.Target(), &db);
+    r.SetState(s);
+    DrawList(r, Quad(0, 0, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, 0.5f));
+    EXPECT_EQ(r.PixelsShaded(), 64u);
+    EXPECT_EQ(r.PixelsWritten(), 56u);
+    EXPECT_EQ(c.Picture(0x11223344).find('#'), std::string::npos);
+    EXPECT_EQ(depth[8], 0x8000u);
+    EXPECT_EQ(depth[0], 0u);
+  }
+}
+
 // Source 0x80FF4000 over destination 0x40208040 (a r g b): alpha 128, 255, 64, 0 over 64, 32, 128, 64.
 TEST(Blend, FactorsAndOps) {
   constexpr uint32_t kSrc = 0x80FF4000, kDst = 0x40208040;

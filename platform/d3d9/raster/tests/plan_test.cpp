@@ -425,6 +425,29 @@ TEST(Plans, StretchedRectanglesReadTheGeneralPlansTexels) {
   }
 }
 
+// A quad is one rectangle only when its triangles are one plane: with the top-right corner's u
+// 1/256 short of the others' plane, the second triangle's pixels, whose centres lie on texel
+// edges, read the texel before; drawn as one rectangle they would read the first triangle's.
+TEST(Plans, AQuadWhoseCornersLieOffOnePlaneIsDrawnAsItsTwoTriangles) {
+  const Texture t(16, 8, Noise(16 * 8, 17));
+  for (float shortBy : {0.0f, 1.0f / 256}) {
+    std::vector<Vertex> quad = Quad(0, 0, 16, 8);  // tl, br, bl, tl, tr, br: tr is the second's alone
+    quad[4].u -= shortBy;
+    Canvas canvas[2] = {Canvas(20, 10, 0xFF204060), Canvas(20, 10, 0xFF204060)};
+    uint64_t rectangle = 0;
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(TextureState(t, TextureAddress::Wrap));
+      DrawList(r, quad);
+      if (!general) rectangle = r.PixelsByShortcut(Shortcut::RectangleFit);
+    }
+    EXPECT_EQ(rectangle, shortBy == 0 ? 16u * 8u : 0u) << shortBy;
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << shortBy;
+  }
+}
+
 TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
   // Wrapped twice across: no row lies inside the texture, every one is the general plan's.
   const Texture t(4, 4, Noise(16, 9));
@@ -438,6 +461,74 @@ TEST(Plans, TexturedRowsThatNeedAddressingAreDrawnByTheGeneralPlan) {
     EXPECT_EQ(r.PixelsDrawn(Plan::General), 16u * 8u);
   }
   EXPECT_EQ(fast.pixels, general.pixels);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// Every depth function, depth writes on and off, D16 and D24S8, textured or not, texture
+// coordinates inside [0, 1) or reaching past it: the fast plans' pixels and depths are the general
+// plan's. The depth buffer holds bands of rows where every function has rows that pass whole (the
+// depth-tested plan's) and rows that pass in part: far, near, equal to the quad's own depth, and
+// far and near in alternate runs of eight columns. Reaching past [0, 1), the quad's left run of
+// pixels reads inside the texture and its right one needs addressing.
+TEST(Plans, DepthTestedDrawsOfEveryFunctionMatchTheGeneralPlan) {
+  constexpr int kW = 136, kH = 72;
+  const Texture t(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+  const CompareFunc funcs[] = {CompareFunc::Never,   CompareFunc::Less,     CompareFunc::Equal,
+                               CompareFunc::LessEqual, CompareFunc::Greater, CompareFunc::NotEqual,
+                               CompareFunc::GreaterEqual, CompareFunc::Always};
+  for (DepthFormat format : {DepthFormat::D16, DepthFormat::D24S8})
+    for (CompareFunc func : funcs)
+      for (bool write : {true, false})
+        for (bool textured : {true, false})
+          for (bool outside : {false, true}) {
+            const std::string name = std::string(format == DepthFormat::D16 ? "D16" : "D24S8") + ", function " +
+                                     std::to_string(int(func)) + (write ? ", written" : ", not written") +
+                                     (textured ? ", textured" : ", untextured") +
+                                     (outside ? ", coordinates outside [0, 1)" : ", coordinates inside [0, 1)");
+            const int bytes = format == DepthFormat::D16 ? 2 : 4;
+            std::vector<uint8_t> depth[2];
+            Canvas canvas[2] = {Canvas(kW, kH, 0xFF99D249), Canvas(kW, kH, 0xFF99D249)};
+            uint64_t fast = 0;
+            for (int general = 0; general < 2; ++general) {
+              std::vector<uint8_t>& d = depth[general];
+              d.assign(size_t(kW) * kH * bytes, 0xFF);  // far everywhere
+              DepthBuffer db{d.data(), kW, kH, kW * bytes, format};
+              {
+                // Rows 22 to 39 near (0), rows 40 to 57 the quad's own depth, rows 58 and down
+                // near in every other run of eight columns.
+                GeneralPlanScope force;
+                PipelineState fill = DiffuseState();
+                fill.zEnable = true;
+                fill.zFunc = CompareFunc::Always;
+                Rasterizer r;
+                r.SetTarget(canvas[general].Target(), &db);
+                r.SetState(fill);
+                DrawList(r, Quad(0, 22, kW, 40, 0xFF000000, 0, 0, 1, 1, 0.0f));
+                DrawList(r, Quad(0, 40, kW, 58, 0xFF000000, 0, 0, 1, 1, 0.25f));
+                for (int x = 0; x < kW; x += 16) DrawList(r, Quad(float(x), 58, float(x + 8), kH, 0xFF000000, 0, 0, 1, 1, 0.0f));
+                std::fill(canvas[general].pixels.begin(), canvas[general].pixels.end(), 0xFF99D249);
+              }
+              GeneralPlanScope force(general == 1);
+              PipelineState s = textured ? TextureState(t, TextureAddress::Wrap) : DiffuseState();
+              s.zEnable = true;
+              s.zFunc = func;
+              s.zWrite = write;
+              Rasterizer r;
+              r.SetTarget(canvas[general].Target(), &db);
+              r.SetState(s);
+              const float u0 = outside ? 0.25f : 0, v0 = outside ? -2.75f : 0;
+              DrawList(r, Quad(4, 4, 132, 68, 0xFF0000FF, u0, v0, u0 + 1, v0 + 1, 0.25f));
+              if (!general) fast = FastPixels(r);
+            }
+            EXPECT_EQ(fast > 0, func != CompareFunc::Never) << name;
+            EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << name;
+            EXPECT_EQ(depth[0], depth[1]) << name;
+          }
 }
 
 }  // namespace
