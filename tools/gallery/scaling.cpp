@@ -101,17 +101,22 @@ ScalingFamily ReadScaling(const std::string& name, const std::vector<std::string
 }
 
 ScalingFamily RunScaling(const std::string& binDir, const std::string& name, const std::string& outPath,
-                         int timeLimitSeconds) {
+                         int timeLimitSeconds, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
   const std::string exe = binDir + "/textways-scaling";
   const std::string errPath = outPath + ".stderr";
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("TEXTWAYS_", 0) != 0) entries.push_back(*e);
+  entries.insert(entries.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string arg = name;
-  std::vector<char*> argv{const_cast<char*>(exe.c_str()), arg.data(), nullptr};
+  std::vector<std::string> words = {name};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

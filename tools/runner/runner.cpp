@@ -110,7 +110,10 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   }
   const std::string exe = binDir + "/" + program;
   const std::string& dir = options.workDir.empty() ? binDir : options.workDir;
-  std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
+  std::vector<std::string> args = options.args;
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
