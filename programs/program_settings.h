@@ -78,6 +78,7 @@ struct ReferenceText {
   std::vector<std::string> lines;  // UTF-8, top to bottom
   std::u16string face;
   int height = 0;     // the font's height as the program gives it (negative: em height)
+  bool dpiScaled = false;  // the program asks for points: at another DPI the height is height * DPI / 96
   int weight = 400;
   bool italic = false;
   int x = 0, y = 0;   // client pixels of the first line's cell top-left

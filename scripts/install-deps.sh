@@ -7,6 +7,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libicu-dev libsdl2-dev libx11-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
   fonts-unfonts-core fonts-liberation2 fonts-noto-cjk fonts-nanum
+  fonts-dejavu-core libharfbuzz-dev
   python3-fonttools libosmesa6-dev libgl-dev libcairo2-dev clang libclang-rt-14-dev
   xvfb xauth openbox imagemagick chromium
 )

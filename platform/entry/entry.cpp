@@ -29,6 +29,35 @@
 
 namespace {
 
+// The arguments after the program's name as one command line, quoted the way the C runtime's
+// argument parser reads them back: an argument with a space, a tab or a quote, or an empty one, in
+// quotes, with its quotes escaped and the backslashes before them doubled.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i > 1) line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+      line += arg;
+      continue;
+    }
+    line += '"';
+    size_t slashes = 0;
+    for (char c : arg) {
+      if (c == '\\') {
+        ++slashes;
+        continue;
+      }
+      line.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+      slashes = 0;
+      line += c;
+    }
+    line.append(2 * slashes, '\\');
+    line += '"';
+  }
+  return line;
+}
+
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "textways: %s\n", message.c_str());
   tw::trace::Open("");
@@ -43,7 +72,7 @@ int CannotOpen(const char* setting, const std::string& path, int why) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Writes into a closed pipe or past the file-size limit fail with EPIPE and EFBIG instead.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -74,8 +103,8 @@ int main() {
   }
   tw::host::Host& host = tw::host::Current();
   if (!host.Start(&error)) return Refuse(error);
-  static char commandLine[] = "";
-  int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine, SW_SHOWDEFAULT);
+  std::string commandLine = CommandLine(argc, argv);
+  int result = WinMain(tw::user::ModuleHandle(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
   host.Finish();
   const bool traced = tw::trace::Close();
   if (const std::string lost = host.Lost(); !lost.empty()) {

@@ -374,6 +374,24 @@ int WINAPI AddFontResourceW(LPCWSTR fileName) {
   });
 }
 
+int WINAPI AddFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID reserved) {
+  return allocation::OrOutOfMemory("AddFontResourceExW", 0, [&] {
+    // Every font this process adds is its own and seen by no other, so FR_PRIVATE and FR_NOT_ENUM
+    // change nothing; other flags and a reserved pointer are refused as the platform does.
+    const bool good = reserved == nullptr && (flags & ~DWORD(FR_PRIVATE | FR_NOT_ENUM)) == 0;
+    const std::optional<std::string> name = good ? Utf8FileName(fileName) : std::nullopt;
+    return AddFontResourceBody("AddFontResourceExW", trace::Wide(fileName), name ? &*name : nullptr);
+  });
+}
+
+BOOL WINAPI RemoveFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID reserved) {
+  return allocation::OrOutOfMemory("RemoveFontResourceExW", FALSE, [&] {
+    const bool good = reserved == nullptr && (flags & ~DWORD(FR_PRIVATE | FR_NOT_ENUM)) == 0;
+    const std::optional<std::string> name = good ? Utf8FileName(fileName) : std::nullopt;
+    return RemoveFontResourceBody("RemoveFontResourceExW", trace::Wide(fileName), name ? &*name : nullptr);
+  });
+}
+
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
   return allocation::OrOutOfMemory("RemoveFontResourceA", FALSE, [&] {
     const std::optional<std::string> name = Utf8FileName(fileName);

@@ -369,5 +369,10 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 int WINAPI GetTextFaceW(HDC dc, int count, LPWSTR face);
 int WINAPI AddFontResourceA(LPCSTR fileName);
 int WINAPI AddFontResourceW(LPCWSTR fileName);
+// FR_PRIVATE: the font is the process's own (every font added here is); reserved must be null.
+#define FR_PRIVATE 0x10
+#define FR_NOT_ENUM 0x20
+int WINAPI AddFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID reserved);
+BOOL WINAPI RemoveFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID reserved);
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName);
 BOOL WINAPI RemoveFontResourceW(LPCWSTR fileName);

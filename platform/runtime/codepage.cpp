@@ -145,4 +145,12 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return units;
 }
 
+bool IsUtf8(std::string_view text) {
+  // A preflight (no room for the result): well-formed text overflows, malformed text is refused.
+  int32_t needed = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strFromUTF8(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), &error);
+  return error == U_BUFFER_OVERFLOW_ERROR || error == U_STRING_NOT_TERMINATED_WARNING || U_SUCCESS(error);
+}
+
 }  // namespace tw::codepage

@@ -20,5 +20,7 @@ std::string FromUtf16(std::u16string_view text, int cp = 0);
 
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+// True when every byte is part of a well-formed UTF-8 sequence (no surrogates, nothing past U+10FFFF).
+bool IsUtf8(std::string_view text);
 
 }  // namespace tw::codepage

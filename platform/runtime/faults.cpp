@@ -19,6 +19,7 @@ const std::vector<std::string>& Names() {
       "BeginScene", "EndStateBlock", "D3DXCreateSprite", "D3DXCreateFontA", "D3DXCreateFontW",
       "CreateFontW", "CreateFontA", "CreateFontIndirectW", "CreateFontIndirectA", "CreateDIBSection",
       "CreateCompatibleDC", "CreateCompatibleBitmap", "CreateSolidBrush", "AddFontResourceA", "AddFontResourceW",
+      "AddFontResourceExW",
       "RegisterClassExW", "RegisterClassExA", "CreateWindowExW", "CreateWindowExA", "Alloc"};
   return names;
 }

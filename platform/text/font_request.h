@@ -59,6 +59,7 @@ struct Glyph {
   std::vector<uint8_t> coverage;  // width * height, row-major, 0..255; 1-bit glyphs hold 0 or 255
   bool found = false;  // false when no face has the character: then this is the primary face's
                        // missing-glyph shape (.notdef)
+  bool fallback = false;  // found in a fallback face: the font's own face lacks the character
 };
 
 }  // namespace tw::text

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "text/font_request.h"
@@ -24,6 +25,13 @@ class Font {
   // The rendered character: 1-bit coverage (0 or 255) for NONANTIALIASED_QUALITY, 8-bit otherwise;
   // synthesised bold and italic applied. Cached: the same reference every call.
   virtual const Glyph& GlyphFor(char32_t codePoint) = 0;
+  // The file and the face index inside it of the face that draws the character: a fallback face
+  // where the font's own face lacks it, the own face where no face has it. Empty for a font that
+  // draws nothing.
+  virtual std::pair<std::string, int> FaceFor(char32_t codePoint) {
+    (void)codePoint;
+    return {};
+  }
 
   // The width of a string: the sum of its characters' advances, without kerning (as TextOut and
   // GetTextExtentPoint place characters). A surrogate pair is one character.

@@ -108,10 +108,20 @@ const Glyph& RealizedFont::GlyphFor(char32_t codePoint) {
   }
   Glyph glyph = face->Render(glyphIndex, metrics_.ascent);
   glyph.found = glyphIndex != 0;
+  glyph.fallback = face != primary_.get();
   if (provider) provider->CountGlyphRendered();
   const Glyph& made = glyphs_.emplace(codePoint, std::move(glyph)).first->second;
   recent = {codePoint, &made};
   return made;
+}
+
+std::pair<std::string, int> RealizedFont::FaceFor(char32_t codePoint) {
+  // GlyphFor opened the face that drew it: the first fallback opened that has the character.
+  const Glyph& glyph = GlyphFor(codePoint);
+  if (glyph.fallback)
+    for (const auto& [index, face] : fallbacks_)
+      if (face && face->File().GlyphIndex(codePoint)) return {face->File().Path(), face->File().Index()};
+  return {primary_->File().Path(), primary_->File().Index()};
 }
 
 }  // namespace tw::text

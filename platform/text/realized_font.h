@@ -22,6 +22,7 @@ class RealizedFont : public Font {
   const FontMetrics& Metrics() const override { return metrics_; }
   const std::u16string& FaceName() const override { return faceName_; }
   const Glyph& GlyphFor(char32_t codePoint) override;
+  std::pair<std::string, int> FaceFor(char32_t codePoint) override;
 
  private:
   // A face with its own FreeType size for this font, and the synthesis it needs.

@@ -2,6 +2,7 @@
 // last error and debug output.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -84,6 +85,31 @@ int WINAPI lstrlenA(LPCSTR text) {
   int n = 0;
   while (text[n]) ++n;
   return call.Result(n);
+}
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideCount) {
+  tw::trace::Call call("MultiByteToWideChar");
+  call.Arg(int64_t(codePage)).Arg(int64_t(flags)).Arg(int64_t(byteCount)).Arg(int64_t(wideCount));
+  if (!bytes || byteCount == 0 || byteCount < -1 || wideCount < 0 || (wideCount > 0 && !wide) ||
+      !(codePage == CP_ACP || tw::codepage::Supported(int(codePage)))) {
+    LastError() = ERROR_INVALID_PARAMETER;
+    return call.Result(0);
+  }
+  // -1: up to the NUL, which is converted too.
+  const size_t length = byteCount < 0 ? std::char_traits<char>::length(bytes) + 1 : size_t(byteCount);
+  const std::string_view text(bytes, length);
+  if ((flags & MB_ERR_INVALID_CHARS) && codePage == CP_UTF8 && !tw::codepage::IsUtf8(text)) {
+    LastError() = ERROR_NO_UNICODE_TRANSLATION;
+    return call.Result(0);
+  }
+  const std::u16string units = tw::codepage::ToUtf16(text.data(), int(text.size()), int(codePage));
+  if (wideCount == 0) return call.Result(int(units.size()));
+  if (units.size() > size_t(wideCount)) {
+    LastError() = ERROR_INSUFFICIENT_BUFFER;
+    return call.Result(0);
+  }
+  std::copy(units.begin(), units.end(), wide);
+  return call.Result(int(units.size()));
 }
 
 DWORD WINAPI GetTickCount() {

@@ -250,6 +250,13 @@ const std::vector<Row>& Rows() {
          if (added) RemoveFontResourceW(file.c_str());
          return added == 0;
        }},
+      {"AddFontResourceExW", "AddFontResourceExW",
+       [](Platform&) {
+         const std::u16string file = TW_BIN_DIR_U u"/2002.ttf";
+         int added = AddFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);
+         if (added) RemoveFontResourceExW(file.c_str(), FR_PRIVATE, nullptr);
+         return added == 0;
+       }},
       {"Alloc", "CreateCompatibleBitmap", [](Platform&) { return MissingCompatibleBitmap(32); }},
       // A resource that cannot be made leaves no reference on its device behind.
       {"Alloc", "IDirect3DDevice9::CreateTexture",

@@ -1,5 +1,9 @@
-// textways-gallery [--out DIR]: runs the sixteen programs headless, each with a script that lets
-// its frames settle, and writes their windows, a sheet of all of them, index.html and report.json.
+// textways-gallery [--out DIR] [--runs N] [--only NAMES] [--dpi N] [--baseline OLD/report.json]
+//                  [--text STRING | --text-file FILE [--font NAME] [--font-file PATH] [--size PX]
+//                   [--weight W] [--italic]]
+// runs the sixteen programs headless (or, given a text, the six technique families on it), each
+// with a script that lets its frames settle, and writes their windows, a sheet of all of them,
+// index.html, report.json and report.csv. A bad option, text or font is a message and exit 2.
 // Each program runs twice: traced (pictures, calls, one frame's calls) and measured (the trace off,
 // the platform's counters on, a hundred and more settled frames timed in the program). Then the
 // scaling sweep runs each technique family for growing amounts of text.
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +39,10 @@
 #include <vector>
 
 #include "tools/gallery/counter_log.h"
+#include "tools/gallery/custom_text.h"
+#include "tools/gallery/families.h"
+#include "tools/gallery/options.h"
+#include "tools/gallery/report_table.h"
 #include "tools/gallery/inked_bounds.h"
 #include "tools/gallery/page.h"
 #include "tools/gallery/picture.h"
@@ -60,6 +69,15 @@ constexpr size_t kSettleFrames = 3;
 constexpr int kTimeLimitSeconds = 60;
 constexpr int kFrameLeft = 8, kFrameTop = 31;  // WS_OVERLAPPEDWINDOW border and caption
 
+// What every run gets besides its own settings (TEXTWAYS_DPI when --dpi is given).
+std::vector<std::string> commonEnv;
+
+std::string Executable(const ProgramEntry& p) { return p.executable.empty() ? p.name : p.executable; }
+std::vector<std::string> WithCommon(std::vector<std::string> env) {
+  env.insert(env.begin(), commonEnv.begin(), commonEnv.end());
+  return env;
+}
+
 // Mouse moves 50 ms apart (paced programs make a frame for most of them) and repaints (the
 // programs that draw on WM_PAINT only), then the key that shows more.
 std::string Script(const ProgramEntry& p, const std::string& captureDir) {
@@ -81,8 +99,6 @@ std::string Script(const ProgramEntry& p, const std::string& captureDir) {
 // default), one program at a time and round after round, so that a disturbance of the machine
 // falls on one run of a few and on every program alike. The runs' settled frames are pooled.
 constexpr int kMeasureRounds = 50;
-constexpr int kDefaultRuns = 7;
-constexpr int kMostRuns = 100;
 std::string MeasureScript(const ProgramEntry& p) {
   std::string s = "wait 100; repeat " + std::to_string(kMeasureRounds) +
                   "; move 100 100; wait 50; invalidate; wait 50; move 140 120; wait 50";
@@ -110,8 +126,9 @@ std::string Trimmed(std::string text) {
 void MeasureOnce(const ProgramEntry& p, const std::string& binDir, const std::string& workDir, ProgramResult* r,
                  std::vector<CounterFrame>* pooled) {
   const std::string countersPath = workDir + "/" + p.name + ".counters";
-  r->measureRun = RunHeadless(binDir, p.name, MeasureScript(p), "",
-                              {.env = {"TEXTWAYS_COUNTERS=" + countersPath}, .timeLimitSeconds = kTimeLimitSeconds});
+  r->measureRun = RunHeadless(binDir, Executable(p), MeasureScript(p), "",
+                              {.env = WithCommon({"TEXTWAYS_COUNTERS=" + countersPath}),
+                               .timeLimitSeconds = kTimeLimitSeconds, .args = p.args});
   std::string failure = Describe(r->measureRun);
   std::vector<CounterFrame> frames = ReadCounterLog(ReadLines(countersPath));
   if (failure.empty() && frames.size() <= kSettleFrames) failure = "made no settled frame";
@@ -148,7 +165,8 @@ ProgramResult RunOne(const ProgramEntry& p, const std::string& binDir, StagedOut
   ProgramResult r;
   r.entry = &p;
   const std::string tracePath = workDir + "/" + p.name + ".trace";
-  r.run = RunHeadless(binDir, p.name, Script(p, workDir), tracePath, {.timeLimitSeconds = kTimeLimitSeconds});
+  r.run = RunHeadless(binDir, Executable(p), Script(p, workDir), tracePath,
+                      {.env = WithCommon({}), .timeLimitSeconds = kTimeLimitSeconds, .args = p.args});
   r.failure = Describe(r.run);
   std::vector<std::string> lines = ReadLines(tracePath);
   r.trace = ReadTrace(lines);
@@ -223,11 +241,22 @@ bool Writable(const std::string& dir, std::string* reason) {
   return written;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: textways-gallery [--out DIR] [--runs N]\n"
-                       "  --runs N  measuring runs of each program, pooled (1 to %d, default %d)\n",
-               kMostRuns, kDefaultRuns);
+int Usage(const std::string& error) {
+  std::fprintf(stderr,
+               "textways-gallery: %s\n"
+               "usage: textways-gallery [--out DIR] [--runs N] [--only NAMES] [--dpi N] [--baseline OLD/report.json]\n"
+               "                        [--text STRING | --text-file FILE] [--font NAME] [--font-file PATH]\n"
+               "                        [--size PX] [--weight W] [--italic]\n"
+               "  --runs N  measuring runs of each program, pooled (1 to %d, default %d)\n",
+               error.c_str(), kMostRuns, GalleryOptions().runs);
   return 2;
+}
+
+// Writes the text as the family programs read it: UTF-8 lines, LF.
+bool WriteText(const std::string& path, const CustomText& text, std::string* error) {
+  std::string bytes;
+  for (const std::string& line : text.lines) bytes += line + "\n";
+  return tw::files::WriteWholeFile(path, bytes, error);
 }
 
 // The folder for the programs' captures, traces and logs: TMPDIR, else /tmp. False, with `why`,
@@ -291,35 +320,34 @@ class InterruptWatch {
 bool Interrupted() { return interruptedBy != 0; }
 
 int Run(int argc, char** argv) {
-  std::string outDir = "gallery";
-  int runs = kDefaultRuns;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
-      outDir = argv[++i];
-    } else if (arg.rfind("--out=", 0) == 0) {
-      outDir = arg.substr(6);
-    } else if (arg == "--runs" || arg.rfind("--runs=", 0) == 0) {
-      std::string value;
-      if (arg == "--runs") {
-        if (i + 1 >= argc) return Usage();
-        value = argv[++i];
-      } else {
-        value = arg.substr(7);
-      }
-      char* end = nullptr;
-      errno = 0;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || errno || n < 1 || n > kMostRuns) {
-        std::fprintf(stderr, "textways-gallery: --runs takes a whole number from 1 to %d, not '%s'\n", kMostRuns,
-                     value.c_str());
-        return 2;
-      }
-      runs = static_cast<int>(n);
-    } else {
-      return Usage();
+  GalleryOptions options;
+  std::string error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) return Usage(error);
+  nlohmann::json oldReport;
+  if (!options.baseline.empty() && !ReadReport(options.baseline, &oldReport, &error)) {
+    std::fprintf(stderr, "textways-gallery: --baseline: %s\n", error.c_str());
+    return 2;
+  }
+  CustomText custom;
+  if (options.Custom() && !LoadCustomText(options, &custom, &error)) {
+    std::fprintf(stderr, "textways-gallery: %s\n", error.c_str());
+    return 2;
+  }
+  {
+    std::vector<std::string> known = families::Names();
+    if (!options.Custom())
+      for (const ProgramEntry& p : Programs()) known.push_back(p.name);
+    if (!CheckOnly(options.only, known, &error)) {
+      std::fprintf(stderr, "textways-gallery: %s\n", error.c_str());
+      return 2;
     }
   }
+  auto chosen = [&](const std::string& name) {
+    return options.only.empty() || std::find(options.only.begin(), options.only.end(), name) != options.only.end();
+  };
+  if (options.dpi) commonEnv.push_back("TEXTWAYS_DPI=" + std::to_string(options.dpi));
+  std::string outDir = options.outDir;
+  const int runs = options.runs;
   std::string tempRoot, why;
   if (!TemporaryRoot(&tempRoot, &why)) {
     std::fprintf(stderr, "textways-gallery: %s\n", why.c_str());
@@ -358,8 +386,20 @@ int Run(int argc, char** argv) {
 
   // The traced runs (pictures and calls) on two workers; then, one process at a time so that no
   // measurement shares the machine with another, the measuring runs and the scaling families.
-  const std::vector<ProgramEntry>& programs = Programs();
-  const auto& families = ScalingFamilies();
+  // The entries run: the sixteen programs, or the families on the user's text; those --only names.
+  const std::string textPath = workDir + "/text.txt";
+  if (options.Custom() && !WriteText(textPath, custom, &error)) {
+    std::fprintf(stderr, "textways-gallery: %s: %s\n", tw::Quoted(textPath).c_str(), error.c_str());
+    return 2;
+  }
+  // --only: the programs named run, and the sweeps of the families named.
+  std::vector<ProgramEntry> programs;
+  for (const ProgramEntry& p : options.Custom() ? FamilyEntries(custom, textPath) : Programs())
+    if (chosen(p.name)) programs.push_back(p);
+  std::vector<std::pair<std::string, std::string>> families;
+  for (const auto& family : ScalingFamilies())
+    if (chosen(family.first)) families.push_back(family);
+  const std::vector<std::string> scalingArgs = options.Custom() ? FamilyArguments(custom, textPath) : std::vector<std::string>{};
   std::vector<ProgramResult> results(programs.size());
   std::vector<ScalingFamily> scaling(families.size());
   std::atomic<size_t> next{0};
@@ -397,30 +437,58 @@ int Run(int argc, char** argv) {
 
   // The platform's own memory: the baseline program (one quad, no text) with a window and a
   // device and no frame drawn. Each program's memory is shown as its growth over this.
-  const RunOutcome baseline = RunHeadless(binDir, "quad_indexed_basic", "wait 0", "", {.timeLimitSeconds = kTimeLimitSeconds});
+  const RunOutcome baseline =
+      RunHeadless(binDir, "quad_indexed_basic", "wait 0", "", {.env = WithCommon({}), .timeLimitSeconds = kTimeLimitSeconds});
   const long baselineKb = Describe(baseline).empty() ? baseline.peakMemoryKb : -1;
 
   // The text against its FreeType reference (the font engines are used from this thread only).
   tw::text::FontSource::Instance().AddPrivateFont(binDir + "/2002.ttf");
+  if (!custom.fontFile.empty()) tw::text::FontSource::Instance().AddPrivateFont(custom.fontFile);
   FreeTypeText freetype;
   freetype.AddFontFile(binDir + "/2002.ttf");
   // The programs' substitution file: characters a face lacks come from the faces the programs'
   // mapper takes them from.
-  if (!freetype.LoadSubstitutions(TEXTWAYS_FONTS_CONF, "TextwaysFallback"))
+  if (!options.Custom() && !freetype.LoadSubstitutions(TEXTWAYS_FONTS_CONF, "TextwaysFallback"))
     std::fprintf(stderr, "textways-gallery: %s could not be read; references take fontconfig's fallback faces\n",
                  TEXTWAYS_FONTS_CONF);
+  std::vector<nlohmann::json> clusters(programs.size(), nlohmann::json::array());
   for (size_t i = 0; i < programs.size() && !Interrupted(); ++i) {
     ProgramResult& r = results[i];
     Picture window;
     if (!r.ok || !Picture::Load(stageDir + "/" + r.picture, &window)) continue;
-    const Box& c = r.textBox;
-    r.quality = MeasureText(window, r.textCalls, programs[i].text, c.x, c.y, c.width, c.height, &freetype, MappedFace);
+    if (options.Custom()) {
+      // The user's text against its shaped reference.
+      ShapedQuality shaped = MeasureShaped(window, programs[i].text);
+      r.quality = std::move(shaped.quality);
+      clusters[i] = std::move(shaped.clusters);
+    } else {
+      // A program that asks for points draws its text larger at a higher DPI: the traced calls
+      // carry the height it asked for; the listed text, used where there are none, is scaled here.
+      TextSpec listed = programs[i].text;
+      if (listed.dpiScaled && options.dpi)
+        listed.height = (listed.height * options.dpi + (listed.height < 0 ? -48 : 48)) / 96;
+      const Box& c = r.textBox;
+      r.quality = MeasureText(window, r.textCalls, listed, c.x, c.y, c.width, c.height, &freetype, MappedFace);
+    }
     if (!r.quality.valid) continue;
+    // A family that leaves characters out inks less than the reference: its crop takes in the
+    // reference's box too, so that what is missing shows beside it.
+    if (options.Custom()) {
+      const TextQuality& q = r.quality;
+      const int x0 = std::min(r.textBox.x, q.boxX), y0 = std::min(r.textBox.y, q.boxY);
+      const int x1 = std::max(r.textBox.x + r.textBox.width, q.boxX + q.boxWidth);
+      const int y1 = std::max(r.textBox.y + r.textBox.height, q.boxY + q.boxHeight);
+      r.textBox = Box{x0, y0, x1 - x0, y1 - y0};
+      if (!window.Crop(x0, y0, x1 - x0, y1 - y0).Save(stageDir + "/" + r.cropPicture, &error))
+        outputs.Failed(stageDir + "/" + r.cropPicture, error);
+    }
     // Beside the program's own crop, over the same box and at the same scale.
+    const Box& c = r.textBox;
     r.referencePicture = programs[i].name + "-reference.png";
-    std::string error;
     if (!r.quality.reference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.referencePicture, &error))
       outputs.Failed(stageDir + "/" + r.referencePicture, error);
+    // The shaped reference of a user's text has no second rendering.
+    if (r.quality.secondReference.Width() == 0) continue;
     r.secondReferencePicture = programs[i].name + "-reference-second.png";
     if (!r.quality.secondReference.Crop(c.x, c.y, c.width, c.height).Save(stageDir + "/" + r.secondReferencePicture, &error))
       outputs.Failed(stageDir + "/" + r.secondReferencePicture, error);
@@ -448,7 +516,8 @@ int Run(int argc, char** argv) {
   }
   for (size_t f = 0; f < families.size() && !Interrupted(); ++f) {
     const std::string& name = families[f].first;
-    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds);
+    scaling[f] = RunScaling(binDir, name, workDir + "/scaling-" + name + ".txt", kTimeLimitSeconds, scalingArgs,
+                            commonEnv);
     const ScalingFamily& s = scaling[f];
     if (s.ok)
       std::printf("[%zu/%zu] scaling %-15s ok      %.1f us a frame + %.3f us a glyph\n", f + 1, families.size(),
@@ -461,11 +530,37 @@ int Run(int argc, char** argv) {
   work.Remove();
 
   // The sheet, the report and the page, staged like the pictures; then all of them moved into DIR.
-  std::string error;
   if (!outputs.AnyFailed() && !WriteSheet(stageDir, results, stageDir + "/sheet.png", &error))
     outputs.Failed(stageDir + "/sheet.png", error);
   if (!outputs.AnyFailed() && !WriteJson(stageDir + "/report.json", results, scaling, baselineKb, runs, &error))
     outputs.Failed(stageDir + "/report.json", error);
+  // What the report says beyond the programs' own figures: the run's settings and, for the user's
+  // text, what each family lacked and its clusters against the shaped reference.
+  nlohmann::json report;
+  if (!outputs.AnyFailed()) {
+    if (!ReadReport(stageDir + "/report.json", &report, &error)) {
+      outputs.Failed(stageDir + "/report.json", error);
+    } else {
+      report["settings"] = {{"dpi", options.dpi ? options.dpi : 96}, {"only", options.only}};
+      if (options.Custom()) {
+        report["customText"] = {{"lines", custom.lines},        {"face", custom.face},
+                                {"fontFile", custom.fontFile.empty() ? nlohmann::json(nullptr)
+                                                                     : nlohmann::json(fs::path(custom.fontFile).filename().string())},
+                                {"sizePixels", custom.sizePixels}, {"emPixels", custom.EmPixels()},
+                                {"weight", custom.weight},      {"italic", custom.italic},
+                                {"reference", "shaped with HarfBuzz, rendered with FreeType"}};
+        for (size_t i = 0; i < programs.size() && i < report["programs"].size(); ++i) {
+          report["programs"][i]["characters"] = CharacterCoverage(programs[i].name, custom);
+          report["programs"][i]["clusters"] = clusters[i];
+        }
+      }
+      if (!tw::files::WriteWholeFile(stageDir + "/report.json",
+                                     report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error))
+        outputs.Failed(stageDir + "/report.json", error);
+      else if (!WriteCsv(report, stageDir + "/report.csv", &error))
+        outputs.Failed(stageDir + "/report.csv", error);
+    }
+  }
   // WritePage says itself what it could not do.
   const bool paged = !outputs.AnyFailed() &&
                      WritePage(stageDir, stageDir + "/report.json", stageDir + "/index.html") == PageResult::Written;
@@ -475,6 +570,19 @@ int Run(int argc, char** argv) {
     written = false;
   }
   if (outputs.AnyFailed()) std::fprintf(stderr, "textways-gallery: %s\n", outputs.FirstFailure().c_str());
+  int changedCounters = 0;
+  bool comparedNothing = false;
+  if (!options.baseline.empty() && report.is_object()) {
+    std::string lines;
+    int compared = 0;
+    changedCounters = CompareWithBaseline(report, oldReport, &lines, &compared);
+    std::printf("against %s: %d programs and families compared, %d counters changed\n%s",
+                tw::Quoted(options.baseline).c_str(), compared, changedCounters, lines.c_str());
+    comparedNothing = compared == 0;
+    if (comparedNothing)
+      std::fprintf(stderr, "textways-gallery: nothing in this run is in the baseline %s\n",
+                   tw::Quoted(options.baseline).c_str());
+  }
   int failed = 0;
   for (const ProgramResult& r : results) failed += r.ok ? 0 : 1;
   int scalingFailed = 0;
@@ -489,7 +597,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n");
   }
   if (written) std::printf("gallery: %s/index.html\n", outDir.c_str());
-  return failed || scalingFailed || !written ? 1 : 0;
+  return failed || scalingFailed || !written || changedCounters || comparedNothing ? 1 : 0;
 }
 
 }  // namespace

@@ -699,6 +699,31 @@
     for (const [label, value] of rows) t.append(el('tr', {}, el('td', { text: label }), el('td', { class: 'num', text: value })));
     return t;
   }
+  // A family on the user's text: what its face lacked, and its clusters against the shaped reference.
+  function customTextFigures(p) {
+    const out = [];
+    const chars = p.characters && typeof p.characters === 'object' ? p.characters : null;
+    if (chars) {
+      const name = c => String(c.char ?? '') + ' ' + String(c.code ?? '');
+      const byFace = new Map();
+      for (const c of Array.isArray(chars.fallback) ? chars.fallback : []) {
+        const face = String(c.face ?? 'a fallback face');
+        byFace.set(face, (byFace.get(face) || []).concat([name(c)]));
+      }
+      const fallback = [...byFace].map(([face, list]) => 'from ' + face + ': ' + list.join(', ')).join('; ');
+      const missing = Array.isArray(chars.missing) ? chars.missing.map(name).join(', ') : '';
+      out.push(el('p', { class: 'characters' }, el('span', { class: 'dim', text: 'Characters ' + String(chars.face ?? 'the face') + ' lacks: ' }),
+        fallback ? fallback + '. ' : '', missing ? el('span', { class: 'fail', text: 'not drawn: ' + missing + '.' }) : null,
+        !fallback && !missing ? 'none.' : null));
+    }
+    if (Array.isArray(p.clusters) && p.clusters.length) {
+      const t = el('table', { class: 'clusters' }, el('tr', {}, el('th', { text: 'cluster' }), el('th', { text: 'line' }), el('th', { text: 'coverage error' })));
+      for (const c of p.clusters) t.append(el('tr', {}, el('td', { text: String(c.text ?? '') }), el('td', { class: 'num', text: fmt(num(c.line) !== null ? c.line + 1 : null) }),
+        el('td', { class: 'num', text: fmt(num(c.coverageError), 3) })));
+      out.push(el('details', {}, el('summary', { text: 'Clusters furthest from the shaped reference (' + p.clusters.length + ')' }), t));
+    }
+    return out;
+  }
   function renderCard(p) {
     const card = el('section', { class: 'card', id: 'card-' + p.name });
     card.append(el('h3', {}, p.name, failed(p) ? el('span', { class: 'badge', text: 'failed' }) : null));
@@ -753,7 +778,7 @@
       if (q.mode) rows.push(['FreeType rendering', q.mode]);
       if (q.second && num(q.second.coverageError) !== null) rows.push(['against ' + (q.second.mode || 'the second mode'), fmt(q.second.coverageError, 3)]);
       if (q.source) rows.push(['reference from', q.source + (num(q.textCalls) !== null ? ' (' + q.textCalls + ' text calls)' : '')]);
-      tables.append(figureTable('Against FreeType', rows));
+      tables.append(figureTable(report.customText ? 'Against the shaped reference' : 'Against FreeType', rows));
       if (Array.isArray(q.lines) && q.lines.length) {
         const t = el('table', { class: 'lines' }, el('tr', {}, el('th', { text: 'line', style: 'text-align:left' }), el('th', { text: 'calls' }),
           el('th', { text: 'coverage err.', title: 'the line\'s own coverage error, 0–1' }), el('th', { text: 'fringe px' })));
@@ -764,6 +789,7 @@
       }
     } else if (p.qualityNote) tables.append(el('p', { class: 'note', text: 'Against FreeType: – (' + p.qualityNote + ')' }));
     card.append(tables);
+    card.append(...customTextFigures(p));
     const calls = Array.isArray(p.frameCalls) ? p.frameCalls : null;
     if (calls && calls.length) {
       const lines = calls.map(x => typeof x === 'string' ? x : JSON.stringify(x));
@@ -802,6 +828,20 @@
     el('table', { class: 'compare', id: 'compare' }),
     missing.length ? el('p', { class: 'note', text: 'Not in this report: ' + missing.join(', ') + '.' }) : null,
     el('h2', { text: 'How cost grows with the amount of text' })];
+  const custom = report.customText && typeof report.customText === 'object' ? report.customText : null;
+  if (custom) {
+    header[0].textContent = 'textways: your text in ' + programs.length + ' technique families';
+    header[1].firstChild.textContent = 'Each family draws your text with one technique on the software platform, run headless. ' +
+      'Cost is per settled frame. Click a column title to sort, a picture of text to see its pixels. ';
+    const lines = Array.isArray(custom.lines) ? custom.lines.map(String) : [];
+    header.splice(1, 0, el('div', { class: 'custom-text' },
+      el('pre', { class: 'custom-lines', text: lines.join('\n') }),
+      el('p', { class: 'dim', text: String(custom.face ?? '') + (custom.fontFile ? ' (' + custom.fontFile + ')' : '') + ', ' +
+        fmt(num(custom.sizePixels)) + ' px at 96 dpi' + (num((report.settings || {}).dpi) !== null && report.settings.dpi !== 96
+          ? ', ' + fmt(num(custom.emPixels)) + ' px at ' + fmt(report.settings.dpi) + ' dpi' : '') +
+        (num(custom.weight) !== null ? ', weight ' + custom.weight : '') + (custom.italic === true ? ', italic' : '') +
+        '. The reference is ' + String(custom.reference ?? 'FreeType') + '.' })));
+  }
   page.append(...header.filter(Boolean));
   const scalingBox = el('div', { id: 'scaling' });
   page.append(scalingBox);

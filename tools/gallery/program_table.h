@@ -13,6 +13,8 @@ using ::ReferenceText;
 
 struct ProgramEntry : GalleryDescription {
   std::string name;
+  std::string executable;         // in build/bin; empty: the program's name
+  std::vector<std::string> args;  // its arguments
 };
 
 const std::vector<ProgramEntry>& Programs();

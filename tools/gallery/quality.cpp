@@ -564,4 +564,92 @@ TextQuality MeasureText(const Picture& window, const std::vector<TextCall>& call
   return q;
 }
 
+double CoverageAt(const TextQuality& quality, uint32_t pixel) {
+  double along = 0, off = 0;
+  Project(Split(pixel), Split(quality.background), Split(quality.textColour), &along, &off);
+  return along;
+}
+
+TextQuality MeasureText(const Picture& window, const ReferenceText& text, const ReferenceRenderer& render,
+                        const std::string& source, const std::string& mode) {
+  TextQuality q;
+  q.source = source;
+  q.mode = mode;
+  const int w = window.Width(), h = window.Height();
+  if (w == 0 || h == 0) return q.note = "no picture", q;
+  if (!render) return q.note = "no reference", q;
+  const std::vector<float> nominal = render(text, w, h, kClientX + text.x, kClientY + text.y);
+  if (nominal.size() != static_cast<size_t>(w) * h) return q.note = "the reference has no ink", q;
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (nominal[static_cast<size_t>(y) * w + x] > 0)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  if (x1 < 0) return q.note = "the reference has no ink", q;
+  // Colours from the reference's box: the commonest is the background; the text colour is the
+  // commonest of those far from it where the reference has ink.
+  std::map<uint32_t, long> all, far;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) ++all[window.At(x, y)];
+  const uint32_t background = Commonest(all);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (nominal[static_cast<size_t>(y) * w + x] >= 0.5f && L1(Split(window.At(x, y)), Split(background)) > 192)
+        ++far[window.At(x, y)];
+  if (far.empty()) return q.note = "no text colour stands out from the background", q;
+  const uint32_t textColour = Commonest(far);
+  q.background = background;
+  q.textColour = textColour;
+  const Rgb b = Split(background), t = Split(textColour);
+  auto programCoverage = [&](int x, int y, double* off) {
+    double u = 0;
+    Project(Split(window.At(x, y)), b, t, &u, off);
+    return u;
+  };
+
+  // Best offset: the least coverage error over the searched area.
+  double best = 1e300;
+  for (int dy = -kSearch; dy <= kSearch; ++dy)
+    for (int dx = -kSearch; dx <= kSearch; ++dx) {
+      double sum = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const int px = x + dx, py = y + dy;
+          if (px < 0 || py < 0 || px >= w || py >= h) continue;
+          double off = 0;
+          sum += std::fabs(programCoverage(px, py, &off) - nominal[static_cast<size_t>(y) * w + x]);
+        }
+      if (sum < best) best = sum, q.offsetX = dx, q.offsetY = dy;
+    }
+  const std::vector<float> reference = render(text, w, h, kClientX + text.x + q.offsetX, kClientY + text.y + q.offsetY);
+  if (reference.size() != static_cast<size_t>(w) * h) return q.note = "the reference has no ink", q;
+
+  // The box: the placed reference's ink, two pixels around (halos and rims lie next to the ink).
+  const int bx0 = std::max(0, x0 + q.offsetX - 2), by0 = std::max(0, y0 + q.offsetY - 2);
+  const int bx1 = std::min(w - 1, x1 + q.offsetX + 2), by1 = std::min(h - 1, y1 + q.offsetY + 2);
+  double error = 0;
+  long pixels = 0;
+  for (int y = by0; y <= by1; ++y)
+    for (int x = bx0; x <= bx1; ++x) {
+      double off = 0;
+      const double c = programCoverage(x, y, &off);
+      const float r = reference[static_cast<size_t>(y) * w + x];
+      error += std::fabs(c - r);
+      ++pixels;
+      if (off > kOffLine) ++q.fringePixels;
+      else if (c >= 0.5) ++q.inkPixels;
+      if (r >= 0.5f) ++q.referenceInkPixels;
+    }
+  q.valid = pixels > 0;
+  q.coverageError = pixels ? error / double(pixels) : 0;
+  q.boxX = bx0, q.boxY = by0, q.boxWidth = bx1 - bx0 + 1, q.boxHeight = by1 - by0 + 1;
+  q.reference = Picture(w, h, background);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double r = reference[static_cast<size_t>(y) * w + x];
+      if (r > 0) q.reference.Set(x, y, Pack(Mix(b, t, r)));
+    }
+  return q;
+}
+
 }  // namespace gallery

@@ -145,11 +145,13 @@ bool WriteJson(const std::string& path, const std::vector<ProgramResult>& result
                       {"reference", r.referencePicture},
                       {"source", q.source},
                       {"mode", q.mode},
-                      {"textCalls", q.calls},
+                      {"textCalls", q.calls >= 0 ? nlohmann::json(q.calls) : nlohmann::json(nullptr)},
                       {"lines", LinesJson(q.lines)},
-                      {"second", {{"mode", q.secondMode},
-                                  {"coverageError", std::round(q.secondCoverageError * 10000) / 10000},
-                                  {"reference", r.secondReferencePicture}}}};
+                      {"second", q.secondMode.empty()
+                                     ? nlohmann::json(nullptr)
+                                     : nlohmann::json({{"mode", q.secondMode},
+                                                       {"coverageError", std::round(q.secondCoverageError * 10000) / 10000},
+                                                       {"reference", r.secondReferencePicture}})}};
     } else {
       p["quality"] = nullptr;
       if (!r.quality.note.empty()) p["qualityNote"] = r.quality.note;

@@ -85,10 +85,13 @@ ScalingFamily ReadScaling(const std::string& name, const std::vector<std::string
 }
 
 ScalingFamily RunScaling(const std::string& binDir, const std::string& name, const std::string& outPath,
-                         int timeLimitSeconds) {
+                         int timeLimitSeconds, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
   // Headless, as the programs run: no script, no trace; its output is the points.
   tw::runner::RunOptions options;
   options.args = {name};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env = env;
   options.outPath = outPath;
   options.timeLimitSeconds = timeLimitSeconds;
   const tw::runner::RunOutcome run = tw::runner::RunHeadless(binDir, "textways-scaling", "", "", options);

@@ -37,9 +37,10 @@ const std::vector<std::pair<std::string, std::string>>& ScalingFamilies();
 // Reads textways-scaling's output ("point glyphs=N cpu-us=... name=value ..." lines) and fits it.
 ScalingFamily ReadScaling(const std::string& name, const std::vector<std::string>& lines);
 
-// Runs `binDir`/textways-scaling for one family, its output into `outPath`; fails it after
-// `timeLimitSeconds`.
+// Runs `binDir`/textways-scaling for one family, its output into `outPath`, with `args` after the
+// family's name and the NAME=VALUE entries of `env` added; fails it after `timeLimitSeconds`.
 ScalingFamily RunScaling(const std::string& binDir, const std::string& name, const std::string& outPath,
-                         int timeLimitSeconds);
+                         int timeLimitSeconds, const std::vector<std::string>& args = {},
+                         const std::vector<std::string>& env = {});
 
 }  // namespace gallery

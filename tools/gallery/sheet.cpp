@@ -19,20 +19,24 @@ constexpr uint32_t kDim = 0x00A0A8B0;
 
 bool WriteSheet(const std::string& outDir, const std::vector<ProgramResult>& results, const std::string& path,
                 std::string* error) {
+  // The groups of the programs run, in the order they first appear.
+  std::vector<std::string> shown;
+  for (const ProgramResult& r : results)
+    if (std::find(shown.begin(), shown.end(), r.entry->group) == shown.end()) shown.push_back(r.entry->group);
   int rows = 0;
-  for (const std::string& group : Groups()) {
+  for (const std::string& group : shown) {
     int n = static_cast<int>(std::count_if(results.begin(), results.end(),
                                            [&](const ProgramResult& r) { return r.entry->group == group; }));
     rows += (n + kColumns - 1) / kColumns;
   }
-  const int groups = static_cast<int>(Groups().size());
+  const int groups = static_cast<int>(shown.size());
   const int width = kMargin * 2 + kColumns * kCellWidth;
   const int height = 60 + groups * kGroupTitle + rows * (kCellHeight + kCaption) + kMargin;
   Picture sheet(width, height, kBackground);
-  sheet.Label("textways: sixteen ways to draw text, side by side", kMargin, 14, 22, kText);
+  sheet.Label("textways: " + std::to_string(results.size()) + " ways to draw text, side by side", kMargin, 14, 22, kText);
 
   int y = 60;
-  for (const std::string& group : Groups()) {
+  for (const std::string& group : shown) {
     sheet.Label(group, kMargin, y + 6, 17, kDim);
     y += kGroupTitle;
     int column = 0;

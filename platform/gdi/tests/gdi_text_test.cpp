@@ -298,6 +298,34 @@ TEST(GdiText, DefaultFontAndFaceName) {
   DeleteDC(dc);
 }
 
+// A font file added as the process's own: its family is found by name until it is removed; flags
+// other than FR_PRIVATE and FR_NOT_ENUM, or a reserved pointer, add nothing.
+TEST(GdiText, AddFontResourceExAddsAPrivateFontUntilRemoved) {
+  const std::u16string file = u"" TW_BIN_DIR "/2002.ttf";
+  auto faceOf = [](const char16_t* face) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    HGDIOBJ old = SelectObject(dc, font);
+    WCHAR name[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, name);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return std::u16string(name);
+  };
+  ASSERT_NE(faceOf(u"2002L"), u"2002L");
+  int dummy = 0;
+  EXPECT_EQ(AddFontResourceExW(file.c_str(), FR_PRIVATE, &dummy), 0);
+  EXPECT_EQ(AddFontResourceExW(file.c_str(), 0x1, nullptr), 0);
+  EXPECT_EQ(AddFontResourceExW(u"no-such-font-file.ttf", FR_PRIVATE, nullptr), 0);
+  EXPECT_NE(faceOf(u"2002L"), u"2002L");
+  EXPECT_GT(AddFontResourceExW(file.c_str(), FR_PRIVATE | FR_NOT_ENUM, nullptr), 0);
+  EXPECT_EQ(faceOf(u"2002L"), u"2002L");
+  EXPECT_FALSE(RemoveFontResourceExW(file.c_str(), FR_PRIVATE, &dummy));
+  EXPECT_TRUE(RemoveFontResourceExW(file.c_str(), FR_PRIVATE, nullptr));
+  EXPECT_NE(faceOf(u"2002L"), u"2002L");
+}
+
 }  // namespace
 
 }  // namespace tw::test

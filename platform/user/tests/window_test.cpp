@@ -180,5 +180,47 @@ TEST(Kernel, MulDivRoundsAndFails) {
   EXPECT_EQ(GetModuleHandleW(u"other.dll"), nullptr);
 }
 
+// UTF-8 and the ANSI code page to UTF-16: the size asked for first, then the conversion; malformed
+// UTF-8 refused only with MB_ERR_INVALID_CHARS; a buffer too small or a bad argument fails.
+TEST(Kernel, MultiByteToWideCharConvertsMeasuresAndRefuses) {
+  struct Case {
+    UINT codePage;
+    DWORD flags;
+    std::string bytes;
+    int count;  // -1: up to and with the NUL
+    std::u16string expected;
+    int result;  // 0: fails
+    DWORD error;
+  } cases[] = {
+      {CP_UTF8, 0, "A\xED\x95\x9C", 4, u"A\uD55C", 2, 0},
+      {CP_UTF8, MB_ERR_INVALID_CHARS, "e\xCC\x81\xF0\x9F\x98\x80", 7, u"e\u0301\U0001F600", 4, 0},
+      {CP_UTF8, 0, "ab", -1, std::u16string(u"ab\0", 3), 3, 0},
+      {CP_UTF8, 0, "a\xFF" "b", 3, u"a\uFFFDb", 3, 0},
+      {CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF" "b", 3, u"", 0, ERROR_NO_UNICODE_TRANSLATION},
+      {CP_UTF8, MB_ERR_INVALID_CHARS, "\xED\xA0\x80", 3, u"", 0, ERROR_NO_UNICODE_TRANSLATION},  // a surrogate
+      {CP_UTF8, MB_ERR_INVALID_CHARS, "\xC3", 1, u"", 0, ERROR_NO_UNICODE_TRANSLATION},  // cut short
+      {CP_ACP, 0, "\xC7\xD1", 2, u"\uD55C", 1, 0},  // code page 949
+      {CP_UTF8, 0, "", 0, u"", 0, ERROR_INVALID_PARAMETER},
+      {12345, 0, "a", 1, u"", 0, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SetLastError(0);
+    const int needed = MultiByteToWideChar(c.codePage, c.flags, c.bytes.c_str(), c.count, nullptr, 0);
+    EXPECT_EQ(needed, c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (c.result == 0) continue;
+    std::u16string out(size_t(needed), u'x');
+    EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.bytes.c_str(), c.count, out.data(), needed), needed);
+    EXPECT_EQ(out, c.expected);
+    if (needed > 1) {
+      SetLastError(0);
+      EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.bytes.c_str(), c.count, out.data(), needed - 1), 0);
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    }
+  }
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, nullptr, 0), 0);
+}
+
 }  // namespace
 }  // namespace tw::test

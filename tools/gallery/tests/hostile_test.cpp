@@ -275,6 +275,12 @@ TEST_F(Hostile, EachCaseIsRefusedOrFailsWithOneLineAndTheFolderAsItWas) {
          return "";
        },
        1, "report.json': it is read-only"},
+      {"read-only table, the gallery", Tool::Gallery,
+       [](const fs::path& d, std::string*) {
+         chmod((d / "report.csv").c_str(), 0444);
+         return "";
+       },
+       1, "report.csv': it is read-only"},
       {"read-only page, the page", Tool::Page,
        [](const fs::path& d, std::string*) {
          chmod((d / "index.html").c_str(), 0444);
