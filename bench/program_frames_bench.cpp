@@ -55,7 +55,7 @@ std::string Script(const ProgramListing& p, int pairs) {
   return "wait 100; repeat " + n + "; move 100 100; wait 100; invalidate; wait 100; end";
 }
 
-// A window's client area under WS_OVERLAPPEDWINDOW (DESIGN.md: 8 px left, right and bottom, 31 px top).
+// A window's client area under WS_OVERLAPPEDWINDOW (docs/design.md, Fixed metrics: 8 px left, right and bottom, 31 px top).
 std::pair<int, int> ClientSize(const ProgramListing& p) { return {p.width - 16, p.height - 39}; }
 
 using bench::ProcessCpuSeconds;

@@ -70,28 +70,23 @@ HRESULT InitAtlasFontDevice(HWND window) {
 }  // namespace
 
 HRESULT InitDevice(HWND window) {
-  if constexpr (kSettings.device == DeviceForm::AtlasFont)
+  if (FrameSetting([](const auto& s) { return s.device; }) == DeviceForm::AtlasFont)
     return InitAtlasFontDevice(window);
-  else
-    return InitStandardDevice(window);
+  return InitStandardDevice(window);
 }
 
 void Render() {
-  if constexpr (kSettings.render == RenderForm::None) {
-    return;
-  } else {
-    if (!d3dDevice) return;
-    if constexpr (kSettings.render == RenderForm::Gated) {
-      if (framePacer.Gate() == 1) return;
-    }
-    PrepareFrame();
-    d3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kSettings.clearColor, 1.0f, 0);
-    if (SUCCEEDED(d3dDevice->BeginScene())) {
-      DrawFrame();
-      d3dDevice->EndScene();
-    }
-    d3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  const RenderForm form = FrameSetting([](const auto& s) { return s.render; });
+  if (form == RenderForm::None) return;
+  if (!d3dDevice) return;
+  if (form == RenderForm::Gated && framePacer.Gate() == 1) return;
+  PrepareFrame();
+  d3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, FrameSetting([](const auto& s) { return s.clearColor; }), 1.0f, 0);
+  if (SUCCEEDED(d3dDevice->BeginScene())) {
+    DrawFrame();
+    d3dDevice->EndScene();
   }
+  d3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void Cleanup() {

@@ -1,5 +1,6 @@
 // The entry point, the window procedure and the backdrop, configured by the program's row
-// (program_row.h). Set-W programs use the wide entry points, set-A programs the ANSI ones.
+// (program_row.h: kFrameProgram). Set-W programs use the wide entry points, set-A programs the ANSI
+// ones; both are built once, and WinMain runs the one of the program's character set.
 #include <windows.h>
 
 #include <type_traits>
@@ -51,31 +52,39 @@ struct WindowApi<char> {
   }
 };
 
-using Api = WindowApi<std::remove_cv_t<std::remove_pointer_t<decltype(kSettings.title)>>>;
+template <typename Char>
+const ProgramSettings<Char>& Settings() {
+  if constexpr (std::is_same_v<Char, char>)
+    return *kFrameProgram.narrow;
+  else
+    return *kFrameProgram.wide;
+}
 
-int PaintBackdrop(HWND window) {
+const ProgramHooks& Hooks() { return kFrameProgram.hooks; }
+
+int PaintBackdrop(HWND window, COLORREF backdrop) {
   RECT rect;
   GetWindowRect(window, &rect);
   HDC screen = GetDC(nullptr);
-  HBRUSH brush = CreateSolidBrush(*kSettings.backdrop);
+  HBRUSH brush = CreateSolidBrush(backdrop);
   FillRect(screen, &rect, brush);
   DeleteObject(brush);
   ReleaseDC(nullptr, screen);
   return 0;
 }
 
-void Tick(HWND window) { framePacer.Tick(window, kHooks.tickFrame); }
+void Tick(HWND window) { framePacer.Tick(window, Hooks().tickFrame); }
 
 // The table's action for every message the procedure does not handle itself.
-void OtherMessage(HWND window) {
-  if constexpr (kSettings.other == OtherAction::Render)
+void OtherMessage(HWND window, OtherAction other) {
+  if (other == OtherAction::Render)
     Render();
-  else if constexpr (kSettings.other == OtherAction::Tick)
+  else if (other == OtherAction::Tick)
     Tick(window);
 }
 
-void Paint(HWND window) {
-  switch (kSettings.paint) {
+void Paint(HWND window, PaintAction action) {
+  switch (action) {
     case PaintAction::RenderThenValidate:
       Render();
       ValidateRect(window, nullptr);
@@ -84,74 +93,70 @@ void Paint(HWND window) {
       ValidateRect(window, nullptr);
       break;
     case PaintAction::HookThenRender:
-      kHooks.paintHook(window);
+      Hooks().paintHook(window);
       Render();
       ValidateRect(window, nullptr);
       break;
     case PaintAction::HookInsidePaint: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
-      kHooks.paintHook(window);
+      Hooks().paintHook(window);
       EndPaint(window, &paint);
       break;
     }
     case PaintAction::Hook:
-      kHooks.paintHook(window);
+      Hooks().paintHook(window);
       break;
   }
 }
 
-void KeyDown(HWND window, WPARAM key) {
-  if (kSettings.escape && key == VK_ESCAPE) {
+void KeyDown(HWND window, WPARAM key, bool escape) {
+  if (escape && key == VK_ESCAPE) {
     DestroyWindow(window);
     return;
   }
-  if (kHooks.BindsF1() && key == VK_F1) kHooks.f1();
-  if (kHooks.BindsSpace() && key == VK_SPACE) kHooks.space(window);
+  if (Hooks().BindsF1() && key == VK_F1) Hooks().f1();
+  if (Hooks().BindsSpace() && key == VK_SPACE) Hooks().space(window);
 }
 
+template <typename Char>
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  using Api = WindowApi<Char>;
+  const ProgramSettings<Char>& settings = Settings<Char>();
   switch (message) {
     case WM_CREATE:
-      if (kSettings.backdrop) PaintBackdrop(window);
+      if (settings.backdrop) PaintBackdrop(window, *settings.backdrop);
       return 0;
     case WM_DESTROY:
       Cleanup();
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
-      Paint(window);
-      if (kSettings.paintToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
+      Paint(window, settings.paint);
+      if (settings.paintToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
-      if (!kSettings.escape && !kHooks.BindsF1() && !kHooks.BindsSpace()) break;  // no keys: the default procedure has it
-      KeyDown(window, wParam);
-      if (kSettings.keysToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
+      if (!settings.escape && !Hooks().BindsF1() && !Hooks().BindsSpace()) break;  // no keys: the default procedure has it
+      KeyDown(window, wParam, settings.escape);
+      if (settings.keysToDefault) return Api::DefaultProcedure(window, message, wParam, lParam);
       return 0;
     default:
       break;
   }
-  OtherMessage(window);
+  OtherMessage(window, settings.other);
   return Api::DefaultProcedure(window, message, wParam, lParam);
 }
 
-}  // namespace
-
-void PaintNothing(HWND window) {
-  PAINTSTRUCT paint;
-  BeginPaint(window, &paint);
-  EndPaint(window, &paint);
-}
-
-void RenderWindow(HWND) { Render(); }
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+template <typename Char>
+int Run() {
+  using Api = WindowApi<Char>;
+  const ProgramSettings<Char>& settings = Settings<Char>();
   HINSTANCE instance = Api::ModuleHandle();
 
-  Api::WindowClass windowClass = {};
+  typename Api::WindowClass windowClass = {};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_CLASSDC;
-  windowClass.lpfnWndProc = WndProc;
+  windowClass.lpfnWndProc = WndProc<Char>;
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
@@ -163,7 +168,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   windowClass.hIconSm = nullptr;
   Api::RegisterClass(&windowClass);
 
-  HWND window = Api::CreateWindow(kSettings.title, kSettings.width, kSettings.height, instance);
+  HWND window = Api::CreateWindow(settings.title, settings.width, settings.height, instance);
 
   if (SUCCEEDED(InitDevice(window))) {
     ShowWindow(window, SW_SHOWDEFAULT);
@@ -178,3 +183,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Api::UnregisterClass(instance);
   return 0;
 }
+
+}  // namespace
+
+void PaintNothing(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  EndPaint(window, &paint);
+}
+
+void RenderWindow(HWND) { Render(); }
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return kFrameProgram.wide ? Run<char16_t>() : Run<char>(); }

@@ -1,8 +1,12 @@
-// The frame's row of the program being built: its settings and hooks from programs/programs.def,
-// chosen by TW_PROGRAM_ID (the program's name, set by tw_add_program).
+// The frame's row of a program: its settings and hooks from programs/programs.def. The frame
+// (textways_frame, built once) runs the row kFrameProgram, which frame/program_entry.cpp defines for
+// the program it is compiled into, chosen by TW_PROGRAM_ID (the program's name, set by
+// tw_add_program).
 #pragma once
 
 #include <windows.h>
+
+#include <type_traits>
 
 #include "frame/text_box.h"
 #include "programs/program_settings.h"
@@ -41,9 +45,29 @@ constexpr auto RowOf() {
   }
 }
 
-#ifndef TW_PROGRAM_ID
-#error "the frame is built for one program: define TW_PROGRAM_ID as its name"
-#endif
-inline constexpr auto kProgram = RowOf<ProgramId::TW_PROGRAM_ID>();
-inline constexpr const auto& kSettings = kProgram.settings;
-inline constexpr const ProgramHooks& kHooks = kProgram.hooks;
+// The row the frame runs: an A program's settings or a W program's, and its hooks.
+struct FrameProgram {
+  const ProgramSettings<char>* narrow = nullptr;    // A programs: the ANSI entry points
+  const ProgramSettings<char16_t>* wide = nullptr;  // W programs: the wide ones
+  ProgramHooks hooks;
+};
+
+template <typename Char>
+constexpr FrameProgram FrameProgramOf(const ProgramRow<Char>& row) {
+  FrameProgram program;
+  if constexpr (std::is_same_v<Char, char>)
+    program.narrow = &row.settings;
+  else
+    program.wide = &row.settings;
+  program.hooks = row.hooks;
+  return program;
+}
+
+// Defined in each program by frame/program_entry.cpp; constant-initialised.
+extern const FrameProgram kFrameProgram;
+
+// A setting that is the same type in either character set: FrameSetting([](const auto& s) { return s.render; }).
+template <typename Get>
+auto FrameSetting(Get get) {
+  return kFrameProgram.wide ? get(*kFrameProgram.wide) : get(*kFrameProgram.narrow);
+}

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config ccache
   libfreetype-dev libfontconfig-dev libicu-dev libsdl2-dev libx11-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
   fonts-unfonts-core fonts-liberation2 fonts-noto-cjk fonts-nanum

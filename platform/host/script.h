@@ -1,4 +1,4 @@
-// script: the input script a host plays to the program (see the Script section of DESIGN.md).
+// script: the input script a host plays to the program (see the Script section of docs/design.md).
 // Lines are separated by newlines or ';'; '#' comments out the rest of a (newline) line. Blocks
 // `repeat N` ... `end` nest and are expanded when parsed, so a parsed script is a flat list.
 #pragma once

@@ -12,7 +12,7 @@
 
 namespace tw::platform {
 
-// The layers above runtime that keep process state, bottom-up as DESIGN.md orders them.
+// The layers above runtime that keep process state, bottom-up as docs/design.md orders them.
 enum class Layer { Display, Text, Gdi, User, Host };
 
 // Called by a layer when it makes its state object; `reset` returns that object to a fresh

@@ -1,24 +1,8 @@
 #include "tools/gallery/scaling.h"
 
 #include "tools/gallery/counter_log.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
 #include "tools/gallery/trace_stats.h"
 #include "tools/runner/runner.h"
-
-extern char** environ;
 
 namespace gallery {
 
@@ -103,55 +87,25 @@ ScalingFamily ReadScaling(const std::string& name, const std::vector<std::string
 ScalingFamily RunScaling(const std::string& binDir, const std::string& name, const std::string& outPath,
                          int timeLimitSeconds, const std::vector<std::string>& args,
                          const std::vector<std::string>& env) {
-  const std::string exe = binDir + "/textways-scaling";
-  const std::string errPath = outPath + ".stderr";
-  std::vector<std::string> entries;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("TEXTWAYS_", 0) != 0) entries.push_back(*e);
-  entries.insert(entries.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& e : entries) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words = {name};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  posix_spawnattr_t attributes;
-  tw::runner::InitChildAttributes(&attributes);
-  const int rc = tw::runner::Canceled() ? ECANCELED
-                                        : posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  // Headless, as the programs run: no script, no trace; its output is the points.
+  tw::runner::RunOptions options;
+  options.args = {name};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env = env;
+  options.outPath = outPath;
+  options.timeLimitSeconds = timeLimitSeconds;
+  const tw::runner::RunOutcome run = tw::runner::RunHeadless(binDir, "textways-scaling", "", "", options);
   auto failed = [&](const std::string& why) {
     ScalingFamily family = ReadScaling(name, {});
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    family.failure = why + (text.str().empty() ? "" : ": " + text.str());
+    family.failure = why + (run.errorText.empty() ? "" : ": " + run.errorText);
     while (!family.failure.empty() && family.failure.back() == '\n') family.failure.pop_back();
     return family;
   };
-  if (rc != 0) return failed(rc == ECANCELED ? "interrupted" : "did not start");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
-  int status = 0;
-  for (;;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (tw::runner::Canceled() || std::chrono::steady_clock::now() > deadline) {
-      tw::runner::KillGroup(pid);
-      waitpid(pid, &status, 0);
-      if (tw::runner::Canceled()) return failed("interrupted");
-      return failed("did not end within " + std::to_string(timeLimitSeconds) + " s");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFSIGNALED(status)) return failed("crashed with signal " + std::to_string(WTERMSIG(status)));
-  if (WEXITSTATUS(status) != 0) return failed("exit code " + std::to_string(WEXITSTATUS(status)));
+  if (run.canceled) return failed("interrupted");
+  if (!run.started) return failed("did not start");
+  if (run.timedOut) return failed("did not end within " + std::to_string(timeLimitSeconds) + " s");
+  if (run.signal != 0) return failed("crashed with signal " + std::to_string(run.signal));
+  if (run.exitCode != 0) return failed("exit code " + std::to_string(run.exitCode));
   ScalingFamily family = ReadScaling(name, ReadLines(outPath));
   family.ok = family.points.size() == 5 && family.cpu.valid;
   if (!family.ok) family.failure = "wrote " + std::to_string(family.points.size()) + " of 5 points";

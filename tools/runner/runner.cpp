@@ -112,12 +112,15 @@ RunOutcome RunHeadless(const std::string& binDir, const std::string& program, co
   const std::string& dir = options.workDir.empty() ? binDir : options.workDir;
   std::vector<std::string> args = options.args;
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (options.outPath.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, errFile, 2);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;

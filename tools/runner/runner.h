@@ -14,7 +14,8 @@ struct RunOptions {
   std::vector<std::string> env;  // NAME=VALUE entries added last (they override)
   std::string workDir;           // the working directory; empty: the program's folder
   int timeLimitSeconds = 0;      // killed after this long; 0: no limit
-  std::vector<std::string> args; // the program's arguments (its WinMain gets them as its command line)
+  std::vector<std::string> args = {};  // the arguments after its name (WinMain gets them as its command line)
+  std::string outPath = {};            // the file its standard output goes to; empty: discarded
 };
 
 struct RunOutcome {

@@ -1,4 +1,4 @@
-// Alpha test; see AlphaTest.h.
+// Alpha test; see alpha_test.h.
 #include "d3d9/raster/alpha_test.h"
 
 namespace tw::d3d::raster {

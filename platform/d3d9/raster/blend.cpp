@@ -1,4 +1,4 @@
-// Output merging; see Blend.h.
+// Output merging; see blend.h.
 #include "d3d9/raster/blend.h"
 
 #include <algorithm>

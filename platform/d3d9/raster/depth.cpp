@@ -1,4 +1,4 @@
-// Depth test and write; see Depth.h.
+// Depth test and write; see depth.h.
 #include "d3d9/raster/depth.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Interpolation; see Interpolate.h.
+// Interpolation; see interpolate.h.
 #include "d3d9/raster/interpolate.h"
 
 #include <algorithm>

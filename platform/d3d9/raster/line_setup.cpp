@@ -1,4 +1,4 @@
-// Line and point setup; see LineSetup.h.
+// Line and point setup; see line_setup.h.
 #include "d3d9/raster/line_setup.h"
 
 #include <algorithm>

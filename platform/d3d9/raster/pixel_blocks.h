@@ -1,4 +1,4 @@
-// Four pixels at a time for the fast plans: the same arithmetic as ColorMath.h's Modulate and
+// Four pixels at a time for the fast plans: the same arithmetic as color_math.h's Modulate and
 // BlendSrcAlpha (one round-to-nearest division by 255 per channel), bit for bit, in SSE2 16-bit
 // lanes (Sse2Blocks) or in plain code (ScalarBlocks). A routine written over a Blocks type runs
 // at either level; Sse2Blocks exists where the compiler targets SSE2.

@@ -1,4 +1,4 @@
-// Compiling the per-pixel path; see PixelPipeline.h.
+// Compiling the per-pixel path; see pixel_pipeline.h.
 #include "d3d9/raster/pixel_pipeline.h"
 
 #include <algorithm>

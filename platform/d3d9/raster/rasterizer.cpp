@@ -1,4 +1,4 @@
-// Rasterizer: primitive assembly over the setup stages; see Rasterizer.h for pixel ownership.
+// Rasterizer: primitive assembly over the setup stages; see rasterizer.h for pixel ownership.
 //
 // The stages, one file each: TriangleSetup (culling, fill mode, edges, rectangles), LineSetup
 // (lines, points), Interpolate (planes and per-pixel values), Sampler (formats, addressing,

@@ -1,4 +1,4 @@
-// Texture sampling; see Sampler.h.
+// Texture sampling; see sampler.h.
 #include "d3d9/raster/sampler.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Texel rows to pixels; see ShadeRows.h.
+// Texel rows to pixels; see shade_rows.h.
 #include "d3d9/raster/shade_rows.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // Rows of texels to target pixels for the textured fast path: OR in fixed bits, modulate by a
-// constant, alpha test against an interval, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit ColorMath.h's
+// constant, alpha test against an interval, blend SrcAlpha/InvSrcAlpha over the destination, store. Bit for bit color_math.h's
 // Modulate and BlendSrcAlpha. ChooseShadeRow returns the widest variant the instruction-set
 // level allows (simd.h: AVX2, else SSE2 blocks, else plain code). The A4R4G4B4 variants read 16-bit texels in place
 // and widen each 4-bit channel c to c * 17 first, as sampling that format does.

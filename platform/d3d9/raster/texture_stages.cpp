@@ -1,4 +1,4 @@
-// Texture stage combining; see TextureStages.h.
+// Texture stage combining; see texture_stages.h.
 #include "d3d9/raster/texture_stages.h"
 
 #include <algorithm>

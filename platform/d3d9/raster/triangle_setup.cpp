@@ -1,4 +1,4 @@
-// Triangle setup; see TriangleSetup.h.
+// Triangle setup; see triangle_setup.h.
 #include "d3d9/raster/triangle_setup.h"
 
 #include <algorithm>

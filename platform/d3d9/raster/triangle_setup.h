@@ -1,7 +1,7 @@
 // Triangle setup: culling, fill mode, exact fixed-point edges and the top-left rule.
 //
 // Vertex positions snap to 1/256 pixel. A pixel is inside when its centre (x, y) gives every edge
-// function a positive value, or zero on a top or left edge (see Rasterizer.h); the test is exact
+// function a positive value, or zero on a top or left edge (see rasterizer.h); the test is exact
 // integer arithmetic, so two triangles sharing an edge never both draw, nor both miss, a pixel on it.
 #pragma once
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include <windows.h>
+
+#include "display/png.h"
 
 namespace tw::test {
 
@@ -51,15 +52,10 @@ std::string Read(const fs::path& p) {
 
 // The RGB word at (x, y) of a PNG file, or 0xFFFFFFFF when it cannot be read; `size` gets its size.
 uint32_t PngPixel(const fs::path& path, int x, int y, SIZE* size) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return 0xFFFFFFFFu;
+  display::Image image;
+  if (!display::ReadPng(path.string(), &image)) return 0xFFFFFFFFu;
   *size = {LONG(image.width), LONG(image.height)};
-  const uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  return image.At(x, y);
 }
 
 // Runs the probe with `environment` (NAME=value words, shell-quoted by the caller).

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "host/headless_host.h"
+#include "display/png.h"
 #include "display/screen.h"
 #include "user/frame_painter.h"
 #include "user/input.h"
@@ -16,25 +16,10 @@ namespace tw::test {
 using host::Current;
 namespace {
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-  }
-};
-
-Png ReadPng(const std::string& path) {
-  Png out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return out;
-  out.width = int(image.width);
-  out.height = int(image.height);
+// The PNG file at `path`; an empty image when it cannot be read.
+display::Image ReadPng(const std::string& path) {
+  display::Image out;
+  if (!display::ReadPng(path, &out)) return {};
   return out;
 }
 
@@ -79,13 +64,13 @@ TEST(HeadlessHost, CapturesClientAndWindowAsRgbPng) {
   UpdateWindow(h);
   test::RunLoop();
 
-  Png c = ReadPng(client);
+  display::Image c = ReadPng(client);
   ASSERT_EQ(c.width, 624);
   ASSERT_EQ(c.height, 441);
   // No class brush: showing the window erased nothing, so the backdrop shows in the client area.
   EXPECT_EQ(c.At(0, 0), 0x00282840u);
   EXPECT_EQ(c.At(623, 440), 0x00282840u);
-  Png w = ReadPng(window);
+  display::Image w = ReadPng(window);
   ASSERT_EQ(w.width, 640);
   ASSERT_EQ(w.height, 480);
   EXPECT_EQ(w.At(8, 31), 0x00282840u);      // the client origin
@@ -119,7 +104,7 @@ TEST(Screen, WritePngFailsOffScreenAndForBadPaths) {
   s.Fill({-5, -5, 2, 3}, 0x00FF0000);
   std::string path = TempPath("clip.png");
   ASSERT_TRUE(s.WritePng(path, {0, 0, 4, 4}, &error)) << error;
-  Png p = ReadPng(path);
+  display::Image p = ReadPng(path);
   ASSERT_EQ(p.width, 4);
   EXPECT_EQ(p.At(1, 2), 0x00FF0000u);
   EXPECT_EQ(p.At(2, 2), display::Screen::kDesktopColor);

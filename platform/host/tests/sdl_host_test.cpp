@@ -8,7 +8,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -22,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "display/png.h"
 
 namespace tw::test {
 
@@ -55,17 +56,11 @@ int WaitExit(pid_t pid) {
 }
 
 std::vector<uint32_t> ReadPng(const std::string& path, int* w, int* h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint32_t> out;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
-  *w = int(image.width);
-  *h = int(image.height);
-  for (size_t i = 0; i < rgb.size(); i += 3) out.push_back((uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2]);
-  return out;
+  display::Image image;
+  if (!display::ReadPng(path, &image)) return {};
+  *w = image.width;
+  *h = image.height;
+  return image.pixels;
 }
 
 // The screen's pixels in `x, y, w, h`, or nothing when the display cannot be read.

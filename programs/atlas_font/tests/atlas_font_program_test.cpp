@@ -11,9 +11,8 @@
 #include "quads/tests/test_device.h"
 #include "tests/support/program_run.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 TEST(AtlasFontProgram, ShowsAntialiasedMagentaTextOnBlueFromTwentyTwenty) {
   const std::string png = TempPath("atlas_font.png");
@@ -128,3 +127,4 @@ TEST(AtlasFontProgram, RunsOnWhenItsDrawObjectsCannotBeMade) {
 }
 
 }  // namespace
+}  // namespace tw::test

@@ -6,9 +6,8 @@
 #include "tests/support/quad_program_checks.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 TEST(GlyphQuadsRow, SixteenQuadsInOneRowTwoPixelsApart) {
   GlyphMetrics m;
@@ -48,3 +47,4 @@ TEST(GlyphQuadsRow, RunsOnWithResourcesFailing) {
 }
 
 }  // namespace
+}  // namespace tw::test

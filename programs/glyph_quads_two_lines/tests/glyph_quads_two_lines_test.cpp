@@ -6,9 +6,8 @@
 #include "tests/support/quad_program_checks.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 TEST(GlyphQuadsTwoLines, TwoAdjoiningCellsAtTheOrigin) {
   GlyphMetrics m;
@@ -38,3 +37,4 @@ TEST(GlyphQuadsTwoLines, RunsOnWithResourcesFailing) {
 }
 
 }  // namespace
+}  // namespace tw::test

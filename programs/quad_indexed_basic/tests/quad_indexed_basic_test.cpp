@@ -6,9 +6,8 @@
 #include "tests/support/quad_program_checks.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 TEST(QuadIndexedBasic, GouraudSquareAndItsWireframe) {
   RunResult run;
@@ -48,3 +47,4 @@ TEST(QuadIndexedBasic, GouraudSquareAndItsWireframe) {
 TEST(QuadIndexedBasic, RunsOnWithBuffersOrLocksFailing) { ExpectOnlyTheClearWithBuffersFailing("quad_indexed_basic"); }
 
 }  // namespace
+}  // namespace tw::test

@@ -6,9 +6,8 @@
 #include "tests/support/quad_program_checks.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 TEST(QuadTextFitted, QuadTakesTheMeasuredExtentAtTheTextOrigin) {
   const TextExtent extent = MeasuredTextExtent();
@@ -46,3 +45,4 @@ TEST(QuadTextFitted, WithoutATextureTheFirstQuadShowsUntextured) {
 TEST(QuadTextFitted, RunsOnWithBuffersOrLocksFailing) { ExpectOnlyTheClearWithBuffersFailing("quad_text_fitted"); }
 
 }  // namespace
+}  // namespace tw::test

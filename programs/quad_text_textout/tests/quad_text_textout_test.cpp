@@ -6,9 +6,8 @@
 #include "tests/support/quad_program_checks.h"
 #include "textsurface/textsurface.h"
 
+namespace tw::test {
 namespace {
-
-using namespace tw::test;
 
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 
@@ -49,3 +48,4 @@ TEST(QuadTextTextout, BlackAreaIsExactlyTheMeasuredExtentWithMagentaBeyond) {
 TEST(QuadTextTextout, RunsOnWithBuffersOrLocksFailing) { ExpectOnlyTheClearWithBuffersFailing("quad_text_textout"); }
 
 }  // namespace
+}  // namespace tw::test

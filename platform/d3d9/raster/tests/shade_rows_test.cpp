@@ -1,4 +1,4 @@
-// The fast paths' wide arithmetic against the one-pixel routines of ColorMath.h, bit for bit.
+// The fast paths' wide arithmetic against the one-pixel routines of color_math.h, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,0 +1,2 @@
+// Must not compile: no layer's include root is on a program's include path either.
+#include "display/screen.h"
