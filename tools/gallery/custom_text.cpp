@@ -109,17 +109,17 @@ nlohmann::json CharacterCoverage(const std::string& family, const CustomText& te
           {"missing", missing}};
 }
 
-ShapedQuality MeasureShaped(const Picture& window, const TextSpec& spec) {
+ShapedQuality MeasureShaped(const Picture& window, const ReferenceText& listed) {
   ShapedQuality s;
   s.quality = MeasureText(
-      window, spec, [](const TextSpec& t, int w, int h, int x, int y) { return ShapedCoverage(t, w, h, x, y); },
+      window, listed, [](const ReferenceText& t, int w, int h, int x, int y) { return ShapedCoverage(t, w, h, x, y); },
       "your text, shaped with HarfBuzz", "HarfBuzz-shaped, antialiased");
   const TextQuality& q = s.quality;
   if (!q.valid) return s;
   std::vector<ShapedCluster> clusters;
   const int w = window.Width(), h = window.Height();
   const std::vector<float> reference =
-      ShapedCoverage(spec, w, h, kClientX + spec.x + q.offsetX, kClientY + spec.y + q.offsetY, &clusters);
+      ShapedCoverage(listed, w, h, kClientX + listed.x + q.offsetX, kClientY + listed.y + q.offsetY, &clusters);
   struct Scored {
     const ShapedCluster* cluster;
     double error;

@@ -31,6 +31,6 @@ struct ShapedQuality {
   TextQuality quality;
   nlohmann::json clusters = nlohmann::json::array();
 };
-ShapedQuality MeasureShaped(const Picture& window, const TextSpec& spec);
+ShapedQuality MeasureShaped(const Picture& window, const ReferenceText& listed);
 
 }  // namespace gallery

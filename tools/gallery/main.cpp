@@ -464,7 +464,7 @@ int Run(int argc, char** argv) {
     } else {
       // A program that asks for points draws its text larger at a higher DPI: the traced calls
       // carry the height it asked for; the listed text, used where there are none, is scaled here.
-      TextSpec listed = programs[i].text;
+      ReferenceText listed = programs[i].text;
       if (listed.dpiScaled && options.dpi)
         listed.height = (listed.height * options.dpi + (listed.height < 0 ? -48 : 48)) / 96;
       const Box& c = r.textBox;

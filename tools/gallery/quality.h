@@ -40,9 +40,6 @@
 
 namespace gallery {
 
-// The text as the program list describes it (programs/programs.def, GALLERY .text), or a user's.
-using TextSpec = ReferenceText;
-
 struct LineQuality {
   std::string text;  // UTF-8, the topmost opaque call of the line
   int calls = 0;     // calls drawn in this line's box (a shadow or an outline adds some)

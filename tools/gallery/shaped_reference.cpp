@@ -68,24 +68,24 @@ bool Blank(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000 || c == 0
 
 }  // namespace
 
-std::vector<float> ShapedCoverage(const TextSpec& spec, int width, int height, int x, int y,
+std::vector<float> ShapedCoverage(const ReferenceText& listed, int width, int height, int x, int y,
                                   std::vector<ShapedCluster>* clusters) {
   std::vector<float> coverage(static_cast<size_t>(width) * height, 0.f);
   tw::text::FontRequest request;
-  request.height = spec.height;
-  request.weight = spec.weight;
-  request.italic = spec.italic;
-  request.face = spec.face;
+  request.height = listed.height;
+  request.weight = listed.weight;
+  request.italic = listed.italic;
+  request.face = listed.face;
   request.quality = 4;  // ANTIALIASED_QUALITY
   std::shared_ptr<tw::text::Font> font = tw::text::FontSource::Instance().Realize(request);
   if (!font) return coverage;
-  const int em = spec.height < 0 ? -spec.height : std::max(1, font->Metrics().ascent);
-  const int lineStep = font->Metrics().height + spec.lineGap;
+  const int em = listed.height < 0 ? -listed.height : std::max(1, font->Metrics().ascent);
+  const int lineStep = font->Metrics().height + listed.lineGap;
   const int ascent = font->Metrics().ascent;
   if (clusters) clusters->clear();
 
-  for (size_t row = 0; row < spec.lines.size(); ++row) {
-    const std::u16string line = tw::codepage::Utf8ToUtf16(spec.lines[row]);
+  for (size_t row = 0; row < listed.lines.size(); ++row) {
+    const std::u16string line = tw::codepage::Utf8ToUtf16(listed.lines[row]);
     if (line.empty()) continue;
     const int baseline = y + static_cast<int>(row) * lineStep + ascent;
     // The face of each character; a blank or a mark takes its neighbour's, so that runs stay whole.

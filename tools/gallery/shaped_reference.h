@@ -23,7 +23,7 @@ struct ShapedCluster {
 
 // Coverage 0..1 over width x height with the first line's cell top-left at (x, y); the clusters'
 // boxes when `clusters` is given.
-std::vector<float> ShapedCoverage(const TextSpec& spec, int width, int height, int x, int y,
+std::vector<float> ShapedCoverage(const ReferenceText& listed, int width, int height, int x, int y,
                                   std::vector<ShapedCluster>* clusters = nullptr);
 
 }  // namespace gallery

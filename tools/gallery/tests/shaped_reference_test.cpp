@@ -9,12 +9,12 @@
 namespace gallery {
 namespace {
 
-TextSpec Spec(const std::string& line, const char16_t* face = u"DejaVu Sans") {
-  TextSpec spec;
-  spec.lines = {line};
-  spec.face = face;
-  spec.height = -32;
-  return spec;
+ReferenceText Listed(const std::string& line, const char16_t* face = u"DejaVu Sans") {
+  ReferenceText listed;
+  listed.lines = {line};
+  listed.face = face;
+  listed.height = -32;
+  return listed;
 }
 
 const ShapedCluster* Find(const std::vector<ShapedCluster>& clusters, const std::string& text) {
@@ -32,32 +32,32 @@ long Ink(const std::vector<float>& coverage) {
 TEST(ShapedReference, ArabicRunsRightToLeftInJoinedForms) {
   std::vector<ShapedCluster> clusters;
   // meem, reh: the first letter read lies right of the second.
-  ShapedCoverage(Spec("\xD9\x85\xD8\xB1"), 400, 80, 10, 10, &clusters);
+  ShapedCoverage(Listed("\xD9\x85\xD8\xB1"), 400, 80, 10, 10, &clusters);
   const ShapedCluster* meem = Find(clusters, "\xD9\x85");
   const ShapedCluster* reh = Find(clusters, "\xD8\xB1");
   ASSERT_TRUE(meem && reh);
   EXPECT_GT(meem->x0, reh->x0);
   // A joined beh between two others is not the beh that stands alone: its ink differs.
-  const std::vector<float> joined = ShapedCoverage(Spec("\xD8\xA8\xD8\xA8\xD8\xA8"), 400, 80, 10, 10);
-  const std::vector<float> alone = ShapedCoverage(Spec("\xD8\xA8 \xD8\xA8 \xD8\xA8"), 400, 80, 10, 10);
+  const std::vector<float> joined = ShapedCoverage(Listed("\xD8\xA8\xD8\xA8\xD8\xA8"), 400, 80, 10, 10);
+  const std::vector<float> alone = ShapedCoverage(Listed("\xD8\xA8 \xD8\xA8 \xD8\xA8"), 400, 80, 10, 10);
   EXPECT_LT(Ink(joined), Ink(alone));
 }
 
 TEST(ShapedReference, KerningAndMarksKeepTheirPlace) {
   std::vector<ShapedCluster> kerned, apart;
-  ShapedCoverage(Spec("AV"), 400, 80, 10, 10, &kerned);
-  ShapedCoverage(Spec("AX"), 400, 80, 10, 10, &apart);
+  ShapedCoverage(Listed("AV"), 400, 80, 10, 10, &kerned);
+  ShapedCoverage(Listed("AX"), 400, 80, 10, 10, &apart);
   const ShapedCluster *v = Find(kerned, "V"), *x = Find(apart, "X"), *a = Find(kerned, "A");
   ASSERT_TRUE(v && x && a);
   // V and X start at about the same pen position unkerned; the pair A-V is pulled together.
   EXPECT_LT(v->x0 - a->x1, x->x0 - Find(apart, "A")->x1 - 1);
   // e and a combining acute are one cluster, the acute above the e.
   std::vector<ShapedCluster> marked;
-  ShapedCoverage(Spec("e\xCC\x81"), 400, 80, 10, 10, &marked);
+  ShapedCoverage(Listed("e\xCC\x81"), 400, 80, 10, 10, &marked);
   ASSERT_EQ(marked.size(), 1u);
   EXPECT_EQ(marked[0].text, "e\xCC\x81");
   std::vector<ShapedCluster> bare;
-  ShapedCoverage(Spec("e"), 400, 80, 10, 10, &bare);
+  ShapedCoverage(Listed("e"), 400, 80, 10, 10, &bare);
   ASSERT_EQ(bare.size(), 1u);
   EXPECT_LT(marked[0].y0, bare[0].y0 - 3);
   EXPECT_LE(marked[0].x1 - marked[0].x0, bare[0].x1 - bare[0].x0 + 4);
@@ -66,7 +66,7 @@ TEST(ShapedReference, KerningAndMarksKeepTheirPlace) {
 TEST(ShapedReference, ACharacterTheFaceLacksComesFromAFallbackFace) {
   // DejaVu Sans has no Hangul: the platform's fallback face draws it, shaped in its own run.
   std::vector<ShapedCluster> clusters;
-  const std::vector<float> coverage = ShapedCoverage(Spec("A\xED\x95\x9C"), 400, 80, 10, 10, &clusters);
+  const std::vector<float> coverage = ShapedCoverage(Listed("A\xED\x95\x9C"), 400, 80, 10, 10, &clusters);
   const ShapedCluster* han = Find(clusters, "\xED\x95\x9C");
   ASSERT_TRUE(han);
   EXPECT_GT(han->x1 - han->x0, 16);
