@@ -25,6 +25,9 @@
 namespace tw::test::differential {
 
 // The scene's bytes, then as many as it reads from a generator seeded by them.
+// Two reads never meet as the operands or arguments of one expression, whose order is the
+// compiler's to pick: each read is a statement of its own, so every compiler makes the same scene
+// of the same bytes.
 class Bytes {
  public:
   Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {
@@ -35,7 +38,13 @@ class Bytes {
     seed_ ^= seed_ << 13, seed_ ^= seed_ >> 7, seed_ ^= seed_ << 17;
     return uint32_t(seed_ >> 24) & 0xFF;
   }
-  uint32_t Word() { return Byte() | Byte() << 8 | Byte() << 16 | Byte() << 24; }
+  uint32_t Word() {
+    const uint32_t b0 = Byte();
+    const uint32_t b1 = Byte();
+    const uint32_t b2 = Byte();
+    const uint32_t b3 = Byte();
+    return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+  }
   uint32_t Below(uint32_t n) { return n <= 256 ? Byte() % n : Word() % n; }
   bool Chance(uint32_t outOf) { return Below(outOf) == 0; }
   size_t Used() const { return at_; }
@@ -157,7 +166,11 @@ inline std::vector<Vertex> Vertices(Bytes& in, D3DPRIMITIVETYPE type, UINT count
   std::vector<Vertex> v(count);
   const bool quads = (type == D3DPT_TRIANGLELIST || type == D3DPT_TRIANGLESTRIP) && (fastish || !in.Chance(3));
   const float z = float(in.Below(17)) / 16.0f, rhw = !fastish && in.Chance(3) ? float(1 + in.Below(8)) / 4.0f : 1.0f;
-  const DWORD diffuse = in.Chance(2) ? 0xFFFFFFFF : in.Word() | (fastish && in.Chance(2) ? 0xFF000000 : 0);
+  DWORD diffuse = 0xFFFFFFFF;
+  if (!in.Chance(2)) {
+    diffuse = in.Word();
+    if (fastish && in.Chance(2)) diffuse |= 0xFF000000;
+  }
   const DWORD specular = in.Word();
   for (Vertex& vertex : v) {
     vertex = {Coordinate(in, kWidth), Coordinate(in, kHeight), z, rhw, diffuse, specular, TexCoord(in), TexCoord(in)};
@@ -234,7 +247,10 @@ inline void SetStates(IDirect3DDevice9* device, Bytes& in, bool withDepth, bool 
     int argument = 0;  // the fast stage's: texture, then diffuse (mostly)
     auto arg = [&] {
       if (fastStage && !in.Chance(8)) return (argument++ % 2 == 0) ? DWORD(D3DTA_TEXTURE) : DWORD(D3DTA_DIFFUSE);
-      return kArgs[in.Below(7)] | (in.Chance(4) ? D3DTA_COMPLEMENT : 0) | (in.Chance(4) ? D3DTA_ALPHAREPLICATE : 0);
+      DWORD a = kArgs[in.Below(7)];
+      if (in.Chance(4)) a |= D3DTA_COMPLEMENT;
+      if (in.Chance(4)) a |= D3DTA_ALPHAREPLICATE;
+      return a;
     };
     const DWORD modulate = D3DTOP_MODULATE, select = D3DTOP_SELECTARG1, disable = D3DTOP_DISABLE;
     stageState(D3DTSS_COLOROP, fastStage ? (in.Chance(2) ? modulate : select)
@@ -269,7 +285,9 @@ inline Picture Draw(IDirect3DDevice9* device, const uint8_t* scene, size_t size,
   D3DVIEWPORT9 whole = {0, 0, kWidth, kHeight, 0.f, 1.f};
   device->SetViewport(&whole);
   // Everything the scene leaves is cleared first (the stencil byte, of D24S8, too; D16 refuses it).
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | (withDepth ? D3DCLEAR_ZBUFFER : 0), in.Word(), float(in.Below(5)) / 4.0f, 0);
+  const D3DCOLOR clearColor = in.Word();
+  const float clearDepth = float(in.Below(5)) / 4.0f;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | (withDepth ? D3DCLEAR_ZBUFFER : 0), clearColor, clearDepth, 0);
   if (withDepth) device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0, in.Byte());
   device->SetFVF(kFvf);
   device->BeginScene();
@@ -285,9 +303,11 @@ inline Picture Draw(IDirect3DDevice9* device, const uint8_t* scene, size_t size,
         const LONG x = LONG(in.Below(kWidth + 8)) - 4, y = LONG(in.Below(kHeight + 8)) - 4;
         rects[i] = {x, y, x + LONG(in.Below(kWidth)), y + LONG(in.Below(kHeight))};
       }
-      const DWORD flags = D3DCLEAR_TARGET * (in.Chance(4) ? 0 : 1) |
-                          (withDepth && in.Chance(2) ? D3DCLEAR_ZBUFFER : 0);
-      device->Clear(count, count ? rects : nullptr, flags ? flags : D3DCLEAR_TARGET, in.Word(), float(in.Below(5)) / 4.0f, 0);
+      DWORD flags = in.Chance(4) ? 0 : D3DCLEAR_TARGET;
+      if (withDepth && in.Chance(2)) flags |= D3DCLEAR_ZBUFFER;
+      const D3DCOLOR color = in.Word();
+      const float depth = float(in.Below(5)) / 4.0f;
+      device->Clear(count, count ? rects : nullptr, flags ? flags : D3DCLEAR_TARGET, color, depth, 0);
     }
     if (in.Chance(4)) {
       const DWORD x = in.Below(kWidth / 2), y = in.Below(kHeight / 2);

@@ -87,8 +87,16 @@ TEST(Robustness, RandomDrawsMatchTheGeneralPlanAndStayInsideTheViewport) {
     }
     std::vector<Vertex> v;
     for (int i = 0; i < 12; ++i) {
-      Vertex vertex = V(coordinate(), coordinate(), rng(), float(pick(100)) / 10 - 5, float(pick(100)) / 10 - 5,
-                        float(pick(15)) / 10 - 0.2f, pick(4) == 0 ? float(pick(5)) / 2 : 1.0f);
+      // One draw from the generator a statement, in reading order: as arguments of one call they
+      // would come in the order the compiler picks, and each compiler would make its own scenes.
+      const float x = coordinate();
+      const float y = coordinate();
+      const uint32_t diffuse = rng();
+      const float u = float(pick(100)) / 10 - 5;
+      const float tv = float(pick(100)) / 10 - 5;
+      const float z = float(pick(15)) / 10 - 0.2f;
+      const float rhw = pick(4) == 0 ? float(pick(5)) / 2 : 1.0f;
+      Vertex vertex = V(x, y, diffuse, u, tv, z, rhw);
       vertex.specular = rng();
       v.push_back(vertex);
     }
