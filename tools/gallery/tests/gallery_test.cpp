@@ -402,7 +402,7 @@ TEST(GalleryFailure, NamesHowEachProgramFailedAndKeepsGoing) {
   const fs::path out = tw::test::TempPath("partial-out");
   const std::string log = out.string() + ".log";
   const int status =
-      std::system(((bin / "textways-gallery").string() + " --out " + out.string() + " > " + log + " 2>&1").c_str());
+      std::system(((bin / "textways-gallery").string() + " --runs 1 --out " + out.string() + " > " + log + " 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string text = ReadFile(log);

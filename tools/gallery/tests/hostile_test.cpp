@@ -168,7 +168,9 @@ class Hostile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ = new fs::path(TempPath("hostile-base"));
-    const std::string run = BinDir() + "/textways-gallery --out " + base_->string() + " > " + base_->string() + ".log 2>&1";
+    // One measuring run a program: these cases are about what the gallery reads and writes.
+    const std::string run =
+        BinDir() + "/textways-gallery --runs 1 --out " + base_->string() + " > " + base_->string() + ".log 2>&1";
     status_ = std::system(run.c_str());
   }
   static void TearDownTestSuite() { delete base_; }
@@ -186,7 +188,7 @@ class Hostile : public ::testing::Test {
 
   static std::string Command(Tool tool, const fs::path& dir) {
     return tool == Tool::Page ? BinDir() + "/textways-gallery-page " + Q(dir.string())
-                              : BinDir() + "/textways-gallery --out " + Q(dir.string());
+                              : BinDir() + "/textways-gallery --runs 1 --out " + Q(dir.string());
   }
 
   static fs::path* base_;

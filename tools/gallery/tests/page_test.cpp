@@ -101,7 +101,7 @@ class PageInBrowser : public ::testing::Test {
     real_ = new fs::path(tw::test::TempPath("page-real"));
     fixture_ = new fs::path(tw::test::TempPath("page-fixture"));
     hostile_ = new fs::path(tw::test::TempPath("page-hostile"));
-    const std::string run = tw::test::BinDir() + "/textways-gallery --out " + real_->string() + " > " +
+    const std::string run = tw::test::BinDir() + "/textways-gallery --runs 1 --out " + real_->string() + " > " +
                             real_->string() + ".log 2>&1";
     galleryStatus_ = std::system(run.c_str());
     fs::copy(*real_, *fixture_, fs::copy_options::recursive);
