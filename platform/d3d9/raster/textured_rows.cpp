@@ -12,6 +12,7 @@
 #endif
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/float_bits.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/sampler.h"
 #include "d3d9/raster/shortcuts.h"
@@ -366,18 +367,14 @@ bool Wide(const PixelPipeline& p) {
   return HasAvx2() && p.texelRows32 && t.pitchBytes % 4 == 0 && int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
 }
 // The exponent of the lowest set bit of a finite v other than 0.
-int LowestBit(double v) {
-  int exponent = 0;
-  const double mantissa = std::frexp(std::fabs(v), &exponent);
-  return exponent - 53 + std::countr_zero(uint64_t(std::ldexp(mantissa, 53)));
-}
+int LowestBit(double v) { return LowestSetBit(v); }
 
 // Whether every a + d * k, 0 <= k < steps, is exact (d a power of two, so d * k is): a and d are
 // whole multiples of 2^e, the lower of their lowest bits, and no sum reaches 2^(e + 53).
 bool ExactSteps(double a, double d, int steps) {
   if (!std::isfinite(a)) return false;
   const int e = a == 0 ? LowestBit(d) : std::min(LowestBit(a), LowestBit(d));
-  return std::fabs(a) + std::fabs(d) * steps < std::ldexp(1.0, e + 53);
+  return std::fabs(a) + std::fabs(d) * steps < PowerOfTwo(e + 53);
 }
 
 // Whether the pixels offset <= k < offset + m of an anchor's run read the texel columns c, c + 1,
