@@ -645,27 +645,53 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
   runs.Flush();
 }
 
+// The texel columns of AxisColumns's anchors' runs along a row [x0, x1): they depend on u's
+// plane, the texture's width and the row's ends, and on no row, since u does not change down a
+// column (u.dy is 0, so At(a, y) is c + dx * a plus a zero, the same sum, or a zero of the other
+// sign, which reads the same column). Kept per thread for the next call with the same inputs
+// bit for bit: the spans of a depth-tested rectangle come one row a call.
+struct AxisColumnRuns {
+  uint64_t c = 0, dx = 0, dy = 0;
+  int width = -1, x0 = 0, x1 = -1;
+  bool inPlace = false;
+  int columns[kLongestAxisRow];
+  bool inside[kLongestAxisRow / kChunk + 2];  // by anchor's run
+  // ... and the run's columns one after another: its texels read in place (32-bit texels).
+  bool consecutive[kLongestAxisRow / kChunk + 2];
+
+  bool Same(const Plane& u, int w, int from, int to, bool place) const {
+    return c == std::bit_cast<uint64_t>(u.c) && dx == std::bit_cast<uint64_t>(u.dx) &&
+           dy == std::bit_cast<uint64_t>(u.dy) && width == w && x0 == from && x1 == to && inPlace == place;
+  }
+  void Find(const Plane& u, int w, int from, int to, bool place) {
+    c = std::bit_cast<uint64_t>(u.c), dx = std::bit_cast<uint64_t>(u.dx), dy = std::bit_cast<uint64_t>(u.dy);
+    width = w, x0 = from, x1 = to, inPlace = place;
+    for (int x = x0, k = 0, next = 0; x < x1; x = next, ++k) {
+      next = UVRunEnd(x, x1);
+      int* run = columns + (x - x0);
+      inside[k] = TexelIndices(u.At(UVAnchor(x), 0), u.dx, w, next - x, run, x - UVAnchor(x));
+      consecutive[k] = inPlace && inside[k];
+      for (int i = 1; i < next - x && consecutive[k]; ++i) consecutive[k] = run[i] == run[0] + i;
+    }
+  }
+};
+
 template <bool M, bool B>
 void AxisColumnsPath(Rows& r, int top, int bottom) {
   // Scaled and axis-aligned: the texel columns of the runs below are the same on every row (u
   // does not change down a column) and each row reads one texel row (v does not change along
-  // it), so the columns are found once and each row's texel row once.
+  // it), so the columns are found once (or kept from the call before, AxisColumnRuns) and each
+  // row's texel row once.
   const PixelPipeline& p = r.p;
   const Primitive& prim = r.prim;
   const TextureLevel& t = r.t;
   const int x0 = r.x0, x1 = r.x1;
-  int columns[kLongestAxisRow];
-  bool columnsInside[kLongestAxisRow / kChunk + 2];  // by anchor's run
-  // ... and the run's columns one after another: its texels read in place (32-bit texels).
-  bool consecutive[kLongestAxisRow / kChunk + 2];
   const bool inPlace = p.Uses(Shortcut::InPlaceRows) && p.texelRows32 && t.pitchBytes % 4 == 0;
-  for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
-    next = UVRunEnd(x, x1);
-    int* run = columns + (x - x0);
-    columnsInside[c] = TexelIndices(prim.u.At(UVAnchor(x), top), prim.u.dx, t.width, next - x, run, x - UVAnchor(x));
-    consecutive[c] = inPlace && columnsInside[c];
-    for (int k = 1; k < next - x && consecutive[c]; ++k) consecutive[c] = run[k] == run[0] + k;
-  }
+  thread_local AxisColumnRuns found;
+  if (!found.Same(prim.u, t.width, x0, x1, inPlace)) found.Find(prim.u, t.width, x0, x1, inPlace);
+  const int* columns = found.columns;
+  const bool* columnsInside = found.inside;
+  const bool* consecutive = found.consecutive;
   uint64_t inPlacePixels = 0;
   int rows[kChunk];
   const TextureAddress addressV = p.state.samplers[0].addressV;
