@@ -432,6 +432,7 @@ struct Rows {
   const TextureLevel& t;
   int x0, x1, n;
   RowShade shade;
+  int64_t U = -1;  // for the paths reading one texel column: row top's first, in fixed point (RowU)
   int written = 0;
   uint64_t own = 0;  // pixels the path shaded itself (not prim.fallback)
 
@@ -604,7 +605,7 @@ void ConsecutiveRowsPath(Rows& r, int top, int bottom) {
   // Every row in range and one texel row after the other: shaded by one call.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
+  const int64_t U = r.U;
   const double first = AxisTexelRow(p, r.prim, r.x0, top);
   const int rows = bottom - top;
   if (p.texelRows16) {
@@ -628,7 +629,7 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
   // one texel column serves every row and each row needs only its texel row.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
+  const int64_t U = r.U;
   const bool inPlace = !p.texelRows16;
   Runs16<M, B> runs{r};
   for (int y = top; y < bottom; ++y) {
@@ -810,14 +811,17 @@ bool CachesFilteredRows(const PixelPipeline& p, const Primitive& prim, int top, 
 
 bool ReadsTexelForPixel(const PixelPipeline& p, const Primitive& prim) { return InPlace32(p, prim) || InPlace16(p, prim); }
 
-bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1) {
+namespace {
+
+// ReadsOneTexelColumn, giving the column: row top's first (RowU) in *U.
+bool OneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1, int64_t* U) {
   if (!ReadsTexelForPixel(p, prim) || !AxisAligned(prim)) return false;
-  const int64_t U = RowU(p, prim, x0, x1, top);
-  return Inside(U, U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
+  *U = RowU(p, prim, x0, x1, top);
+  return Inside(*U, *U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
 }
 
-bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  if (!p.Uses(Shortcut::ConsecutiveRows) || !ReadsOneTexelColumn(p, prim, top, x0, x1)) return false;
+// ReadsConsecutiveTexelRows where ReadsOneTexelColumn holds.
+bool ConsecutiveTexelRowsOfOneColumn(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0) {
   const TextureLevel& t = Level(p);
   const double first = AxisTexelRow(p, prim, x0, top);
   return first >= 0 && first + (bottom - top) <= t.height && (p.texelRows16 || t.pitchBytes % 4 == 0) &&
@@ -825,24 +829,44 @@ bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, in
                               p.Uses(Shortcut::ConsecutiveBound));
 }
 
+// ChooseTexturedPath, giving the column of the paths reading one (OneTexelColumn) in *U.
+TexturedPath ChoosePath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1, int64_t* U) {
+  if (!FitsFixedPoint(p, prim, x0, x1)) return TexturedPath::Fallback;
+  if (FiltersLinearly(p, prim))
+    return CachesFilteredRows(p, prim, top, bottom, x0, x1) ? TexturedPath::FilteredRowCache : TexturedPath::FilteredRuns;
+  if (OneTexelColumn(p, prim, top, x0, x1, U))
+    return p.Uses(Shortcut::ConsecutiveRows) && ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0)
+               ? TexturedPath::ConsecutiveRows
+               : TexturedPath::OneColumnRows;
+  if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
+  return ReadsTexelForPixel(p, prim) ? TexturedPath::InPlaceEachRow : TexturedPath::ScaledRuns;
+}
+
+}  // namespace
+
+bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1) {
+  int64_t U = 0;
+  return OneTexelColumn(p, prim, top, x0, x1, &U);
+}
+
+bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
+  return p.Uses(Shortcut::ConsecutiveRows) && ReadsOneTexelColumn(p, prim, top, x0, x1) &&
+         ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0);
+}
+
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1) {
   return p.Uses(Shortcut::AxisColumns) && AxisAligned(prim) && x1 - x0 <= kLongestAxisRow;
 }
 
 TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  if (!FitsFixedPoint(p, prim, x0, x1)) return TexturedPath::Fallback;
-  if (FiltersLinearly(p, prim))
-    return CachesFilteredRows(p, prim, top, bottom, x0, x1) ? TexturedPath::FilteredRowCache : TexturedPath::FilteredRuns;
-  if (ReadsOneTexelColumn(p, prim, top, x0, x1))
-    return ReadsConsecutiveTexelRows(p, prim, top, bottom, x0, x1) ? TexturedPath::ConsecutiveRows
-                                                                    : TexturedPath::OneColumnRows;
-  if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
-  return ReadsTexelForPixel(p, prim) ? TexturedPath::InPlaceEachRow : TexturedPath::ScaledRuns;
+  int64_t U = 0;
+  return ChoosePath(p, prim, top, bottom, x0, x1, &U);
 }
 
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  const TexturedPath path = ChooseTexturedPath(p, prim, top, bottom, x0, x1);
+  int64_t U = -1;
+  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &U);
   if (path == TexturedPath::Fallback) {
     for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
     return;
@@ -850,6 +874,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   const int n = x1 - x0;
   Rows r{p, prim, Level(p), x0, x1, n, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
   r.shade.alphaLo = p.alphaLo;
+  r.U = U;
   r.shade.alphaHi = p.alphaHi;
   // Every path shades a row in runs that end at x1 or before it, each in blocks of eight from its
   // start: a run's last block ends before the run's end plus seven, and where that is past the
