@@ -24,7 +24,8 @@ enum class Shortcut : uint8_t {
   TexelRowRuns,      // texel for pixel A4R4G4B4 rows reading one texel row after another: one call
   ConsecutiveRows,   // an axis-aligned rectangle's rows reading consecutive texel rows: one call
   ConsecutiveBound,  // ... known from the first and last rows' sums on a power-of-two height
-  AxisColumns,       // scaled and axis-aligned: the texel columns found once for every row
+  AxisColumns,       // scaled and axis-aligned: the texel columns found once for every row (and kept for
+                     // the next call of the same u plane, width, row ends and reading)
   FilteredRowCache,  // filtered along rows and columns: each texel row filtered once for its rows
   FilterNearTexels,  // eight filtered pixels within eight texels of a row: loaded once, permuted
   // The shading of texel rows (shade_rows.cpp).

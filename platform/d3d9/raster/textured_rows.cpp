@@ -12,6 +12,7 @@
 #endif
 
 #include "d3d9/raster/color_math.h"
+#include "d3d9/raster/float_bits.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/sampler.h"
 #include "d3d9/raster/shortcuts.h"
@@ -366,18 +367,14 @@ bool Wide(const PixelPipeline& p) {
   return HasAvx2() && p.texelRows32 && t.pitchBytes % 4 == 0 && int64_t(t.pitchBytes / 4) * t.height < (int64_t(1) << 31);
 }
 // The exponent of the lowest set bit of a finite v other than 0.
-int LowestBit(double v) {
-  int exponent = 0;
-  const double mantissa = std::frexp(std::fabs(v), &exponent);
-  return exponent - 53 + std::countr_zero(uint64_t(std::ldexp(mantissa, 53)));
-}
+int LowestBit(double v) { return LowestSetBit(v); }
 
 // Whether every a + d * k, 0 <= k < steps, is exact (d a power of two, so d * k is): a and d are
 // whole multiples of 2^e, the lower of their lowest bits, and no sum reaches 2^(e + 53).
 bool ExactSteps(double a, double d, int steps) {
   if (!std::isfinite(a)) return false;
   const int e = a == 0 ? LowestBit(d) : std::min(LowestBit(a), LowestBit(d));
-  return std::fabs(a) + std::fabs(d) * steps < std::ldexp(1.0, e + 53);
+  return std::fabs(a) + std::fabs(d) * steps < PowerOfTwo(e + 53);
 }
 
 // Whether the pixels offset <= k < offset + m of an anchor's run read the texel columns c, c + 1,
@@ -435,6 +432,7 @@ struct Rows {
   const TextureLevel& t;
   int x0, x1, n;
   RowShade shade;
+  int64_t U = -1;  // for the paths reading one texel column: row top's first, in fixed point (RowU)
   int written = 0;
   uint64_t own = 0;  // pixels the path shaded itself (not prim.fallback)
 
@@ -607,7 +605,7 @@ void ConsecutiveRowsPath(Rows& r, int top, int bottom) {
   // Every row in range and one texel row after the other: shaded by one call.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
+  const int64_t U = r.U;
   const double first = AxisTexelRow(p, r.prim, r.x0, top);
   const int rows = bottom - top;
   if (p.texelRows16) {
@@ -631,7 +629,7 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
   // one texel column serves every row and each row needs only its texel row.
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
-  const int64_t U = RowU(p, r.prim, r.x0, r.x1, top);
+  const int64_t U = r.U;
   const bool inPlace = !p.texelRows16;
   Runs16<M, B> runs{r};
   for (int y = top; y < bottom; ++y) {
@@ -648,27 +646,53 @@ void OneColumnRowsPath(Rows& r, int top, int bottom) {
   runs.Flush();
 }
 
+// The texel columns of AxisColumns's anchors' runs along a row [x0, x1): they depend on u's
+// plane, the texture's width and the row's ends, and on no row, since u does not change down a
+// column (u.dy is 0, so At(a, y) is c + dx * a plus a zero, the same sum, or a zero of the other
+// sign, which reads the same column). Kept per thread for the next call with the same inputs
+// bit for bit: the spans of a depth-tested rectangle come one row a call.
+struct AxisColumnRuns {
+  uint64_t c = 0, dx = 0, dy = 0;
+  int width = -1, x0 = 0, x1 = -1;
+  bool inPlace = false;
+  int columns[kLongestAxisRow];
+  bool inside[kLongestAxisRow / kChunk + 2];  // by anchor's run
+  // ... and the run's columns one after another: its texels read in place (32-bit texels).
+  bool consecutive[kLongestAxisRow / kChunk + 2];
+
+  bool Same(const Plane& u, int w, int from, int to, bool place) const {
+    return c == std::bit_cast<uint64_t>(u.c) && dx == std::bit_cast<uint64_t>(u.dx) &&
+           dy == std::bit_cast<uint64_t>(u.dy) && width == w && x0 == from && x1 == to && inPlace == place;
+  }
+  void Find(const Plane& u, int w, int from, int to, bool place) {
+    c = std::bit_cast<uint64_t>(u.c), dx = std::bit_cast<uint64_t>(u.dx), dy = std::bit_cast<uint64_t>(u.dy);
+    width = w, x0 = from, x1 = to, inPlace = place;
+    for (int x = x0, k = 0, next = 0; x < x1; x = next, ++k) {
+      next = UVRunEnd(x, x1);
+      int* run = columns + (x - x0);
+      inside[k] = TexelIndices(u.At(UVAnchor(x), 0), u.dx, w, next - x, run, x - UVAnchor(x));
+      consecutive[k] = inPlace && inside[k];
+      for (int i = 1; i < next - x && consecutive[k]; ++i) consecutive[k] = run[i] == run[0] + i;
+    }
+  }
+};
+
 template <bool M, bool B>
 void AxisColumnsPath(Rows& r, int top, int bottom) {
   // Scaled and axis-aligned: the texel columns of the runs below are the same on every row (u
   // does not change down a column) and each row reads one texel row (v does not change along
-  // it), so the columns are found once and each row's texel row once.
+  // it), so the columns are found once (or kept from the call before, AxisColumnRuns) and each
+  // row's texel row once.
   const PixelPipeline& p = r.p;
   const Primitive& prim = r.prim;
   const TextureLevel& t = r.t;
   const int x0 = r.x0, x1 = r.x1;
-  int columns[kLongestAxisRow];
-  bool columnsInside[kLongestAxisRow / kChunk + 2];  // by anchor's run
-  // ... and the run's columns one after another: its texels read in place (32-bit texels).
-  bool consecutive[kLongestAxisRow / kChunk + 2];
   const bool inPlace = p.Uses(Shortcut::InPlaceRows) && p.texelRows32 && t.pitchBytes % 4 == 0;
-  for (int x = x0, c = 0, next = 0; x < x1; x = next, ++c) {
-    next = UVRunEnd(x, x1);
-    int* run = columns + (x - x0);
-    columnsInside[c] = TexelIndices(prim.u.At(UVAnchor(x), top), prim.u.dx, t.width, next - x, run, x - UVAnchor(x));
-    consecutive[c] = inPlace && columnsInside[c];
-    for (int k = 1; k < next - x && consecutive[c]; ++k) consecutive[c] = run[k] == run[0] + k;
-  }
+  thread_local AxisColumnRuns found;
+  if (!found.Same(prim.u, t.width, x0, x1, inPlace)) found.Find(prim.u, t.width, x0, x1, inPlace);
+  const int* columns = found.columns;
+  const bool* columnsInside = found.inside;
+  const bool* consecutive = found.consecutive;
   uint64_t inPlacePixels = 0;
   int rows[kChunk];
   const TextureAddress addressV = p.state.samplers[0].addressV;
@@ -787,14 +811,17 @@ bool CachesFilteredRows(const PixelPipeline& p, const Primitive& prim, int top, 
 
 bool ReadsTexelForPixel(const PixelPipeline& p, const Primitive& prim) { return InPlace32(p, prim) || InPlace16(p, prim); }
 
-bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1) {
+namespace {
+
+// ReadsOneTexelColumn, giving the column: row top's first (RowU) in *U.
+bool OneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1, int64_t* U) {
   if (!ReadsTexelForPixel(p, prim) || !AxisAligned(prim)) return false;
-  const int64_t U = RowU(p, prim, x0, x1, top);
-  return Inside(U, U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
+  *U = RowU(p, prim, x0, x1, top);
+  return Inside(*U, *U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
 }
 
-bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  if (!p.Uses(Shortcut::ConsecutiveRows) || !ReadsOneTexelColumn(p, prim, top, x0, x1)) return false;
+// ReadsConsecutiveTexelRows where ReadsOneTexelColumn holds.
+bool ConsecutiveTexelRowsOfOneColumn(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0) {
   const TextureLevel& t = Level(p);
   const double first = AxisTexelRow(p, prim, x0, top);
   return first >= 0 && first + (bottom - top) <= t.height && (p.texelRows16 || t.pitchBytes % 4 == 0) &&
@@ -802,24 +829,44 @@ bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, in
                               p.Uses(Shortcut::ConsecutiveBound));
 }
 
+// ChooseTexturedPath, giving the column of the paths reading one (OneTexelColumn) in *U.
+TexturedPath ChoosePath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1, int64_t* U) {
+  if (!FitsFixedPoint(p, prim, x0, x1)) return TexturedPath::Fallback;
+  if (FiltersLinearly(p, prim))
+    return CachesFilteredRows(p, prim, top, bottom, x0, x1) ? TexturedPath::FilteredRowCache : TexturedPath::FilteredRuns;
+  if (OneTexelColumn(p, prim, top, x0, x1, U))
+    return p.Uses(Shortcut::ConsecutiveRows) && ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0)
+               ? TexturedPath::ConsecutiveRows
+               : TexturedPath::OneColumnRows;
+  if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
+  return ReadsTexelForPixel(p, prim) ? TexturedPath::InPlaceEachRow : TexturedPath::ScaledRuns;
+}
+
+}  // namespace
+
+bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int x0, int x1) {
+  int64_t U = 0;
+  return OneTexelColumn(p, prim, top, x0, x1, &U);
+}
+
+bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
+  return p.Uses(Shortcut::ConsecutiveRows) && ReadsOneTexelColumn(p, prim, top, x0, x1) &&
+         ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0);
+}
+
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1) {
   return p.Uses(Shortcut::AxisColumns) && AxisAligned(prim) && x1 - x0 <= kLongestAxisRow;
 }
 
 TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  if (!FitsFixedPoint(p, prim, x0, x1)) return TexturedPath::Fallback;
-  if (FiltersLinearly(p, prim))
-    return CachesFilteredRows(p, prim, top, bottom, x0, x1) ? TexturedPath::FilteredRowCache : TexturedPath::FilteredRuns;
-  if (ReadsOneTexelColumn(p, prim, top, x0, x1))
-    return ReadsConsecutiveTexelRows(p, prim, top, bottom, x0, x1) ? TexturedPath::ConsecutiveRows
-                                                                    : TexturedPath::OneColumnRows;
-  if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
-  return ReadsTexelForPixel(p, prim) ? TexturedPath::InPlaceEachRow : TexturedPath::ScaledRuns;
+  int64_t U = 0;
+  return ChoosePath(p, prim, top, bottom, x0, x1, &U);
 }
 
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  const TexturedPath path = ChooseTexturedPath(p, prim, top, bottom, x0, x1);
+  int64_t U = -1;
+  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &U);
   if (path == TexturedPath::Fallback) {
     for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
     return;
@@ -827,6 +874,7 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   const int n = x1 - x0;
   Rows r{p, prim, Level(p), x0, x1, n, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
   r.shade.alphaLo = p.alphaLo;
+  r.U = U;
   r.shade.alphaHi = p.alphaHi;
   // Every path shades a row in runs that end at x1 or before it, each in blocks of eight from its
   // start: a run's last block ends before the run's end plus seven, and where that is past the

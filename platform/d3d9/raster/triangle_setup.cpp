@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "d3d9/raster/float_bits.h"
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/line_setup.h"
 #include "d3d9/raster/row_bands.h"
@@ -120,14 +121,11 @@ bool ExactOver(const Plane& plane, double X, double Y) {
   for (double value : {plane.c, plane.dx, plane.dy}) {
     if (!std::isfinite(value)) return false;
     if (value == 0) continue;
-    int exponent = 0;
-    const double mantissa = std::frexp(std::fabs(value), &exponent);  // value = mantissa * 2^exponent
-    const uint64_t whole = uint64_t(std::ldexp(mantissa, 53));
-    e = std::min(e, exponent - 53 + std::countr_zero(whole));
+    e = std::min(e, LowestSetBit(value));
   }
   if (e == std::numeric_limits<int>::max()) return true;  // zero everywhere
   const double largest = std::fabs(plane.c) + 2 * std::fabs(plane.dx) * X + std::fabs(plane.dy) * Y;
-  return largest < std::ldexp(1.0, e + 52);
+  return largest < PowerOfTwo(e + 52);
 }
 
 // ExactOver for the pixel centres of the fixed point rectangle [x0, x1) x [y0, y1). (Texture

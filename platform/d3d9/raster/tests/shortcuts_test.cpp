@@ -359,6 +359,52 @@ TEST(TexturedPaths, EachPathIsChosenWhereItsPredicateHolds) {
   }
 }
 
+// AxisColumns keeps the texel columns it found for the next call with the same u plane, texture
+// width, row ends and way of reading (in place or gathered). A run of draws, each changing one of
+// those from the draw before it, gives the general plan's pixels, draw by draw.
+TEST(TexturedPaths, AxisColumnsKeptOnlyForTheSameColumns) {
+  SwitchesScope restore;
+  auto noise = [](int n) {
+    std::vector<uint32_t> t(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) t[size_t(i)] = 0xFF000000u | (uint32_t(i + 1) * 2654435761u >> 8);
+    return t;
+  };
+  const Texture a(13, 5, noise(13 * 5)), b(11, 5, noise(11 * 5));
+  // A4R4G4B4 texels of a's width: read as 32-bit texels in place, they would be wrong.
+  std::vector<uint16_t> texels16(13 * 5);
+  for (size_t i = 0; i < texels16.size(); ++i) texels16[i] = uint16_t(0xF000u | (i * 40503u >> 4));
+  Texture a16(13, 5, {});
+  a16.level = TextureLevel{reinterpret_cast<const uint8_t*>(texels16.data()), 13, 5, 13 * 2, TexelFormat::A4R4G4B4};
+  struct Step {
+    const char* name;
+    const Texture* texture;
+    float x1, u0, u1;  // the quad from x = 0, 2 to 12 high
+  };
+  const Step steps[] = {
+      {"32-bit texels, one a pixel on texel edges", &a, 13, 0, 1},
+      {"16-bit texels of the same width", &a16, 13, 0, 1},
+      {"32-bit texels again", &a, 13, 0, 1},
+      {"another width", &b, 13, 0, 1},
+      {"another step", &b, 13, 0, 0.25f},
+      {"the same plane, the row ending later", &b, 26, 0, 0.5f},
+      {"the plane moved", &b, 26, 0.25f, 0.75f},
+  };
+  for (const Step& k : steps) {
+    Canvas canvas[2] = {Canvas(40, 16, 0xFF204060u), Canvas(40, 16, 0xFF204060u)};
+    uint64_t taken = 0;
+    for (int general = 0; general < 2; ++general) {
+      GeneralPlanScope force(general == 1);
+      Rasterizer r;
+      r.SetTarget(canvas[general].Target(), nullptr);
+      r.SetState(TextureState(*k.texture, TextureAddress::Wrap));
+      DrawList(r, Quad(0, 2, k.x1, 12, 0xFFFFFFFF, k.u0, 0, k.u1, 1));
+      if (!general) taken = r.PixelsByShortcut(Shortcut::AxisColumns);
+    }
+    EXPECT_GT(taken, 0u) << k.name;
+    EXPECT_EQ(canvas[0].pixels, canvas[1].pixels) << k.name;
+  }
+}
+
 // The pool is sized from the CPUs the process may run on, not the machine's: narrowed to one,
 // the count is one.
 TEST(Options, ThreadsFollowTheProcessAffinity) {
