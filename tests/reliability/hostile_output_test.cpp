@@ -24,6 +24,7 @@
 
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
+#include "tests/support/tmpfs.h"
 #include "tools/runner/runner.h"
 
 namespace tw::test {
@@ -82,25 +83,6 @@ std::vector<std::string> Others(const fs::path& dir, const std::string& keep) {
     if (e.path().filename() != keep) names.push_back(e.path().filename().string());
   return names;
 }
-
-class Tmpfs {
- public:
-  bool Mount(const fs::path& at, int kb, std::string* why) {
-    fs::create_directories(at);
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + std::to_string(kb) + "k").c_str()) != 0) {
-      *why = std::strerror(errno);
-      return false;
-    }
-    at_ = at;
-    return true;
-  }
-  ~Tmpfs() {
-    if (!at_.empty()) umount2(at_.c_str(), MNT_DETACH);
-  }
-
- private:
-  fs::path at_;
-};
 
 constexpr const char* kFrames = "wait 100; repeat 2000; move 100 100; wait 50; end";  // half a megabyte of log
 

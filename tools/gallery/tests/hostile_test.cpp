@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/program_run.h"
+#include "tests/support/tmpfs.h"
 
 namespace tw::test {
 
@@ -101,27 +102,6 @@ Outcome RunScript(const std::string& script, int stdoutFd = -1) {
 }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }  // the test's own paths hold no quote
-
-// A tmpfs of `kb` KiB at `at`, unmounted when this goes; root only.
-class Tmpfs {
- public:
-  bool Mount(const fs::path& at, int kb, std::string* why) {
-    fs::create_directories(at);
-    const std::string options = "size=" + std::to_string(kb) + "k";
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      *why = std::strerror(errno);
-      return false;
-    }
-    at_ = at;
-    return true;
-  }
-  ~Tmpfs() {
-    if (!at_.empty()) umount2(at_.c_str(), MNT_DETACH);
-  }
-
- private:
-  fs::path at_;
-};
 
 // Fills the file system of `dir` but for about `room` bytes.
 void Fill(const fs::path& dir, size_t room) {
