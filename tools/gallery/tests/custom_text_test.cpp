@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/browser.h"
 #include "tests/support/program_run.h"
 #include "tools/runner/runner.h"
 
@@ -171,24 +172,6 @@ TEST_F(CustomTextRun, ReportCsvHasARowPerFamily) {
   }
 }
 
-// CHROMIUM names the browser; otherwise chromium or chromium-browser on PATH.
-std::string FindChromium() {
-  if (const char* set = std::getenv("CHROMIUM"); set && *set) return set;
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    for (const char* name : {"chromium", "chromium-browser"})
-      if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return (fs::path(dir) / name).string();
-  return "";
-}
-
-std::string Unescape(std::string s) {
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
-}
-
 // The page of the custom run as a reader opens it: the page's own self-test (?selftest) finds no
 // script error and no broken picture, a row, a crop and a reference for each family, and a viewer
 // that reads the crop's own pixels; the text, and what each family's face lacked, are on it.
@@ -196,21 +179,13 @@ TEST_F(CustomTextRun, ThePageShowsTheTextTheFamiliesAndWhatTheirFacesLack) {
   ASSERT_EQ(ran_->exitCode, 0) << ran_->output;
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
-  const std::string profile = TempPath("chromium-profile-custom");
-  fs::create_directories(profile);
-  const std::string dom = TempPath("custom.dom");
-  std::string command = "timeout 120 " + Quote(chromium) +
-                        " --headless --disable-gpu --no-first-run --disable-background-networking"
-                        " --disable-component-update --disable-sync --user-data-dir=" + Quote(profile);
-  if (geteuid() == 0) command += " --no-sandbox";  // Chromium refuses to run as root inside its sandbox
-  command += " --window-size=1400,900 --virtual-time-budget=10000 --dump-dom " +
-             Quote("file://" + (*out_ / "index.html").string() + "?selftest") + " > " + Quote(dom) + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string page = ReadFile(dom);
+  const Browser b = OpenHeadless(chromium, "file://" + (*out_ / "index.html").string() + "?selftest", "custom");
+  ASSERT_EQ(b.status, 0) << b.log;
+  const std::string& page = b.dom;
   const std::string open = "<pre id=\"selftest\">";
   const size_t start = page.rfind(open);
   ASSERT_NE(start, std::string::npos) << "the page's self-test wrote nothing: its script did not run";
-  const json r = json::parse(Unescape(page.substr(start + open.size(), page.find("</pre>", start) - start - open.size())),
+  const json r = json::parse(UnescapeHtml(page.substr(start + open.size(), page.find("</pre>", start) - start - open.size())),
                              nullptr, false);
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["errors"], json::array());

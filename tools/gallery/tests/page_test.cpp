@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/browser.h"
 #include "tests/support/program_run.h"
 #include "tools/gallery/inked_bounds.h"
 
@@ -25,54 +26,13 @@ using nlohmann::json;
 
 namespace {
 
-// CHROMIUM names the browser; otherwise chromium or chromium-browser on PATH.
-std::string FindChromium() {
-  if (const char* set = std::getenv("CHROMIUM"); set && *set) return set;
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    for (const char* name : {"chromium", "chromium-browser"})
-      if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return (fs::path(dir) / name).string();
-  return "";
-}
-
-struct Browser {
-  std::string dom, log;
-  int status = -1;
-};
-
-// Opens `url` in a fresh headless profile and returns the DOM once the page has settled.
-Browser Open(const std::string& chromium, const std::string& url, const std::string& tag) {
-  const std::string profile = tw::test::TempPath("chromium-profile-" + tag);
-  fs::create_directories(profile);
-  const std::string dom = tw::test::TempPath(tag + ".dom"), log = tw::test::TempPath(tag + ".log");
-  std::string command = "timeout 120 '" + chromium +
-                        "' --headless --disable-gpu --no-first-run --disable-background-networking"
-                        " --disable-component-update --disable-sync --user-data-dir='" + profile + "'";
-  if (geteuid() == 0) command += " --no-sandbox";  // Chromium refuses to run as root inside its sandbox
-  command += " --window-size=1400,900 --virtual-time-budget=10000 --enable-logging=stderr --v=0 --dump-dom '" + url +
-             "' > '" + dom + "' 2> '" + log + "'";
-  Browser b;
-  b.status = std::system(command.c_str());
-  b.dom = ReadFile(dom);
-  b.log = ReadFile(log);
-  return b;
-}
-
-std::string Unescape(std::string s) {
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  }
-  return s;
-}
-
 // What the page's self-test wrote, or null when it wrote nothing (its script did not run).
 json SelfTest(const Browser& b) {
   const std::string open = "<pre id=\"selftest\">";
   const size_t start = b.dom.rfind(open);  // the last: the page's script names it too
   if (start == std::string::npos) return nullptr;
   const size_t end = b.dom.find("</pre>", start);
-  return json::parse(Unescape(b.dom.substr(start + open.size(), end - start - open.size())), nullptr, false);
+  return json::parse(UnescapeHtml(b.dom.substr(start + open.size(), end - start - open.size())), nullptr, false);
 }
 
 std::vector<int> Rgba(const std::string& csv) {
@@ -192,7 +152,7 @@ class PageInBrowser : public ::testing::Test {
   // picture loaded from the file system and nothing else was fetched, sixteen rows, sorting works,
   // and the viewer opened on a crop shows a grid and reads pixel values that are the crop's own.
   json CheckPage(const fs::path& dir, const std::string& tag, std::string* dom = nullptr) {
-    const Browser b = Open(chromium_, "file://" + (dir / "index.html").string() + "?selftest", tag);
+    const Browser b = OpenHeadless(chromium_, "file://" + (dir / "index.html").string() + "?selftest", tag);
     if (dom) *dom = b.dom;
     EXPECT_TRUE(WIFEXITED(b.status) && WEXITSTATUS(b.status) == 0) << b.log;
     json r = SelfTest(b);
@@ -358,12 +318,12 @@ TEST_F(PageInBrowser, RealRunShowsSixteenRowsAndTheViewerReadsPixelsFromTheFileS
 // The viewer's state in the address opens it as it was left.
 TEST_F(PageInBrowser, TheViewersAddressOpensItAsItWasLeft) {
   const std::string query = "?selftest&viewer=fontobj_styles/crop,fontobj_styles/reference,split&vzoom=2&vpan=3,4&amp=8&thr=5";
-  const Browser b = Open(chromium_, "file://" + (*real_ / "index.html").string() + query, "address");
+  const Browser b = OpenHeadless(chromium_, "file://" + (*real_ / "index.html").string() + query, "address");
   const std::string open = "<pre id=\"initial-viewer\">";
   const size_t start = b.dom.find(open);
   ASSERT_NE(start, std::string::npos) << b.log;
   const size_t end = b.dom.find("</pre>", start);
-  const json v = json::parse(Unescape(b.dom.substr(start + open.size(), end - start - open.size())));
+  const json v = json::parse(UnescapeHtml(b.dom.substr(start + open.size(), end - start - open.size())));
   EXPECT_EQ(v["a"], "fontobj_styles/crop");
   EXPECT_EQ(v["b"], "fontobj_styles/reference");
   EXPECT_EQ(v["mode"], "split");
