@@ -126,21 +126,29 @@ FreeTypeText::Face* FreeTypeText::FaceFor(const FaceRequest& font) {
     FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(std::clamp(font.weight, 1, 1000)));
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(static_cast<FcConfig*>(config_), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(static_cast<FcConfig*>(config_), pattern, &result)) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        found = OpenFile(reinterpret_cast<const char*>(file), index);
-      }
-      FcPatternDestroy(match);
-    }
+    found = OpenMatch(pattern);
     FcPatternDestroy(pattern);
   }
   byFamily_[key] = found;
+  return found;
+}
+
+// The face fontconfig matches to `pattern` (substituted as the platform's mapper does), opened.
+FreeTypeText::Face* FreeTypeText::OpenMatch(void* pattern) {
+  FcPattern* p = static_cast<FcPattern*>(pattern);
+  FcConfigSubstitute(static_cast<FcConfig*>(config_), p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result;
+  Face* found = nullptr;
+  if (FcPattern* match = FcFontMatch(static_cast<FcConfig*>(config_), p, &result)) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      found = OpenFile(reinterpret_cast<const char*>(file), index);
+    }
+    FcPatternDestroy(match);
+  }
   return found;
 }
 
@@ -156,19 +164,8 @@ FreeTypeText::Face* FreeTypeText::FallbackFor(char32_t c) {
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fallbackFamily_.c_str()));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
-    FcConfigSubstitute(static_cast<FcConfig*>(config_), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(static_cast<FcConfig*>(config_), pattern, &result)) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        found = OpenFile(reinterpret_cast<const char*>(file), index);
-        if (found && FT_Get_Char_Index(found->face, c) == 0) found = nullptr;
-      }
-      FcPatternDestroy(match);
-    }
+    found = OpenMatch(pattern);
+    if (found && FT_Get_Char_Index(found->face, c) == 0) found = nullptr;
   }
   if (set) FcCharSetDestroy(set);
   if (pattern) FcPatternDestroy(pattern);

@@ -66,6 +66,7 @@ class FreeTypeText {
   Face* FaceFor(const FaceRequest& font);
   Face* FallbackFor(char32_t c);
   Face* OpenFile(const std::string& file, int index);
+  Face* OpenMatch(void* pattern);  // an FcPattern*
   // Loads and renders one character at `em` pixels; returns its face's slot or null.
   struct GlyphBits;
   bool Render(Face* face, const FaceRequest& font, RenderMode mode, char32_t c, GlyphBits* out);
