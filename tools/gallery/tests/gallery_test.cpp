@@ -202,8 +202,12 @@ TEST_F(GalleryRun, ReferencesReplayEveryTextCallOnTheProgramsBackground) {
     // The program's background colour (where the crop's corner is not a shape drawn under the
     // text: gdi_text_basic's ellipse, gdi_text_font's box), and every line the crop holds.
     const std::string n = name;
-    if (n != "gdi_text_basic" && n != "gdi_text_font") EXPECT_EQ(reference.At(0, 0), crop.At(0, 0));
-    if (n == "fontobj_styles" || n == "glyph_quads_grid") EXPECT_EQ(bands(reference), bands(crop)) << "every line of the crop";
+    if (n != "gdi_text_basic" && n != "gdi_text_font") {
+      EXPECT_EQ(reference.At(0, 0), crop.At(0, 0));
+    }
+    if (n == "fontobj_styles" || n == "glyph_quads_grid") {
+      EXPECT_EQ(bands(reference), bands(crop)) << "every line of the crop";
+    }
     EXPECT_NE(q.at("mode"), q.at("second").at("mode"));
   }
   // The font object's text is FreeType's antialiased rendering: no fringe, small error on the lines
