@@ -21,6 +21,29 @@ struct PngWriter {
   }
 };
 
+// The header and the rows; false when libpng failed (its error handler jumps back here). Only
+// plain values live across the setjmp, so nothing the jump skips needs destroying.
+bool WriteImage(png_structp png, png_infop info, FILE* stream, const PixelRows& rows, PngColorSpace space,
+                png_byte* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (space == PngColorSpace::Srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  for (int y = 0; y < rows.height; ++y) {
+    const uint32_t* src = rows.first + static_cast<size_t>(y) * rows.stride;
+    for (int x = 0; x < rows.width; ++x) {
+      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 // The file is written whole or not at all (a failed write leaves what was there). Errors name what
@@ -39,25 +62,10 @@ bool WritePng(const std::string& path, const PixelRows& rows, PngColorSpace spac
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(rows.width) * 3);
-  if (setjmp(png_jmpbuf(out.png))) {
+  if (!WriteImage(out.png, out.info, out.file.Stream(), rows, space, row.data())) {
     if (error) *error = "cannot write: " + files::Reason(errno ? errno : EIO);
     return false;
   }
-  png_init_io(out.png, out.file.Stream());
-  png_set_IHDR(out.png, out.info, rows.width, rows.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (space == PngColorSpace::Srgb) png_set_sRGB(out.png, out.info, PNG_sRGB_INTENT_PERCEPTUAL);
-  png_write_info(out.png, out.info);
-  for (int y = 0; y < rows.height; ++y) {
-    const uint32_t* src = rows.first + static_cast<size_t>(y) * rows.stride;
-    for (int x = 0; x < rows.width; ++x) {
-      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
-    }
-    png_write_row(out.png, row.data());
-  }
-  png_write_end(out.png, nullptr);
   return out.file.Commit(error);
 }
 
