@@ -147,7 +147,7 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float pz = position ? position->z : 0.0f;
   // Room first, so that nothing below throws: the queue grows by one quad or not at all.
   if (quads_.size() == quads_.capacity()) quads_.reserve(std::max<size_t>(64, 2 * quads_.capacity()));
-  if (queued_.capacity() - queued_.size() < 4) queued_.reserve(std::max<size_t>(256, 2 * queued_.capacity()));
+  if (queuedVertices_ + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
   int rank = 0;
   if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
     // Textures are ranked by their first quad, so the order is the same in every run.
@@ -164,23 +164,26 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   quads_.push_back({texture, z, rank});
   const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
   const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
-  const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
   // The sprite transform applies now: a later SetTransform does not move this quad.
-  const D3DXMATRIX& m = transform_;
   const float left = px - cx, top = py - cy;
-  const float cornerX[4] = {left, left + width, left, left + width};
-  const float cornerY[4] = {top, top, top + height, top + height};
-  if (identity_ && std::isfinite(left) && std::isfinite(top) && std::isfinite(z)) {
-    // The identity's product adds only zeros to finite corners: the corners themselves, up to the
-    // sign of a zero, which the half-pixel shift takes away.
-    for (int i = 0; i < 4; ++i) queued_.push_back({cornerX[i] - 0.5f, cornerY[i] - 0.5f, z, 1.0f, color, u[i], v[i]});
-  } else {
+  float x[4] = {left, left + width, left, left + width};
+  float y[4] = {top, top, top + height, top + height};
+  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+  // sign of a zero, which the half-pixel shift takes away.
+  if (!identity_ || !std::isfinite(left) || !std::isfinite(top) || !std::isfinite(z)) {
+    const D3DXMATRIX& m = transform_;
     for (int i = 0; i < 4; ++i) {
-      const float x = cornerX[i] * m._11 + cornerY[i] * m._21 + z * m._31 + m._41;
-      const float y = cornerX[i] * m._12 + cornerY[i] * m._22 + z * m._32 + m._42;
-      queued_.push_back({x - 0.5f, y - 0.5f, z, 1.0f, color, u[i], v[i]});
+      const float cornerX = x[i], cornerY = y[i];
+      x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
+      y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
     }
   }
+  Vertex* out = &queued_[queuedVertices_];
+  out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
+  out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
+  out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
+  out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
+  queuedVertices_ += 4;
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
     if (sizedCounted_) sizedCounted_->AddRefProgram();
     else texture->AddRef();
@@ -260,7 +263,7 @@ void Sprite::SortQueued() {
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return before(quads_[a], quads_[b]); });
     sortedQuads_.resize(quads_.size());
-    sortedVertices_.resize(queued_.size());
+    sortedVertices_.resize(queued_.size());  // as long as the queue's, which it replaces
     for (size_t i = 0; i < order_.size(); ++i) {
       sortedQuads_[i] = quads_[order_[i]];
       std::copy_n(&queued_[4 * order_[i]], 4, &sortedVertices_[4 * i]);
@@ -320,7 +323,7 @@ void Sprite::ReleaseQueued() {
     }
   }
   quads_.clear();
-  queued_.clear();
+  queuedVertices_ = 0;
   ranked_.clear();
   ranksInOrder_ = true;
   sizedTexture_ = nullptr;
