@@ -130,14 +130,7 @@ HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
 HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color) {
   if (!begun_ || !texture) return D3DERR_INVALIDCALL;
-  if (texture != sizedTexture_) {
-    D3DSURFACE_DESC desc{};
-    if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
-    sizedTexture_ = texture;
-    sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
-    textureWidth_ = static_cast<float>(desc.Width);
-    textureHeight_ = static_cast<float>(desc.Height);
-  }
+  if (texture != sizedTexture_ && !SizeTexture(texture)) return D3DERR_INVALIDCALL;
   RECT source = {0, 0, static_cast<LONG>(textureWidth_), static_cast<LONG>(textureHeight_)};
   if (sourceRect) source = *sourceRect;
   const float width = static_cast<float>(source.right - source.left);
@@ -146,20 +139,10 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
   const float pz = position ? position->z : 0.0f;
   // Room first, so that nothing below throws: the queue grows by one quad or not at all.
-  if (quads_.size() == quads_.capacity()) quads_.reserve(std::max<size_t>(64, 2 * quads_.capacity()));
-  if (queuedVertices_ + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
+  if (quads_.size() == quads_.capacity() || queuedVertices_ + 4 > queued_.size()) MakeRoom();
   int rank = 0;
-  if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    // Textures are ranked by their first quad, so the order is the same in every run.
-    if (!quads_.empty() && quads_.back().texture == texture) {
-      rank = quads_.back().textureRank;
-    } else {
-      auto it = std::find(ranked_.begin(), ranked_.end(), texture);
-      rank = static_cast<int>(it - ranked_.begin());
-      if (it == ranked_.end()) ranked_.push_back(texture);
-      if (!quads_.empty() && rank < quads_.back().textureRank) ranksInOrder_ = false;
-    }
-  }
+  if (flags_ & D3DXSPRITE_SORT_TEXTURE)
+    rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
   const float z = pz - cz;
   quads_.push_back({texture, z, rank});
   const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
@@ -189,6 +172,30 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     else texture->AddRef();
   }
   return S_OK;
+}
+
+bool Sprite::SizeTexture(IDirect3DTexture9* texture) {
+  D3DSURFACE_DESC desc{};
+  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return false;
+  sizedTexture_ = texture;
+  sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
+  textureWidth_ = static_cast<float>(desc.Width);
+  textureHeight_ = static_cast<float>(desc.Height);
+  return true;
+}
+
+void Sprite::MakeRoom() {
+  if (quads_.size() == quads_.capacity()) quads_.reserve(std::max<size_t>(64, 2 * quads_.capacity()));
+  if (queuedVertices_ + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
+}
+
+// Textures are ranked by their first quad, so the order is the same in every run.
+int Sprite::Rank(IDirect3DTexture9* texture) {
+  auto it = std::find(ranked_.begin(), ranked_.end(), texture);
+  const int rank = static_cast<int>(it - ranked_.begin());
+  if (it == ranked_.end()) ranked_.push_back(texture);
+  if (!quads_.empty() && rank < quads_.back().textureRank) ranksInOrder_ = false;
+  return rank;
 }
 
 void Sprite::SetBatchStates() {

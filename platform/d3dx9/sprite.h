@@ -65,6 +65,11 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
     int textureRank;  // with D3DXSPRITE_SORT_TEXTURE: the texture's place among the batch's textures
   };
 
+  // Queue's rarer steps: the texture's level-0 size (false when it has none), room for a quad
+  // more (throws std::bad_alloc), the texture's rank among the queued quads' textures (throws).
+  bool SizeTexture(IDirect3DTexture9* texture);
+  void MakeRoom();
+  int Rank(IDirect3DTexture9* texture);
   void SetBatchStates();
   void DrawQueued();  // throws std::bad_alloc
   void SortQueued();  // throws std::bad_alloc
