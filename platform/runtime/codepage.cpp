@@ -13,6 +13,8 @@
 #include <unicode/ustring.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -126,10 +128,24 @@ UConverter* Converter(int cp) {
 
 std::atomic<bool> asciiShortcut{true};
 
+// Eight bytes at a time: a byte's top bit stays in its place in `any`, the last few bytes' in the lowest.
 bool AllBelow0x80(const char* bytes, size_t length) {
-  unsigned char any = 0;
-  for (size_t i = 0; i < length; ++i) any |= static_cast<unsigned char>(bytes[i]);
-  return any < 0x80;
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+std::u16string Widened(const char* bytes, size_t length) {
+  std::u16string text(length, u'\0');
+  char16_t* out = text.data();
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  return text;
 }
 
 int Resolve(int cp) { return cp == 0 ? Ansi() : cp; }
@@ -154,7 +170,7 @@ std::u16string ToUtf16(const char* bytes, int count, int cp) {
   if (cp == kUtf8) return Utf8ToUtf16(std::string_view(bytes, length));
   Decoder& decoder = DecoderFor(cp);
   if (decoder.asciiAsItself && asciiShortcut.load(std::memory_order_relaxed) && AllBelow0x80(bytes, length))
-    return std::u16string(bytes, bytes + length);
+    return Widened(bytes, length);
   UConverter* converter = decoder.converter.get();
   if (converter) ucnv_reset(converter);
   if (!converter) {  // no converter: bytes as Latin-1, so nothing is lost silently

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tw::test {
 
 namespace {
@@ -57,7 +60,7 @@ TEST_F(AsciiShortcut, DecodesAsIcuDoesInEveryCodePage) {
   for (int b = 1; b < 0x80; ++b) allAscii += static_cast<char>(b);
   std::string allBytes;
   for (int b = 1; b < 0x100; ++b) allBytes += static_cast<char>(b);
-  const std::string inputs[] = {
+  std::vector<std::string> inputs = {
       "",
       "A",
       "ID3DXFont - [Normal] !@#$ 1234",
@@ -75,6 +78,13 @@ TEST_F(AsciiShortcut, DecodesAsIcuDoesInEveryCodePage) {
       "\xa1\x7f",
       allBytes,
   };
+  for (size_t at = 0; at < 17; ++at) {  // one byte at or above 0x80 at each place among ASCII
+    for (char high : {'\x80', '\xb0', '\xff'}) {
+      std::string bytes(17, 'a');
+      bytes[at] = high;
+      inputs.push_back(bytes);
+    }
+  }
   int shortcutPages = 0;
   for (int cp : kCodePages) {
     if (!tw::codepage::Supported(cp)) continue;
