@@ -231,13 +231,18 @@ HRESULT AtlasFont::DrawString(float x, float y, DWORD colour, const char* text, 
     float h = (r.bottom - r.top) * static_cast<float>(atlasHeight) / rasterScale;
     if (c != ' ') {
       float left = x - 0.5f, right = (x + w) - 0.5f, top = y - 0.5f, bottom = (y + h) - 0.5f;
-      cursor[0] = TexturedVertex(left, bottom, kGlyphDepth, 1.0f, r.left, r.bottom);
-      cursor[1] = TexturedVertex(left, top, kGlyphDepth, 1.0f, r.left, r.top);
-      cursor[2] = TexturedVertex(right, bottom, kGlyphDepth, 1.0f, r.right, r.bottom);
-      cursor[3] = TexturedVertex(right, top, kGlyphDepth, 1.0f, r.right, r.top);
-      cursor[4] = TexturedVertex(right, bottom, kGlyphDepth, 1.0f, r.right, r.bottom);
-      cursor[5] = TexturedVertex(left, top, kGlyphDepth, 1.0f, r.left, r.top);
-      for (int k = 0; k < 6; ++k) cursor[k].color = colour;
+      // Each vertex written once, in the colour (the locked memory is write-only).
+      auto vertex = [colour](float vx, float vy, float u, float v) {
+        TexturedVertex t(vx, vy, kGlyphDepth, 1.0f, u, v);
+        t.color = colour;
+        return t;
+      };
+      cursor[0] = vertex(left, bottom, r.left, r.bottom);
+      cursor[1] = vertex(left, top, r.left, r.top);
+      cursor[2] = vertex(right, bottom, r.right, r.bottom);
+      cursor[3] = vertex(right, top, r.right, r.top);
+      cursor[4] = vertex(right, bottom, r.right, r.bottom);
+      cursor[5] = vertex(left, top, r.left, r.top);
       cursor += 6;
       triangles += 2;
       if (triangles * 3 > kFlushTriangles) {

@@ -58,7 +58,7 @@ class BufferObject : public ComObject<Interface> {
   }
   HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) override {
     trace::Call call(names_.lock);
-    call.Arg(int64_t(offset)).Arg(int64_t(size)).Arg(trace::Hex(flags));
+    if (call.Writes()) call.Arg(int64_t(offset)).Arg(int64_t(size)).Arg(trace::Hex(flags));
     if (faults::ShouldFail("Lock")) {
       if (data) *data = nullptr;
       return call.Result(D3DERR_INVALIDCALL);

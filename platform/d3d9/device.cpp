@@ -297,17 +297,11 @@ HRESULT Device::PresentTo(HWND window, const RECT* sourceRect, const RECT* destR
 // vertex, so points (and a point fill mode) write all rows first. A draw of a few vertices over a
 // large box is a few large primitives: their tiles are written in bands on the rasterizer's
 // workers, which shade those primitives next.
-void Device::MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count) {
+void Device::MaterializeForDraw(raster::Topology topology, const VertexBounds& box, size_t count) {
   if (!pendingClear_.Any()) return;
   const int w = int(config_.width), h = int(config_.height);
   const bool points = topology == raster::Topology::PointList || state_.render[D3DRS_FILLMODE] == D3DFILL_POINT;
-  float top = HUGE_VALF, bottom = -HUGE_VALF, left = HUGE_VALF, right = -HUGE_VALF;
-  for (size_t i = 0; i < count && !points; ++i) {
-    top = std::min(top, vertices[i].y);
-    bottom = std::max(bottom, vertices[i].y);
-    left = std::min(left, vertices[i].x);
-    right = std::max(right, vertices[i].x);
-  }
+  const float top = box.top, bottom = box.bottom, left = box.left, right = box.right;
   if (points || !(top <= bottom && left <= right) || !std::isfinite(top + bottom + left + right)) {
     pendingClear_.Materialize(color_.data(), w, 0, 0, w, h);
     return;

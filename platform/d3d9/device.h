@@ -19,6 +19,7 @@
 #include "d3d9/device_state.h"
 #include "d3d9/pending_clear.h"
 #include "d3d9/raster/rasterizer.h"
+#include "d3d9/vertex_format.h"
 
 namespace tw::d3d {
 
@@ -143,9 +144,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertexData, UINT stride, int64_t available,
                int64_t firstVertex, const void* indexData, bool indices32, UINT minIndex, UINT numVertices);
   HRESULT PresentTo(HWND window, const RECT* sourceRect, const RECT* destRect);
-  // Before a draw: the waiting clear is written where its vertices can reach (everywhere when
-  // that is unknown).
-  void MaterializeForDraw(raster::Topology topology, const raster::Vertex* vertices, size_t count);
+  // Before a draw: the waiting clear is written where its `count` vertices, whose positions lie
+  // in `box`, can reach (everywhere when that is unknown).
+  void MaterializeForDraw(raster::Topology topology, const VertexBounds& box, size_t count);
 
   Direct3D* d3d_;
   D3DDEVTYPE type_;

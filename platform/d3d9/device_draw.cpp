@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/device.h"
 #include "d3d9/device_caps.h"
 #include "d3d9/index_buffer.h"
@@ -85,7 +89,30 @@ struct IndexRange {
 template <class Index>
 IndexRange RangeOf(const Index* indices, size_t count) {
   Index lo = std::numeric_limits<Index>::max(), hi = 0;
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // 16-bit indices eight at a time: with the top bit flipped, unsigned order is the signed order
+  // that SSE2's 16-bit minimum and maximum compare by.
+  if constexpr (sizeof(Index) == 2) {
+    if (count >= 8) {
+      const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+      __m128i least = _mm_set1_epi16(0x7FFF), greatest = flip;
+      for (; i + 8 <= count; i += 8) {
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
+        least = _mm_min_epi16(least, x);
+        greatest = _mm_max_epi16(greatest, x);
+      }
+      alignas(16) uint16_t l[8], g[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_xor_si128(least, flip));
+      _mm_store_si128(reinterpret_cast<__m128i*>(g), _mm_xor_si128(greatest, flip));
+      for (int k = 0; k < 8; ++k) {
+        lo = std::min<Index>(lo, l[k]);
+        hi = std::max<Index>(hi, g[k]);
+      }
+    }
+  }
+#endif
+  for (; i < count; ++i) {
     lo = std::min(lo, indices[i]);
     hi = std::max(hi, indices[i]);
   }
@@ -173,9 +200,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
   if (!indexData) {
     if (firstVertex < 0 || firstVertex + count > available) return D3DERR_INVALIDCALL;
     vertices_.resize(size_t(count));
-    format.Convert(vertexData + size_t(firstVertex) * stride, stride, UINT(count), state_, vertices_.data());
+    VertexBounds box;
+    format.Convert(vertexData + size_t(firstVertex) * stride, stride, UINT(count), state_, vertices_.data(), &box);
     UpdatePipeline();
-    MaterializeForDraw(topology, vertices_.data(), vertices_.size());
+    MaterializeForDraw(topology, box, vertices_.size());
     const uint64_t shaded = raster_.PixelsShaded(), written = raster_.PixelsWritten();
     raster_.Draw(topology, vertices_.data(), int(count));
     CountDraw(primitiveCount, count, shaded, written);
@@ -202,9 +230,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* 
   }
   const UINT used = hi - lo + 1;
   vertices_.resize(used);
-  format.Convert(vertexData + size_t(firstVertex + lo) * stride, stride, used, state_, vertices_.data());
+  VertexBounds box;
+  format.Convert(vertexData + size_t(firstVertex + lo) * stride, stride, used, state_, vertices_.data(), &box);
   UpdatePipeline();
-  MaterializeForDraw(topology, vertices_.data(), vertices_.size());
+  MaterializeForDraw(topology, box, vertices_.size());
   const uint64_t shaded = raster_.PixelsShaded(), written = raster_.PixelsWritten();
   raster_.DrawIndexed(topology, vertices_.data(), int(used), rebased, rebased32, int(count));
   CountDraw(primitiveCount, used, shaded, written);

@@ -1,6 +1,11 @@
 #include "d3d9/vertex_format.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "d3d9/device_state.h"
 #include "d3d9/raster/color_math.h"
@@ -32,14 +37,45 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   return r;
 }
 
+// Widens `box` to the vertex's position (a NaN coordinate takes no part).
+void Include(const raster::Vertex& v, VertexBounds* box) {
+  box->left = std::min(box->left, v.x);
+  box->top = std::min(box->top, v.y);
+  box->right = std::max(box->right, v.x);
+  box->bottom = std::max(box->bottom, v.y);
+}
+
 uint32_t SaturatedAdd(uint32_t a, uint32_t b) {
   return raster::PerChannel(a, b, [](uint32_t x, uint32_t y) { return x + y > 255 ? 255u : x + y; });
 }
 
-// Pre-transformed vertices with the parts that `Diffuse`, `Specular` and `Texcoord` say are present.
+// Pre-transformed vertices with the parts that `Diffuse`, `Specular` and `Texcoord` say are
+// present, and the box of their positions. x, y, z and rhw move as one block of four floats, and
+// the box is kept in the same lanes: lane by lane, _mm_min_ps(p, least) is (p < least ? p : least)
+// and _mm_max_ps(p, greatest) is (p > greatest ? p : greatest), as std::min(least, p) and
+// std::max(greatest, p) are, so a NaN coordinate leaves the box as it was.
 template <bool Diffuse, bool Specular, bool Texcoord>
 void CopyPreTransformed(const uint8_t* data, UINT stride, UINT count, int diffuse, int specular, int texcoord,
-                        raster::Vertex* out) {
+                        raster::Vertex* out, VertexBounds* bounds) {
+#if defined(__SSE2__)
+  __m128 least = _mm_set1_ps(HUGE_VALF), greatest = _mm_set1_ps(-HUGE_VALF);
+  for (UINT i = 0; i < count; ++i, data += stride) {
+    raster::Vertex& v = out[i];
+    const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(data));
+    _mm_storeu_ps(&v.x, position);
+    least = _mm_min_ps(position, least);
+    greatest = _mm_max_ps(position, greatest);
+    v.diffuse = Diffuse ? ReadWord(data + diffuse) : 0xFFFFFFFFu;
+    v.specular = Specular ? ReadWord(data + specular) : 0u;
+    v.u = Texcoord ? ReadFloat(data + texcoord) : 0.f;
+    v.v = Texcoord ? ReadFloat(data + texcoord + 4) : 0.f;
+  }
+  alignas(16) float lo[4], hi[4];
+  _mm_store_ps(lo, least);
+  _mm_store_ps(hi, greatest);
+  *bounds = {lo[0], lo[1], hi[0], hi[1]};
+#else
+  VertexBounds box;
   for (UINT i = 0; i < count; ++i, data += stride) {
     raster::Vertex& v = out[i];
     v.x = ReadFloat(data);
@@ -50,7 +86,10 @@ void CopyPreTransformed(const uint8_t* data, UINT stride, UINT count, int diffus
     v.specular = Specular ? ReadWord(data + specular) : 0u;
     v.u = Texcoord ? ReadFloat(data + texcoord) : 0.f;
     v.v = Texcoord ? ReadFloat(data + texcoord + 4) : 0.f;
+    Include(v, &box);
   }
+  *bounds = box;
+#endif
 }
 
 }  // namespace
@@ -90,9 +129,9 @@ bool VertexFormat::Decode(DWORD fvf, VertexFormat* out) {
 }
 
 void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const DeviceState& state,
-                           raster::Vertex* out) const {
+                           raster::Vertex* out, VertexBounds* bounds) const {
   if (rhw_) {
-    using Copy = void (*)(const uint8_t*, UINT, UINT, int, int, int, raster::Vertex*);
+    using Copy = void (*)(const uint8_t*, UINT, UINT, int, int, int, raster::Vertex*, VertexBounds*);
     static constexpr Copy kCopies[8] = {
         CopyPreTransformed<false, false, false>, CopyPreTransformed<false, false, true>,
         CopyPreTransformed<false, true, false>,  CopyPreTransformed<false, true, true>,
@@ -100,7 +139,7 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
         CopyPreTransformed<true, true, false>,   CopyPreTransformed<true, true, true>,
     };
     const int which = (diffuse_ >= 0) * 4 + (specular_ >= 0) * 2 + (texcoord_ >= 0);
-    kCopies[which](data, stride, count, diffuse_, specular_, texcoord_, out);
+    kCopies[which](data, stride, count, diffuse_, specular_, texcoord_, out, bounds);
     return;
   }
   // transforms: 0 view, 1 projection, 2 world
@@ -109,6 +148,7 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
   const float halfW = vp.Width * 0.5f, halfH = vp.Height * 0.5f, left = float(vp.X), top = float(vp.Y);
   const float minZ = vp.MinZ, rangeZ = vp.MaxZ - vp.MinZ;
   const bool lit = state.render[D3DRS_LIGHTING] != FALSE;
+  VertexBounds box;
   for (UINT i = 0; i < count; ++i, data += stride) {
     raster::Vertex& v = out[i];
     float x = ReadFloat(data), y = ReadFloat(data + 4), z = ReadFloat(data + 8);
@@ -126,6 +166,7 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
     v.y = top + (1.f - cy * rhw) * halfH;
     v.z = minZ + cz * rhw * rangeZ;
     v.rhw = rhw;
+    Include(v, &box);
     if (lit) {
       bool vertexColor = state.render[D3DRS_COLORVERTEX] != FALSE;
       auto source = [&](DWORD which) -> uint32_t {
@@ -141,6 +182,7 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
       v.specular = 0;
     }
   }
+  *bounds = box;
 }
 
 }  // namespace tw::d3d

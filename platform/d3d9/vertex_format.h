@@ -11,6 +11,7 @@
 // specular 0; the first texture coordinate set feeds (u, v).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <d3d9.h>
@@ -21,6 +22,12 @@ namespace tw::d3d {
 
 struct DeviceState;
 
+// The box of a draw's converted positions: the least and greatest x and y. A NaN coordinate takes
+// no part; with no vertex (or only NaN ones) the box is empty (left > right, top > bottom).
+struct VertexBounds {
+  float left = HUGE_VALF, top = HUGE_VALF, right = -HUGE_VALF, bottom = -HUGE_VALF;
+};
+
 class VertexFormat {
  public:
   // False for a format without a position, or with bits the platform does not define.
@@ -29,8 +36,10 @@ class VertexFormat {
   UINT Size() const { return size_; }
   bool PreTransformed() const { return rhw_; }
 
-  // Converts `count` vertices, one every `stride` bytes from `data`, into `out`.
-  void Convert(const uint8_t* data, UINT stride, UINT count, const DeviceState& state, raster::Vertex* out) const;
+  // Converts `count` vertices, one every `stride` bytes from `data`, into `out`, and gives the
+  // box of the converted positions.
+  void Convert(const uint8_t* data, UINT stride, UINT count, const DeviceState& state, raster::Vertex* out,
+               VertexBounds* bounds) const;
 
  private:
   UINT size_ = 0;

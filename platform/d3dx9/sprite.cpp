@@ -14,13 +14,6 @@ const IID IID_ID3DXSprite = {0xba0b762d, 0x7d28, 0x43ec, {0xb9, 0xdc, 0x2f, 0x84
 namespace tw::d3dx {
 namespace {
 
-// One vertex of a batch: D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1.
-struct SpriteVertex {
-  float x, y, z, rhw;
-  D3DCOLOR color;
-  float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 28);
 constexpr DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 // Quads of one draw: their vertices must be named by 16-bit indices.
 constexpr size_t kQuadsPerDraw = 65536 / 4;
@@ -137,14 +130,7 @@ HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
 HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color) {
   if (!begun_ || !texture) return D3DERR_INVALIDCALL;
-  if (texture != sizedTexture_) {
-    D3DSURFACE_DESC desc{};
-    if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return D3DERR_INVALIDCALL;
-    sizedTexture_ = texture;
-    sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
-    textureWidth_ = static_cast<float>(desc.Width);
-    textureHeight_ = static_cast<float>(desc.Height);
-  }
+  if (texture != sizedTexture_ && !SizeTexture(texture)) return D3DERR_INVALIDCALL;
   RECT source = {0, 0, static_cast<LONG>(textureWidth_), static_cast<LONG>(textureHeight_)};
   if (sourceRect) source = *sourceRect;
   const float width = static_cast<float>(source.right - source.left);
@@ -152,37 +138,64 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f, cz = center ? center->z : 0.0f;
   const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
   const float pz = position ? position->z : 0.0f;
-  // Written in place: a quad built on the stack and copied in was read back with wide loads
-  // before its narrow stores had landed (store forwarding fails), a stall a glyph.
-  Quad& quad = quads_.emplace_back();
-  quad.texture = texture;
-  quad.z = pz - cz;
-  quad.u0 = source.left / textureWidth_;
-  quad.v0 = source.top / textureHeight_;
-  quad.u1 = source.right / textureWidth_;
-  quad.v1 = source.bottom / textureHeight_;
-  quad.color = color;
-  quad.textureRank = 0;
+  // Room first, so that nothing below throws: the queue grows by one quad or not at all.
+  if (quads_.size() == quads_.capacity() || queuedVertices_ + 4 > queued_.size()) MakeRoom();
+  int rank = 0;
+  if (flags_ & D3DXSPRITE_SORT_TEXTURE)
+    rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
+  const float z = pz - cz;
+  quads_.push_back({texture, z, rank});
+  const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
+  const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
   // The sprite transform applies now: a later SetTransform does not move this quad.
-  const D3DXMATRIX& m = transform_;
   const float left = px - cx, top = py - cy;
-  const float cornerX[4] = {left, left + width, left, left + width};
-  const float cornerY[4] = {top, top, top + height, top + height};
-  if (identity_ && std::isfinite(left) && std::isfinite(top) && std::isfinite(quad.z)) {
-    // The identity's product adds only zeros to finite corners: the corners themselves, up to the
-    // sign of a zero, which the half-pixel shift takes away.
-    for (int i = 0; i < 4; ++i) quad.x[i] = cornerX[i], quad.y[i] = cornerY[i];
-  } else {
+  float x[4] = {left, left + width, left, left + width};
+  float y[4] = {top, top, top + height, top + height};
+  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+  // sign of a zero, which the half-pixel shift takes away.
+  if (!identity_ || !std::isfinite(left) || !std::isfinite(top) || !std::isfinite(z)) {
+    const D3DXMATRIX& m = transform_;
     for (int i = 0; i < 4; ++i) {
-      quad.x[i] = cornerX[i] * m._11 + cornerY[i] * m._21 + quad.z * m._31 + m._41;
-      quad.y[i] = cornerX[i] * m._12 + cornerY[i] * m._22 + quad.z * m._32 + m._42;
+      const float cornerX = x[i], cornerY = y[i];
+      x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
+      y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
     }
   }
+  Vertex* out = &queued_[queuedVertices_];
+  out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
+  out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
+  out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
+  out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
+  queuedVertices_ += 4;
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
     if (sizedCounted_) sizedCounted_->AddRefProgram();
     else texture->AddRef();
   }
   return S_OK;
+}
+
+bool Sprite::SizeTexture(IDirect3DTexture9* texture) {
+  D3DSURFACE_DESC desc{};
+  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0) return false;
+  sizedTexture_ = texture;
+  sizedCounted_ = dynamic_cast<CountedTexture*>(texture);
+  textureWidth_ = static_cast<float>(desc.Width);
+  textureHeight_ = static_cast<float>(desc.Height);
+  return true;
+}
+
+void Sprite::MakeRoom() {
+  if (quads_.size() == quads_.capacity()) quads_.reserve(std::max<size_t>(64, 2 * quads_.capacity()));
+  if (queuedVertices_ + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
+}
+
+// Textures are ranked by their first quad, so the order is the same in every run.
+int Sprite::Rank(IDirect3DTexture9* texture) {
+  auto it = std::find(ranked_.begin(), ranked_.end(), texture);
+  const int rank = static_cast<int>(it - ranked_.begin());
+  if (it == ranked_.end()) ranked_.push_back(texture);
+  if (!quads_.empty() && rank < quads_.back().textureRank) ranksInOrder_ = false;
+  return rank;
 }
 
 void Sprite::SetBatchStates() {
@@ -234,34 +247,7 @@ HRESULT Sprite::FlushBatch() {
 }
 
 void Sprite::DrawQueued() {
-  // Textures are ranked by their first quad, so the order is the same in every run.
-  if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    ranked_.clear();
-    const IDirect3DTexture9* last = nullptr;
-    int rank = 0;
-    for (Quad& q : quads_) {
-      if (q.texture != last) {
-        auto it = std::find(ranked_.begin(), ranked_.end(), q.texture);
-        rank = static_cast<int>(it - ranked_.begin());
-        if (it == ranked_.end()) ranked_.push_back(q.texture);
-        last = q.texture;
-      }
-      q.textureRank = rank;
-    }
-  }
-  // A queue already in order stays as it is, as the stable sort would leave it.
-  auto sortBy = [&](auto before) {
-    if (!std::is_sorted(quads_.begin(), quads_.end(), before)) std::stable_sort(quads_.begin(), quads_.end(), before);
-  };
-  if (flags_ & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) {
-    const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
-    sortBy([&](const Quad& a, const Quad& b) {
-      if (a.z != b.z) return frontToBack ? a.z < b.z : a.z > b.z;
-      return a.textureRank < b.textureRank;
-    });
-  } else if (flags_ & D3DXSPRITE_SORT_TEXTURE) {
-    sortBy([](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
-  }
+  SortQueued();
   SetBatchStates();
   // Runs of quads with the same texture go out in one indexed call: two triangles a quad.
   size_t first = 0;
@@ -276,11 +262,39 @@ void Sprite::DrawQueued() {
   ReleaseQueued();
 }
 
+// Puts the queue in the order the batch's sort flags ask for, quads with equal keys in the order
+// they were queued. A queue already in order stays as it is.
+void Sprite::SortQueued() {
+  auto reorder = [&](auto before) {
+    order_.resize(quads_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return before(quads_[a], quads_[b]); });
+    sortedQuads_.resize(quads_.size());
+    sortedVertices_.resize(queued_.size());  // as long as the queue's, which it replaces
+    for (size_t i = 0; i < order_.size(); ++i) {
+      sortedQuads_[i] = quads_[order_[i]];
+      std::copy_n(&queued_[4 * order_[i]], 4, &sortedVertices_[4 * i]);
+    }
+    quads_.swap(sortedQuads_);
+    queued_.swap(sortedVertices_);
+  };
+  if (flags_ & (D3DXSPRITE_SORT_DEPTH_FRONTTOBACK | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT)) {
+    const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
+    auto before = [frontToBack](const Quad& a, const Quad& b) {
+      if (a.z != b.z) return frontToBack ? a.z < b.z : a.z > b.z;
+      return a.textureRank < b.textureRank;
+    };
+    if (!std::is_sorted(quads_.begin(), quads_.end(), before)) reorder(before);
+  } else if ((flags_ & D3DXSPRITE_SORT_TEXTURE) && !ranksInOrder_) {
+    reorder([](const Quad& a, const Quad& b) { return a.textureRank < b.textureRank; });
+  }
+}
+
 // Quads [first, last) of the queue, all of one texture, as one draw of 4 vertices and 6 indices a
 // quad (top-left, top-right, bottom-left; top-right, bottom-right, bottom-left).
 void Sprite::DrawRun(size_t first, size_t last) {
+  static_assert(sizeof(Vertex) == 28);
   const size_t quads = last - first;
-  if (vertices_.size() < quads * 4 * sizeof(SpriteVertex)) vertices_.resize(quads * 4 * sizeof(SpriteVertex));
   if (indices_.size() < quads * 6) {
     const size_t from = indices_.size() / 6;
     indices_.resize(quads * 6);
@@ -291,15 +305,9 @@ void Sprite::DrawRun(size_t first, size_t last) {
       std::memcpy(&indices_[6 * k], pattern, sizeof pattern);
     }
   }
-  auto* out = reinterpret_cast<SpriteVertex*>(vertices_.data());
-  for (size_t i = first; i < last; ++i) {
-    const Quad& q = quads_[i];
-    const float u[4] = {q.u0, q.u1, q.u0, q.u1}, v[4] = {q.v0, q.v0, q.v1, q.v1};
-    for (int c = 0; c < 4; ++c) *out++ = SpriteVertex{q.x[c] - 0.5f, q.y[c] - 0.5f, q.z, 1.0f, q.color, u[c], v[c]};
-  }
   device_->SetTexture(0, quads_[first].texture);
   device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(quads * 4), static_cast<UINT>(quads * 2),
-                                  indices_.data(), D3DFMT_INDEX16, vertices_.data(), sizeof(SpriteVertex));
+                                  indices_.data(), D3DFMT_INDEX16, &queued_[4 * first], sizeof(Vertex));
   quadsDrawn_ += quads;
 }
 
@@ -322,6 +330,9 @@ void Sprite::ReleaseQueued() {
     }
   }
   quads_.clear();
+  queuedVertices_ = 0;
+  ranked_.clear();
+  ranksInOrder_ = true;
   sizedTexture_ = nullptr;
   sizedCounted_ = nullptr;
 }

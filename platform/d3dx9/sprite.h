@@ -52,17 +52,27 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
  private:
   ~Sprite() override;
 
+  // One vertex of a batch: D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1.
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+  };
+  // A queued quad; its four vertices are queued_[4 i] to queued_[4 i + 3] for the i-th quad.
   struct Quad {
     IDirect3DTexture9* texture;
-    float x[4], y[4], z;       // corners top-left, top-right, bottom-left, bottom-right, transformed,
-                               // before the half-pixel shift
-    float u0, v0, u1, v1;
-    D3DCOLOR color;
+    float z;
     int textureRank;  // with D3DXSPRITE_SORT_TEXTURE: the texture's place among the batch's textures
   };
 
+  // Queue's rarer steps: the texture's level-0 size (false when it has none), room for a quad
+  // more (throws std::bad_alloc), the texture's rank among the queued quads' textures (throws).
+  bool SizeTexture(IDirect3DTexture9* texture);
+  void MakeRoom();
+  int Rank(IDirect3DTexture9* texture);
   void SetBatchStates();
   void DrawQueued();  // throws std::bad_alloc
+  void SortQueued();  // throws std::bad_alloc
   void ReleaseQueued();
   void DrawRun(size_t first, size_t last);
 
@@ -73,14 +83,22 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   bool begun_ = false;
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
+  // The queued quads' vertices as they are drawn, the first queuedVertices_ of queued_ (grown,
+  // never shrunk): corners top-left, top-right, bottom-left, bottom-right, transformed and shifted
+  // by half a pixel.
+  std::vector<Vertex> queued_;
+  size_t queuedVertices_ = 0;
   std::vector<IDirect3DTexture9*> ranked_;  // the batch's textures in the order of their first quads
+  bool ranksInOrder_ = true;                // no queued quad's textureRank is below an earlier one's
   // The platform's own textures: the references the batch holds are counted without a traced call.
   using CountedTexture = d3d::ComObject<IDirect3DTexture9>;
   // The last texture queued in this batch and its level-0 size (a queued texture outlives the batch).
   IDirect3DTexture9* sizedTexture_ = nullptr;
   CountedTexture* sizedCounted_ = nullptr;
   float textureWidth_ = 0, textureHeight_ = 0;
-  std::vector<uint8_t> vertices_;  // grown, never shrunk: four vertices a quad of a run
+  std::vector<size_t> order_;               // the order a sort puts the queue in
+  std::vector<Quad> sortedQuads_;           // the queue in that order, swapped in for the queue
+  std::vector<Vertex> sortedVertices_;
   std::vector<uint16_t> indices_;  // six a quad (two triangles over its four vertices), the same every batch
   DeviceStateSaver saver_;
   uint64_t quadsDrawn_ = 0;

@@ -1,11 +1,20 @@
 // codepage: ICU converters, one per code page and thread, opened on first use and kept. ICU running
 // out of memory throws std::bad_alloc, so a conversion never quietly gives less than its text.
+//
+// The ASCII shortcut: bytes that are all below 0x80 decode as themselves, without ICU, in a code
+// page whose converter ICU itself showed, when it was opened, to map each of those bytes alone to
+// the same code point and to hold no state between characters (a single- or multi-byte table
+// converter with no lead byte below 0x80). Code pages where that is not so (EBCDIC, the ISO-2022
+// and UTF-7 forms, IBM tables that move the control codes) always go through ICU.
 #include "runtime/codepage.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -56,14 +65,87 @@ UConverter* Open(int cp) {
   return converter;
 }
 
-// The thread's converter for `cp`, or null when ICU has none.
-UConverter* Converter(int cp) {
-  thread_local std::map<int, ConverterPtr> cache;
+// Whether ICU decodes every run of bytes below 0x80 as those bytes in `converter`'s code page: a
+// table converter without state between characters, none of whose lead bytes is below 0x80, that
+// maps each of the 128 bytes to itself.
+bool AsciiDecodesAsItself(UConverter* converter) {
+  const UConverterType type = ucnv_getType(converter);
+  if (type != UCNV_SBCS && type != UCNV_DBCS && type != UCNV_MBCS && type != UCNV_LATIN_1 && type != UCNV_US_ASCII)
+    return false;
+  UErrorCode error = U_ZERO_ERROR;
+  if (type == UCNV_DBCS || type == UCNV_MBCS) {
+    UBool starters[256] = {};
+    ucnv_getStarters(converter, starters, &error);
+    if (U_FAILURE(error)) return false;
+    for (int b = 0; b < 0x80; ++b)
+      if (starters[b]) return false;
+  }
+  char bytes[0x80];
+  UChar units[0x80 + 1];
+  for (int b = 0; b < 0x80; ++b) bytes[b] = static_cast<char>(b);
+  for (int b = 0; b < 0x80; ++b) {  // each byte alone, from the initial state
+    error = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    if (ucnv_toUChars(converter, units, 0x80 + 1, bytes + b, 1, &error) != 1 || U_FAILURE(error) || units[0] != b)
+      return false;
+  }
+  error = U_ZERO_ERROR;  // and all of them in one run
+  ucnv_reset(converter);
+  if (ucnv_toUChars(converter, units, 0x80 + 1, bytes, 0x80, &error) != 0x80 || U_FAILURE(error)) return false;
+  for (int b = 0; b < 0x80; ++b)
+    if (units[b] != b) return false;
+  return true;
+}
+
+struct Decoder {
+  ConverterPtr converter;  // null when ICU has none for the code page
+  bool asciiAsItself = false;
+};
+
+// The thread's decoder for `cp`, opened and judged on first use.
+Decoder& DecoderFor(int cp) {
+  thread_local std::map<int, Decoder> cache;
+  thread_local int lastCp = 0;
+  thread_local Decoder* last = nullptr;
+  if (last && lastCp == cp) return *last;
   auto found = cache.find(cp);
-  if (found == cache.end()) found = cache.emplace(cp, ConverterPtr(Open(cp))).first;
-  UConverter* converter = found->second.get();
+  if (found == cache.end()) {
+    Decoder decoder{ConverterPtr(Open(cp))};
+    if (decoder.converter) decoder.asciiAsItself = AsciiDecodesAsItself(decoder.converter.get());
+    found = cache.emplace(cp, std::move(decoder)).first;
+  }
+  lastCp = cp;
+  last = &found->second;
+  return *last;
+}
+
+// The thread's converter for `cp`, reset, or null when ICU has none.
+UConverter* Converter(int cp) {
+  UConverter* converter = DecoderFor(cp).converter.get();
   if (converter) ucnv_reset(converter);
   return converter;
+}
+
+std::atomic<bool> asciiShortcut{true};
+
+// Eight bytes at a time: a byte's top bit stays in its place in `any`, the last few bytes' in the lowest.
+bool AllBelow0x80(const char* bytes, size_t length) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+std::u16string Widened(const char* bytes, size_t length) {
+  std::u16string text(length, u'\0');
+  char16_t* out = text.data();
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  return text;
 }
 
 int Resolve(int cp) { return cp == 0 ? Ansi() : cp; }
@@ -72,14 +154,25 @@ int Resolve(int cp) { return cp == 0 ? Ansi() : cp; }
 
 int Ansi() { return settings::Get().acp; }
 
-bool Supported(int cp) { return cp == kUtf8 || Converter(cp) != nullptr; }
+bool Supported(int cp) { return cp == kUtf8 || DecoderFor(cp).converter != nullptr; }
+
+void UseAsciiShortcut(bool on) { asciiShortcut.store(on, std::memory_order_relaxed); }
+
+bool AsciiShortcutHolds(int cp) {
+  cp = Resolve(cp);
+  return cp != kUtf8 && DecoderFor(cp).asciiAsItself;
+}
 
 std::u16string ToUtf16(const char* bytes, int count, int cp) {
   if (!bytes) return {};
   size_t length = count < 0 ? std::char_traits<char>::length(bytes) : static_cast<size_t>(count);
   cp = Resolve(cp);
   if (cp == kUtf8) return Utf8ToUtf16(std::string_view(bytes, length));
-  UConverter* converter = Converter(cp);
+  Decoder& decoder = DecoderFor(cp);
+  if (decoder.asciiAsItself && asciiShortcut.load(std::memory_order_relaxed) && AllBelow0x80(bytes, length))
+    return Widened(bytes, length);
+  UConverter* converter = decoder.converter.get();
+  if (converter) ucnv_reset(converter);
   if (!converter) {  // no converter: bytes as Latin-1, so nothing is lost silently
     std::u16string text;
     for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));

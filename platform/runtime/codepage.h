@@ -14,7 +14,13 @@ int Ansi();
 bool Supported(int cp);
 
 // Decodes `count` bytes (-1: up to the first NUL) of code page `cp` (0: the ANSI code page).
+// Bytes all below 0x80 take the ASCII shortcut where it holds (below), with ICU's result.
 std::u16string ToUtf16(const char* bytes, int count, int cp = 0);
+// The ASCII shortcut of ToUtf16, on unless turned off here (for every thread): true when ICU showed,
+// on opening the code page's converter, that it decodes every run of bytes below 0x80 as those bytes
+// (UTF-8 needs no shortcut: it never goes through a converter).
+void UseAsciiShortcut(bool on);
+bool AsciiShortcutHolds(int cp);
 // Encodes into code page `cp` (0: the ANSI code page); unmappable characters become '?'.
 std::string FromUtf16(std::u16string_view text, int cp = 0);
 

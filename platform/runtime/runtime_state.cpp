@@ -4,6 +4,7 @@
 
 #include "runtime/counters.h"
 #include "runtime/platform_reset.h"
+#include "runtime/trace.h"
 
 namespace tw::runtime {
 
@@ -36,7 +37,9 @@ void Reset(const settings::Settings& settings) {
   const auto& resets = Resets();
   for (size_t layer = kLayers; layer-- > 0;)
     if (resets[layer]) resets[layer]();
-  if (state.trace.file) std::fclose(state.trace.file);
+  trace::detail::CallStack& calls = trace::detail::callStack;
+  if (calls.file) std::fclose(calls.file);
+  calls = trace::detail::CallStack();
   state.trace = runtime::TraceState();
   state.clock = nullptr;
   counters::Open("");

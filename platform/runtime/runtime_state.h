@@ -4,25 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "runtime/clock.h"
 #include "runtime/settings.h"
 
-namespace tw::trace {
-class Call;
-}  // namespace tw::trace
-
 namespace tw::runtime {
 
+// The trace's file and open calls are trace::detail::callStack (runtime/trace.h), read inline by
+// every call.
 struct TraceState {
-  FILE* file = nullptr;
   std::string path;
   int writeError = 0;  // errno of the first write that failed
-  int depth = 0;  // open trace::Calls; only the outermost writes
-  tw::trace::Call* innermost = nullptr;
   int liveGdi = 0;
   int liveCom = 0;
   std::unordered_map<const void*, std::string> names;  // registered handles and COM pointers

@@ -12,9 +12,13 @@
 #include "runtime/runtime_state.h"
 
 namespace tw::trace {
+
+constinit detail::CallStack detail::callStack;
+
 namespace {
 
 runtime::TraceState& T() { return runtime::State().trace; }
+detail::CallStack& Stack() { return detail::callStack; }
 
 std::string Quote(std::string_view utf8) {
   std::string out = "\"";
@@ -52,23 +56,23 @@ void LostForMemory() {
 }  // namespace
 
 bool Open(const std::string& path) {
-  if (T().file) std::fclose(T().file);
-  T().file = nullptr;
+  if (Stack().file) std::fclose(Stack().file);
+  Stack().file = nullptr;
   T().path = path;
   T().writeError = 0;
   if (path.empty()) return true;
-  T().file = files::OpenForWriting(path);
-  return T().file != nullptr;
+  Stack().file = files::OpenForWriting(path);
+  return Stack().file != nullptr;
 }
 
-bool Enabled() { return T().file != nullptr; }
+bool Enabled() { return Stack().file != nullptr; }
 
 bool Close() {
-  if (!T().file) return T().writeError == 0;
-  Check(std::fprintf(T().file, "exit live-gdi=%d live-com=%d\n", T().liveGdi, T().liveCom) > 0);
-  Check(std::fflush(T().file) == 0 && !std::ferror(T().file));
-  Check(std::fclose(T().file) == 0);
-  T().file = nullptr;
+  if (!Stack().file) return T().writeError == 0;
+  Check(std::fprintf(Stack().file, "exit live-gdi=%d live-com=%d\n", T().liveGdi, T().liveCom) > 0);
+  Check(std::fflush(Stack().file) == 0 && !std::ferror(Stack().file));
+  Check(std::fclose(Stack().file) == 0);
+  Stack().file = nullptr;
   return T().writeError == 0;
 }
 
@@ -128,34 +132,22 @@ std::string RectText(long left, long top, long right, long bottom) {
 }
 
 void Line(std::string_view text) {
-  if (!T().file) return;
-  Check(std::fprintf(T().file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data()) > 0);
+  if (!Stack().file) return;
+  Check(std::fprintf(Stack().file, "%u %.*s\n", clock::Now(), static_cast<int>(text.size()), text.data()) > 0);
 }
 
-bool InProgramCall() { return T().depth <= 1; }
+bool InProgramCall() { return Stack().depth <= 1; }
 
 void NoteOnCall(std::string_view text) {
-  Call* call = T().innermost;
+  Call* call = Stack().innermost;
   while (call && !call->Writes()) call = call->outer_;
   if (call) call->Out(text);
 }
 
-// Every exported call opens one: the state is looked up once.
-Call::Call(const char* name) : name_(name) {
-  runtime::TraceState& t = T();
-  outermost_ = t.depth == 0;
-  writes_ = t.file != nullptr && outermost_;
-  if (writes_) text_.emplace();
-  outer_ = t.innermost;
-  ++t.depth;
-  t.innermost = this;
-}
+void Call::StartLine() { text_.emplace(); }
 
-Call::~Call() {
-  runtime::TraceState& t = T();
-  --t.depth;
-  t.innermost = outer_;
-  if (!writes_ || !t.file) return;
+void Call::WriteLine() {
+  if (!Stack().file) return;
   try {
     std::string line = std::string(name_) + "(" + text_->args + ") -> " + text_->result;
     if (!text_->out.empty()) line += " " + text_->out;
@@ -202,7 +194,5 @@ void Call::Out(std::string_view text) {
   }
 }
 
-Callback::Callback() : savedDepth_(T().depth) { T().depth = 0; }
-Callback::~Callback() { T().depth = savedDepth_; }
 
 }  // namespace tw::trace

@@ -5,14 +5,33 @@
 // makes inside itself are nested and stay silent); it is written when the Call ends, so its result
 // and out-values are known. A Callback (around a window procedure, for instance) makes the calls
 // inside it outermost again, because they are the program's own.
+//
+// Most calls are nested or untraced (a font object reads and sets dozens of device states for each
+// line it draws), so opening and closing a Call that writes nothing is inline and touches only the
+// open-call stack below; everything a line needs is made out of line, only for a call that writes.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tw::trace {
+
+class Call;
+
+namespace detail {
+// The open calls and the trace file: plain data, set up before any code runs and never destroyed,
+// so that a call made while statics are built or torn down finds it. The rest of the trace's state
+// (names, live counts, the first write error) is runtime's, reached only when a line is written.
+struct CallStack {
+  std::FILE* file = nullptr;
+  int depth = 0;  // open Calls; only the outermost writes
+  Call* innermost = nullptr;
+};
+extern constinit CallStack callStack;
+}  // namespace detail
 
 // Opens the trace file; an empty path turns the trace off. Returns false when it cannot be opened.
 bool Open(const std::string& path);
@@ -53,8 +72,21 @@ void NoteOnCall(std::string_view text);
 
 class Call {
  public:
-  explicit Call(const char* name);
-  ~Call();
+  explicit Call(const char* name) : name_(name) {
+    detail::CallStack& stack = detail::callStack;
+    outermost_ = stack.depth == 0;
+    writes_ = outermost_ && stack.file != nullptr;
+    outer_ = stack.innermost;
+    ++stack.depth;
+    stack.innermost = this;
+    if (writes_) StartLine();
+  }
+  ~Call() {
+    detail::CallStack& stack = detail::callStack;
+    --stack.depth;
+    stack.innermost = outer_;
+    if (writes_) WriteLine();
+  }
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
@@ -89,6 +121,9 @@ class Call {
   template <typename P>
   static std::string FormatResult(P* p) { return Name(p); }
   void SetResult(std::string text);
+  // Makes this call's line, and writes it when the call ends (if the trace is still open).
+  void StartLine();
+  void WriteLine();
 
   // What the line will say; made only for a call that writes one.
   // (A constructor rather than member initializers: clang cannot default-construct the struct
@@ -109,8 +144,8 @@ class Call {
 // Around a call into program code (a window procedure): the platform calls it made are the program's.
 class Callback {
  public:
-  Callback();
-  ~Callback();
+  Callback() : savedDepth_(detail::callStack.depth) { detail::callStack.depth = 0; }
+  ~Callback() { detail::callStack.depth = savedDepth_; }
   Callback(const Callback&) = delete;
   Callback& operator=(const Callback&) = delete;
 

@@ -1,5 +1,6 @@
 // Clearing, drawing and presenting: exact pixels in small back buffers and on the screen, and
 // the argument checks of the draw calls.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -360,6 +361,12 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
   };
   std::vector<Vertex> vertices = quad(0, 0, 4, 4, 0xFFFF0000);
   for (const Vertex& v : quad(4, 4, 8, 8, 0xFF00FF00)) vertices.push_back(v);
+  // Every 16-bit index names a vertex: the same two quads again at 0x7FFE (across the top bit of
+  // a 16-bit index) and at 0xFFFC (the last four), points off the target between.
+  vertices.resize(0x10000, Vertex{-10, -10, 0, 1, 0xFF0000FF});
+  const std::vector<Vertex> red = quad(0, 0, 4, 4, 0xFFFF0000), green = quad(4, 4, 8, 8, 0xFF00FF00);
+  std::copy(red.begin(), red.end(), vertices.begin() + 0x7FFE);
+  std::copy(green.begin(), green.end(), vertices.begin() + 0xFFFC);
   struct Case {
     const char* name;
     std::vector<uint32_t> indices;
@@ -372,6 +379,13 @@ TEST_F(DrawTest, IndexedDrawsFromProgramMemoryReadTheVerticesTheIndicesName) {
       {"the second quad", {4, 5, 6, 5, 7, 6}, 4, 4, false, true, 4},
       {"both", {4, 5, 6, 5, 7, 6, 0, 1, 2, 1, 3, 2}, 0, 8, true, true, 8},
       {"the first quad and a point of a triangle, 4 to 6 unnamed", {0, 1, 2, 1, 3, 2, 7, 7, 7}, 0, 8, true, false, 8},
+      {"both, high",
+       {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFD, 0xFFFF, 0xFFFE, 0x7FFE, 0x7FFF, 0x8000, 0x7FFF, 0x8001, 0x8000},
+       0x7FFE, 0x8002, true, true, 0x8002},
+      {"the second quad high, then the first", {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFD, 0xFFFF, 0xFFFE, 0, 1, 2, 1, 3, 2},
+       0, 0x10000, true, true, 0x10000},
+      {"the first quad across 0x8000, a point of a triangle low",
+       {7, 7, 7, 0x7FFE, 0x7FFF, 0x8000, 0x7FFF, 0x8001, 0x8000}, 7, 0x7FFB, true, false, 0x7FFB},
   };
   device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

@@ -109,6 +109,56 @@ TEST_F(SpriteTest, DepthSortDecidesWhichQuadEndsOnTop) {
   greenTexture->Release();
 }
 
+// Red, green, red, green 2 x 2 quads queued left to right, each overlapping the one before by a
+// column, and a last green one apart. Sorted by texture, both red ones go first (red ranks first:
+// its first quad came first) and each quad keeps its own place; unsorted, the queue order decides
+// each overlap. With a depth sort at one depth, the texture's rank breaks the tie.
+TEST_F(SpriteTest, TextureSortGroupsQuadsByTextureAndKeepsEachWhereItWasQueued) {
+  const uint32_t red[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+  const uint32_t green[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  IDirect3DTexture9* redTexture = MakeTexture(2, 2, red);
+  IDirect3DTexture9* greenTexture = MakeTexture(2, 2, green);
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBack = 0x0000FF;
+  struct Case {
+    DWORD flags;
+    uint32_t at11, at12, at13;  // the first overlap, the second, the third
+  };
+  const Case cases[] = {
+      {0, kGreen, kRed, kGreen},
+      {D3DXSPRITE_SORT_TEXTURE, kGreen, kGreen, kGreen},
+      {D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_SORT_DEPTH_BACKTOFRONT, kGreen, kGreen, kGreen},
+      {D3DXSPRITE_SORT_DEPTH_FRONTTOBACK, kGreen, kRed, kGreen},
+  };
+  for (const Case& c : cases) {
+    BeginFrame(kBlue);
+    ASSERT_EQ(sprite_->Begin(c.flags), S_OK);
+    IDirect3DTexture9* queue[4] = {redTexture, greenTexture, redTexture, greenTexture};
+    for (int i = 0; i < 4; ++i) {
+      D3DXVECTOR3 position(static_cast<float>(10 + i), 10.0f, 0.5f);
+      ASSERT_EQ(sprite_->Draw(queue[i], nullptr, nullptr, &position, 0xFFFFFFFF), S_OK);
+    }
+    D3DXVECTOR3 apart(30.0f, 20.0f, 0.5f);
+    ASSERT_EQ(sprite_->Draw(greenTexture, nullptr, nullptr, &apart, 0xFFFFFFFF), S_OK);
+    ASSERT_EQ(sprite_->End(), S_OK);
+    EndFrame();
+    for (int y : {10, 11}) {
+      EXPECT_EQ(Pixel(10, y), kRed) << c.flags;
+      EXPECT_EQ(Pixel(11, y), c.at11) << c.flags;
+      EXPECT_EQ(Pixel(12, y), c.at12) << c.flags;
+      EXPECT_EQ(Pixel(13, y), c.at13) << c.flags;
+      EXPECT_EQ(Pixel(14, y), kGreen) << c.flags;
+      EXPECT_EQ(Pixel(15, y), kBack) << c.flags;
+    }
+    for (int y = 19; y <= 22; ++y)
+      for (int x = 29; x <= 32; ++x) {
+        const bool inside = x >= 30 && x < 32 && y >= 20 && y < 22;
+        EXPECT_EQ(Pixel(x, y), inside ? kGreen : kBack) << c.flags << " " << x << ", " << y;
+      }
+  }
+  redTexture->Release();
+  greenTexture->Release();
+}
+
 TEST_F(SpriteTest, TransformScalesAndMovesTheQuadsDrawnAfterIt) {
   const uint32_t green[1] = {0xFF00FF00};
   IDirect3DTexture9* one = MakeTexture(1, 1, green);
