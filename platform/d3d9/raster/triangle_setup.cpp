@@ -14,6 +14,7 @@
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/line_setup.h"
 #include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -217,8 +218,48 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 // The u and v planes through the corners of a rectangle's first triangle, when they are those
 // of its second triangle bit for bit (fitted through its own corners, X2 and Y2): then every pixel
 // of the pair reads the u and v its own triangle gives it.
+#if defined(TW_RASTER_X86)
+// FitUV's four planes in lanes: each lane the operations CornerFit's operator() does for its
+// value, in its order, so every plane is CornerFit's bit for bit; the eight divisions in two.
+__attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3],
+                                               const CornerFit& fit2, const Vertex* const second[3]) {
+  const CornerFit* fits[2] = {&fit, &fit2};
+  const Vertex* const* corners[2] = {first, second};
+  __m256d q[2];
+  for (int t = 0; t < 2; ++t) {
+    const CornerFit& f = *fits[t];
+    const Vertex* const* c = corners[t];
+    const double u0 = c[0]->u, u1 = c[1]->u, u2 = c[2]->u, v0 = c[0]->v, v1 = c[1]->v, v2 = c[2]->v;
+    // Lanes: u's dx, u's dy, v's dx, v's dy.
+    const __m256d a1 = _mm256_sub_pd(_mm256_setr_pd(u1, u2, v1, v2), _mm256_setr_pd(u0, u0, v0, v0));
+    const __m256d a2 = _mm256_permute_pd(a1, 0b0101);  // (u2 - u0, u1 - u0, v2 - v0, v1 - v0)
+    const __m256d b1 = _mm256_sub_pd(_mm256_setr_pd(f.y[2], f.x[1], f.y[2], f.x[1]),
+                                     _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
+    const __m256d b2 = _mm256_sub_pd(_mm256_setr_pd(f.y[1], f.x[2], f.y[1], f.x[2]),
+                                     _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
+    q[t] = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(a1, b1), _mm256_mul_pd(a2, b2)), _mm256_set1_pd(f.det));
+  }
+  alignas(32) double s[2][4];
+  _mm256_store_pd(s[0], q[0]);
+  _mm256_store_pd(s[1], q[1]);
+  if (!_mm256_testc_si256(_mm256_cmpeq_epi64(_mm256_castpd_si256(q[0]), _mm256_castpd_si256(q[1])),
+                          _mm256_set1_epi64x(-1)))
+    return false;
+  u.dx = s[0][0], u.dy = s[0][1], v.dx = s[0][2], v.dy = s[0][3];
+  u.c = double(first[0]->u) - u.dx * fit.x[0] - u.dy * fit.y[0];
+  v.c = double(first[0]->v) - v.dx * fit.x[0] - v.dy * fit.y[0];
+  const double uc2 = double(second[0]->u) - u.dx * fit2.x[0] - u.dy * fit2.y[0];
+  const double vc2 = double(second[0]->v) - v.dx * fit2.x[0] - v.dy * fit2.y[0];
+  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
+         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+}
+#endif
+
 bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const int64_t X2[3],
            const int64_t Y2[3], const Vertex* const second[3]) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, CornerFit(X2, Y2), second);
+#endif
   fit.UV(first, u, v);
   Plane u2, v2;
   CornerFit(X2, Y2).UV(second, u2, v2);
