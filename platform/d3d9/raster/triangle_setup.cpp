@@ -220,9 +220,13 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 // of the pair reads the u and v its own triangle gives it.
 #if defined(TW_RASTER_X86)
 // FitUV's four planes in lanes: each lane the operations CornerFit's operator() does for its
-// value, in its order, so every plane is CornerFit's bit for bit; the eight divisions in two.
+// value, in its order, so every plane is CornerFit's bit for bit; the eight divisions in two, or
+// none where the steps are known to be `guess` (u.dx, u.dy, v.dx, v.dy; null when not), powers of
+// two or zeros, as a texel-for-pixel rectangle's on a texture of power-of-two sides are
+// (QuotientsByPowerOfTwo).
 __attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3],
-                                               const CornerFit& fit2, const Vertex* const second[3]) {
+                                               const CornerFit& fit2, const Vertex* const second[3],
+                                               const double* guess) {
   const CornerFit* fits[2] = {&fit, &fit2};
   const Vertex* const* corners[2] = {first, second};
   __m256d q[2];
@@ -237,7 +241,10 @@ __attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerF
                                      _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
     const __m256d b2 = _mm256_sub_pd(_mm256_setr_pd(f.y[1], f.x[2], f.y[1], f.x[2]),
                                      _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
-    q[t] = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(a1, b1), _mm256_mul_pd(a2, b2)), _mm256_set1_pd(f.det));
+    const __m256d numerator = _mm256_sub_pd(_mm256_mul_pd(a1, b1), _mm256_mul_pd(a2, b2)), det = _mm256_set1_pd(f.det);
+    if (!guess || !(f.det != 0 && std::isfinite(f.det)) ||
+        !QuotientsByPowerOfTwo(numerator, det, _mm256_loadu_pd(guess), &q[t]))
+      q[t] = _mm256_div_pd(numerator, det);
   }
   alignas(32) double s[2][4];
   _mm256_store_pd(s[0], q[0]);
@@ -255,10 +262,14 @@ __attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerF
 }
 #endif
 
+// `guess`, when not null, the steps the planes are expected to have (u.dx, u.dy, v.dx, v.dy): they
+// may then be found without dividing, bit for bit the same.
 bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const int64_t X2[3],
-           const int64_t Y2[3], const Vertex* const second[3]) {
+           const int64_t Y2[3], const Vertex* const second[3], const double* guess = nullptr) {
 #if defined(TW_RASTER_X86)
-  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, CornerFit(X2, Y2), second);
+  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, CornerFit(X2, Y2), second, guess);
+#else
+  (void)guess;
 #endif
   fit.UV(first, u, v);
   Plane u2, v2;
@@ -340,7 +351,7 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   int64_t X[2][3], Y[2][3];
   for (int i = 0; i < 6; ++i) X[i / 3][i % 3] = xs[run.corner[i] >> 1], Y[i / 3][i % 3] = ys[run.corner[i] & 1];
   Plane u, v;
-  if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second) ||
+  if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second, run.steps) ||
       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
     return false;
   }
