@@ -349,7 +349,8 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
     if (seen < i && (v.u != slot[seen]->u || v.v != slot[seen]->v)) return false;
   }
   int64_t X[2][3], Y[2][3];
-  for (int i = 0; i < 6; ++i) X[i / 3][i % 3] = xs[run.corner[i] >> 1], Y[i / 3][i % 3] = ys[run.corner[i] & 1];
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 3; ++i) X[t][i] = xs[run.corner[3 * t + i] >> 1], Y[t][i] = ys[run.corner[3 * t + i] & 1];
   Plane u, v;
   if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second, run.steps) ||
       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
