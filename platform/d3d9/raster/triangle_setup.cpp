@@ -92,6 +92,19 @@ struct CornerFit {
   double x[3], y[3], det;
   CornerFit(const int64_t X[3], const int64_t Y[3]) {
     for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
+    SetDet(X, Y);
+  }
+  // The same fit of a rectangle's triangle, its corners' x and y given as x0 or x1 and y0 or y1
+  // (xs[2], ys[2] in fixed point, xd and yd the same in pixels) by their codes, 2 * (x is x1) + (y is y1).
+  CornerFit(const int64_t xs[2], const int64_t ys[2], const double xd[2], const double yd[2], const uint8_t code[3]) {
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = xs[code[i] >> 1], Y[i] = ys[code[i] & 1];
+      x[i] = xd[code[i] >> 1], y[i] = yd[code[i] & 1];
+    }
+    SetDet(X, Y);
+  }
+  void SetDet(const int64_t X[3], const int64_t Y[3]) {
     const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     det = double(area) / double(kOne * kOne);
   }
@@ -264,16 +277,16 @@ __attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerF
 
 // `guess`, when not null, the steps the planes are expected to have (u.dx, u.dy, v.dx, v.dy): they
 // may then be found without dividing, bit for bit the same.
-bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const int64_t X2[3],
-           const int64_t Y2[3], const Vertex* const second[3], const double* guess = nullptr) {
+bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const CornerFit& fit2,
+           const Vertex* const second[3], const double* guess = nullptr) {
 #if defined(TW_RASTER_X86)
-  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, CornerFit(X2, Y2), second, guess);
+  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, fit2, second, guess);
 #else
   (void)guess;
 #endif
   fit.UV(first, u, v);
   Plane u2, v2;
-  CornerFit(X2, Y2).UV(second, u2, v2);
+  fit2.UV(second, u2, v2);
   return SamePlane(u, u2) && SamePlane(v, v2);
 }
 
@@ -348,11 +361,10 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
     if (!RunValues(v, run) || v.x != fx[corner >> 1] || v.y != fy[corner & 1]) return false;
     if (seen < i && (v.u != slot[seen]->u || v.v != slot[seen]->v)) return false;
   }
-  int64_t X[2][3], Y[2][3];
-  for (int t = 0; t < 2; ++t)
-    for (int i = 0; i < 3; ++i) X[t][i] = xs[run.corner[3 * t + i] >> 1], Y[t][i] = ys[run.corner[3 * t + i] & 1];
+  const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
   Plane u, v;
-  if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second, run.steps) ||
+  if (!FitUV(u, v, CornerFit(xs, ys, xd, yd, run.corner), first, CornerFit(xs, ys, xd, yd, run.corner + 3), second,
+             run.steps) ||
       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
     return false;
   }
@@ -446,7 +458,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
     run.valid = false;  // until this rectangle is prepared
-    if (!FitUV(prim.u, prim.v, fit, first, X[1], Y[1], second)) return false;
+    if (!FitUV(prim.u, prim.v, fit, first, CornerFit(X[1], Y[1]), second)) return false;
   } else {
     // Every plane the second triangle's own, bit for bit.
     run.valid = false;
