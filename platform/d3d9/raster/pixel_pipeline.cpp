@@ -7,6 +7,7 @@
 
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/interpolate.h"
+#include "d3d9/raster/simd.h"
 #include "d3d9/raster/spans.h"
 #include "d3d9/raster/textured_rows.h"
 
@@ -97,9 +98,55 @@ bool ReadsWholeTexelsAlong(const Plane& plane, double size, double x0, double x1
 // At a pixel centre (x, y), whole numbers, the texel coordinate t = plane * size - 0.5 has the
 // fraction of g = t - kx * x - ky * y for any whole kx, ky; with kx, ky the nearest whole numbers
 // to the plane's steps g barely varies, and being affine it is within its corners' range.
+#if defined(TW_RASTER_X86)
+// ReadsWholeTexelsAlong of u (lane 0) and v (lane 1) at once, each lane the same sums. Every
+// corner is judged: where a step is zero, a corner the scalar form skips has the value of one it
+// judges (up to the sign of a zero), so it gives the same answer. The nearest whole number is
+// trunc(d +- 0.5), which is int64_t(d +- 0.5) but for the sign of a zero, and no zero's sign
+// changes a distance or a comparison here.
+__attribute__((target("avx2"))) bool ReadsWholeTexelsAvx2(const Plane& u, const Plane& v, double width, double height,
+                                                          double x0, double x1, double y0, double y1) {
+  const __m128d tolerance = _mm_set1_pd(1.0 / 1024), largest = _mm_set1_pd(1 << 20), half = _mm_set1_pd(0.5);
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  auto abs = [&](__m128d d) __attribute__((target("avx2"))) { return _mm_andnot_pd(signBit, d); };
+  auto near = [&](__m128d d) __attribute__((target("avx2"))) {
+    // d < 0 ? d - 0.5 : d + 0.5, then truncated: -0.5 for the negative lanes (not -0).
+    const __m128d negative = _mm_cmplt_pd(d, _mm_setzero_pd());
+    return _mm_round_pd(_mm_add_pd(d, _mm_or_pd(half, _mm_and_pd(negative, signBit))), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  };
+  const __m128d c = _mm_setr_pd(u.c, v.c), dx = _mm_setr_pd(u.dx, v.dx), dy = _mm_setr_pd(u.dy, v.dy);
+  const __m128d size = _mm_setr_pd(width, height);
+  const __m128d sx = _mm_mul_pd(dx, size), sy = _mm_mul_pd(dy, size);
+  __m128d ok = _mm_and_pd(_mm_cmplt_pd(abs(sx), largest), _mm_cmplt_pd(abs(sy), largest));
+  const __m128d kx = near(sx), ky = near(sy);
+  // t = plane.At(x, y) * size - 0.5, At's sums in At's order.
+  auto t = [&](double x, double y) __attribute__((target("avx2"))) {
+    const __m128d at = _mm_add_pd(_mm_add_pd(c, _mm_mul_pd(dx, _mm_set1_pd(x))), _mm_mul_pd(dy, _mm_set1_pd(y)));
+    return _mm_sub_pd(_mm_mul_pd(at, size), half);
+  };
+  auto g = [&](__m128d tv, double x, double y) __attribute__((target("avx2"))) {
+    return _mm_sub_pd(_mm_sub_pd(tv, _mm_mul_pd(kx, _mm_set1_pd(x))), _mm_mul_pd(ky, _mm_set1_pd(y)));
+  };
+  const __m128d t0 = t(x0, y0);
+  ok = _mm_and_pd(ok, _mm_cmplt_pd(abs(t0), largest));
+  const __m128d g0 = g(t0, x0, y0), whole = near(g0);
+  ok = _mm_and_pd(ok, _mm_cmple_pd(abs(_mm_sub_pd(g0, whole)), tolerance));
+  const double corners[3][2] = {{x1, y0}, {x0, y1}, {x1, y1}};
+  for (const auto& corner : corners) {
+    const __m128d tc = t(corner[0], corner[1]);
+    ok = _mm_and_pd(ok, _mm_cmplt_pd(abs(tc), largest));
+    ok = _mm_and_pd(ok, _mm_cmple_pd(abs(_mm_sub_pd(g(tc, corner[0], corner[1]), whole)), tolerance));
+  }
+  return _mm_movemask_pd(ok) == 3;
+}
+#endif
+
 bool LinearReadsWholeTexels(const Primitive& prim, double width, double height) {
   if (!prim.boundsKnown) return false;
   const double x0 = prim.minX, x1 = prim.maxX, y0 = prim.minY, y1 = prim.maxY;
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return ReadsWholeTexelsAvx2(prim.u, prim.v, width, height, x0, x1, y0, y1);
+#endif
   return ReadsWholeTexelsAlong(prim.u, width, x0, x1, y0, y1) && ReadsWholeTexelsAlong(prim.v, height, x0, x1, y0, y1);
 }
 

@@ -54,6 +54,11 @@ int64_t PixelCost(const PixelPipeline& p, const Primitive& prim) {
 // seven or eight threads when it is Gouraud shaded, depth-tested, filtered or blended.
 constexpr int64_t kSplitCost = 400000, kThreadShare = 100000;
 constexpr int kMaxThreads = 8;
+// The most a pixel costs by PixelCost.
+constexpr int64_t kMostPixelCost = std::max({kPixelCost[0], kPixelCost[1], kPixelCost[2], kPixelCost[3], kPixelCost[4],
+                                             kPixelCost[5], kPixelCost[6], kPixelCost[7], kPixelCost[8], kPixelCost[9],
+                                             kScaledTexelCost, kAxisFilteredTexelCost, kFilteredTexelCost});
+static_assert(kPlanCount == 10, "kMostPixelCost reads every plan's cost");
 constexpr int kMinBandRows = 8;
 
 // Persistent workers that run one job at a time: bands taken one after another from a counter.
@@ -214,6 +219,9 @@ void RunBands(int bands, const std::function<void(int)>& band) {
 }
 
 bool SplitsIntoBands(const PixelPipeline& p, const Primitive& prim, int rows, int64_t pixels) {
+  // Fewer pixels than the dearest plan needs to reach the split's cost (a glyph's, a sprite's)
+  // stay on this thread without the pool's count read.
+  if (pixels * kMostPixelCost < kSplitCost) return false;
   return Threads() > 1 && rows >= 2 * kMinBandRows && pixels * PixelCost(p, prim) >= kSplitCost;
 }
 

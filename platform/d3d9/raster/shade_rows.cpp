@@ -113,7 +113,16 @@ struct Lanes {
   bool wholeLastBlock;  // RowShade::wholeLastBlock
   bool tailPairs;       // TailPairs on
   uint64_t* taken;      // RowShade::taken
+  // The pixels ClearRuns and WholeLastBlock took in this call, added to taken once at its end
+  // (CountTaken): an add to memory a block would chain every block to the one before.
+  mutable uint64_t clearRuns = 0, wholeLastBlocks = 0;
 };
+
+inline void CountTaken(const Lanes& c) {
+  if (!c.taken) return;
+  c.taken[int(Shortcut::ClearRuns)] += c.clearRuns;
+  c.taken[int(Shortcut::WholeLastBlock)] += c.wholeLastBlocks;
+}
 
 // Eight words, or (Whole false) the `live` lanes of them, the others 0 without a memory access.
 template <bool Whole>
@@ -169,7 +178,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   // leaves the destination as it is.
   if constexpr (Test) {
     if (c.clearFails && AllClear(raw)) {
-      if (c.taken) c.taken[int(Shortcut::ClearRuns)] += uint64_t(count);
+      c.clearRuns += uint64_t(count);
       return -1;
     }
   }
@@ -234,7 +243,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   } else if (whole) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
-    if (c.taken) c.taken[int(Shortcut::WholeLastBlock)] += uint64_t(count);
+    c.wholeLastBlocks += uint64_t(count);
   } else {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
   }
@@ -277,7 +286,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
     s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
-    if (c.taken) c.taken[int(Shortcut::WholeLastBlock)] += uint64_t(2 * count);
+    c.wholeLastBlocks += uint64_t(2 * count);
   } else {
     _mm_maskstore_epi32(reinterpret_cast<int*>(outA), half, _mm256_castsi256_si128(s));
     _mm_maskstore_epi32(reinterpret_cast<int*>(outB), half, _mm256_extracti128_si256(s, 1));
@@ -326,7 +335,9 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
     }
   }
   const Lanes c = MakeLanes(r);
-  return ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
+  const int written = ShadeLine<Texel, Mod, Blend, Test>(texels, out, n, c, TailLanes(n));
+  CountTaken(c);
+  return written;
 }
 
 // Rows of texels with the lane constants and the tail's mask made once for all of them.
@@ -368,11 +379,15 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
   }
   const Lanes c = MakeLanes(r);
+  int written;
   if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
     Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
-    return ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
+    written = ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
+  } else {
+    written = ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
   }
-  return ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
+  CountTaken(c);
+  return written;
 }
 
 #endif

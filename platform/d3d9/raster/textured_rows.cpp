@@ -425,6 +425,13 @@ bool TexelOrigin(const PixelPipeline& p, const Primitive& prim, int x0, int x1, 
   return Inside(U, U + (int64_t(x1 - x0 - 1) << 32), uint64_t(t.width) << 32) && Inside(V, V, uint64_t(t.height) << 32);
 }
 
+// What ChoosePath found for the paths reading one texel column.
+struct OneColumn {
+  int64_t U = -1;       // row top's first texel column, in fixed point (RowU)
+  double first = 0;     // row top's texel row (AxisTexelRow)
+  bool bound = false;   // the rows shown consecutive by the ConsecutiveBound shortcut
+};
+
 // One call of TexturedRows: what its path reads, and what it counts.
 struct Rows {
   const PixelPipeline& p;
@@ -433,6 +440,8 @@ struct Rows {
   int x0, x1, n;
   RowShade shade;
   int64_t U = -1;  // for the paths reading one texel column: row top's first, in fixed point (RowU)
+  double firstRow = 0;  // ConsecutiveRows: row top's texel row
+  bool bound = false;   // ... shown by the ConsecutiveBound shortcut
   int written = 0;
   uint64_t own = 0;  // pixels the path shaded itself (not prim.fallback)
 
@@ -606,7 +615,7 @@ void ConsecutiveRowsPath(Rows& r, int top, int bottom) {
   const PixelPipeline& p = r.p;
   const TextureLevel& t = r.t;
   const int64_t U = r.U;
-  const double first = AxisTexelRow(p, r.prim, r.x0, top);
+  const double first = r.firstRow;
   const int rows = bottom - top;
   if (p.texelRows16) {
     Runs16<M, B> runs{r, top, rows, U, int64_t(first) << 32};
@@ -617,10 +626,7 @@ void ConsecutiveRowsPath(Rows& r, int top, int bottom) {
                                    r.Target(top) + r.x0, size_t(p.target.pitchPixels), r.n, rows, r.shade);
     r.own += uint64_t(r.n) * uint64_t(rows);
   }
-  const Primitive& prim = r.prim;
-  if (p.Uses(Shortcut::ConsecutiveBound) &&
-      ConsecutiveBoundHolds(prim.v.c + prim.v.dx * r.x0, prim.v.dy, t.height, top, rows, first))
-    p.Took(Shortcut::ConsecutiveBound, uint64_t(r.n) * uint64_t(rows));
+  if (r.bound) p.Took(Shortcut::ConsecutiveBound, uint64_t(r.n) * uint64_t(rows));
 }
 
 template <bool M, bool B>
@@ -820,22 +826,29 @@ bool OneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top, int 
   return Inside(*U, *U + (int64_t(x1 - x0 - 1) << 32), uint64_t(Level(p).width) << 32);
 }
 
-// ReadsConsecutiveTexelRows where ReadsOneTexelColumn holds.
-bool ConsecutiveTexelRowsOfOneColumn(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0) {
+// ReadsConsecutiveTexelRows where ReadsOneTexelColumn holds; the rows' first texel row in
+// column->first and whether the ConsecutiveBound shortcut showed them in column->bound.
+bool ConsecutiveTexelRowsOfOneColumn(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0,
+                                     OneColumn* column) {
   const TextureLevel& t = Level(p);
   const double first = AxisTexelRow(p, prim, x0, top);
-  return first >= 0 && first + (bottom - top) <= t.height && (p.texelRows16 || t.pitchBytes % 4 == 0) &&
-         ConsecutiveTexelRows(prim.v.c + prim.v.dx * x0, prim.v.dy, t.height, top, bottom - top, first,
-                              p.Uses(Shortcut::ConsecutiveBound));
+  column->first = first;
+  if (!(first >= 0 && first + (bottom - top) <= t.height && (p.texelRows16 || t.pitchBytes % 4 == 0))) return false;
+  const double c = prim.v.c + prim.v.dx * x0;
+  if (p.Uses(Shortcut::ConsecutiveBound) && ConsecutiveBoundHolds(c, prim.v.dy, t.height, top, bottom - top, first))
+    return column->bound = true;
+  return ConsecutiveTexelRows(c, prim.v.dy, t.height, top, bottom - top, first, false);
 }
 
-// ChooseTexturedPath, giving the column of the paths reading one (OneTexelColumn) in *U.
-TexturedPath ChoosePath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1, int64_t* U) {
+// ChooseTexturedPath, giving what the paths reading one texel column found (OneTexelColumn,
+// ConsecutiveTexelRowsOfOneColumn) in *column.
+TexturedPath ChoosePath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
+                        OneColumn* column) {
   if (!FitsFixedPoint(p, prim, x0, x1)) return TexturedPath::Fallback;
   if (FiltersLinearly(p, prim))
     return CachesFilteredRows(p, prim, top, bottom, x0, x1) ? TexturedPath::FilteredRowCache : TexturedPath::FilteredRuns;
-  if (OneTexelColumn(p, prim, top, x0, x1, U))
-    return p.Uses(Shortcut::ConsecutiveRows) && ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0)
+  if (OneTexelColumn(p, prim, top, x0, x1, &column->U))
+    return p.Uses(Shortcut::ConsecutiveRows) && ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0, column)
                ? TexturedPath::ConsecutiveRows
                : TexturedPath::OneColumnRows;
   if (ScalesAlongAxes(p, prim, x0, x1)) return TexturedPath::AxisColumns;
@@ -850,8 +863,9 @@ bool ReadsOneTexelColumn(const PixelPipeline& p, const Primitive& prim, int top,
 }
 
 bool ReadsConsecutiveTexelRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
+  OneColumn column;
   return p.Uses(Shortcut::ConsecutiveRows) && ReadsOneTexelColumn(p, prim, top, x0, x1) &&
-         ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0);
+         ConsecutiveTexelRowsOfOneColumn(p, prim, top, bottom, x0, &column);
 }
 
 bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int x1) {
@@ -859,14 +873,14 @@ bool ScalesAlongAxes(const PixelPipeline& p, const Primitive& prim, int x0, int 
 }
 
 TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  int64_t U = 0;
-  return ChoosePath(p, prim, top, bottom, x0, x1, &U);
+  OneColumn column;
+  return ChoosePath(p, prim, top, bottom, x0, x1, &column);
 }
 
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  int64_t U = -1;
-  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &U);
+  OneColumn column;
+  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &column);
   if (path == TexturedPath::Fallback) {
     for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
     return;
@@ -874,7 +888,9 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   const int n = x1 - x0;
   Rows r{p, prim, Level(p), x0, x1, n, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
   r.shade.alphaLo = p.alphaLo;
-  r.U = U;
+  r.U = column.U;
+  r.firstRow = column.first;
+  r.bound = column.bound;
   r.shade.alphaHi = p.alphaHi;
   // Every path shades a row in runs that end at x1 or before it, each in blocks of eight from its
   // start: a run's last block ends before the run's end plus seven, and where that is past the

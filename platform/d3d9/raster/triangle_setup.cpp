@@ -14,6 +14,7 @@
 #include "d3d9/raster/interpolate.h"
 #include "d3d9/raster/line_setup.h"
 #include "d3d9/raster/row_bands.h"
+#include "d3d9/raster/simd.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -91,6 +92,19 @@ struct CornerFit {
   double x[3], y[3], det;
   CornerFit(const int64_t X[3], const int64_t Y[3]) {
     for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / kOne, y[i] = double(Y[i]) / kOne;
+    SetDet(X, Y);
+  }
+  // The same fit of a rectangle's triangle, its corners' x and y given as x0 or x1 and y0 or y1
+  // (xs[2], ys[2] in fixed point, xd and yd the same in pixels) by their codes, 2 * (x is x1) + (y is y1).
+  CornerFit(const int64_t xs[2], const int64_t ys[2], const double xd[2], const double yd[2], const uint8_t code[3]) {
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = xs[code[i] >> 1], Y[i] = ys[code[i] & 1];
+      x[i] = xd[code[i] >> 1], y[i] = yd[code[i] & 1];
+    }
+    SetDet(X, Y);
+  }
+  void SetDet(const int64_t X[3], const int64_t Y[3]) {
     const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     det = double(area) / double(kOne * kOne);
   }
@@ -217,11 +231,62 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 // The u and v planes through the corners of a rectangle's first triangle, when they are those
 // of its second triangle bit for bit (fitted through its own corners, X2 and Y2): then every pixel
 // of the pair reads the u and v its own triangle gives it.
-bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const int64_t X2[3],
-           const int64_t Y2[3], const Vertex* const second[3]) {
+#if defined(TW_RASTER_X86)
+// FitUV's four planes in lanes: each lane the operations CornerFit's operator() does for its
+// value, in its order, so every plane is CornerFit's bit for bit; the eight divisions in two, or
+// none where the steps are known to be `guess` (u.dx, u.dy, v.dx, v.dy; null when not), powers of
+// two or zeros, as a texel-for-pixel rectangle's on a texture of power-of-two sides are
+// (QuotientsByPowerOfTwo).
+__attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3],
+                                               const CornerFit& fit2, const Vertex* const second[3],
+                                               const double* guess) {
+  const CornerFit* fits[2] = {&fit, &fit2};
+  const Vertex* const* corners[2] = {first, second};
+  __m256d q[2];
+  for (int t = 0; t < 2; ++t) {
+    const CornerFit& f = *fits[t];
+    const Vertex* const* c = corners[t];
+    const double u0 = c[0]->u, u1 = c[1]->u, u2 = c[2]->u, v0 = c[0]->v, v1 = c[1]->v, v2 = c[2]->v;
+    // Lanes: u's dx, u's dy, v's dx, v's dy.
+    const __m256d a1 = _mm256_sub_pd(_mm256_setr_pd(u1, u2, v1, v2), _mm256_setr_pd(u0, u0, v0, v0));
+    const __m256d a2 = _mm256_permute_pd(a1, 0b0101);  // (u2 - u0, u1 - u0, v2 - v0, v1 - v0)
+    const __m256d b1 = _mm256_sub_pd(_mm256_setr_pd(f.y[2], f.x[1], f.y[2], f.x[1]),
+                                     _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
+    const __m256d b2 = _mm256_sub_pd(_mm256_setr_pd(f.y[1], f.x[2], f.y[1], f.x[2]),
+                                     _mm256_setr_pd(f.y[0], f.x[0], f.y[0], f.x[0]));
+    const __m256d numerator = _mm256_sub_pd(_mm256_mul_pd(a1, b1), _mm256_mul_pd(a2, b2)), det = _mm256_set1_pd(f.det);
+    if (!guess || !(f.det != 0 && std::isfinite(f.det)) ||
+        !QuotientsByPowerOfTwo(numerator, det, _mm256_loadu_pd(guess), &q[t]))
+      q[t] = _mm256_div_pd(numerator, det);
+  }
+  alignas(32) double s[2][4];
+  _mm256_store_pd(s[0], q[0]);
+  _mm256_store_pd(s[1], q[1]);
+  if (!_mm256_testc_si256(_mm256_cmpeq_epi64(_mm256_castpd_si256(q[0]), _mm256_castpd_si256(q[1])),
+                          _mm256_set1_epi64x(-1)))
+    return false;
+  u.dx = s[0][0], u.dy = s[0][1], v.dx = s[0][2], v.dy = s[0][3];
+  u.c = double(first[0]->u) - u.dx * fit.x[0] - u.dy * fit.y[0];
+  v.c = double(first[0]->v) - v.dx * fit.x[0] - v.dy * fit.y[0];
+  const double uc2 = double(second[0]->u) - u.dx * fit2.x[0] - u.dy * fit2.y[0];
+  const double vc2 = double(second[0]->v) - v.dx * fit2.x[0] - v.dy * fit2.y[0];
+  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
+         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+}
+#endif
+
+// `guess`, when not null, the steps the planes are expected to have (u.dx, u.dy, v.dx, v.dy): they
+// may then be found without dividing, bit for bit the same.
+bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3], const CornerFit& fit2,
+           const Vertex* const second[3], const double* guess = nullptr) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return FitUVAvx2(u, v, fit, first, fit2, second, guess);
+#else
+  (void)guess;
+#endif
   fit.UV(first, u, v);
   Plane u2, v2;
-  CornerFit(X2, Y2).UV(second, u2, v2);
+  fit2.UV(second, u2, v2);
   return SamePlane(u, u2) && SamePlane(v, v2);
 }
 
@@ -296,10 +361,10 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
     if (!RunValues(v, run) || v.x != fx[corner >> 1] || v.y != fy[corner & 1]) return false;
     if (seen < i && (v.u != slot[seen]->u || v.v != slot[seen]->v)) return false;
   }
-  int64_t X[2][3], Y[2][3];
-  for (int i = 0; i < 6; ++i) X[i / 3][i % 3] = xs[run.corner[i] >> 1], Y[i / 3][i % 3] = ys[run.corner[i] & 1];
+  const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
   Plane u, v;
-  if (!FitUV(u, v, CornerFit(X[0], Y[0]), first, X[1], Y[1], second) ||
+  if (!FitUV(u, v, CornerFit(xs, ys, xd, yd, run.corner), first, CornerFit(xs, ys, xd, yd, run.corner + 3), second,
+             run.steps) ||
       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
     return false;
   }
@@ -393,7 +458,7 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
       run.z = v0.z, run.rhw = v0.rhw, run.diffuse = v0.diffuse, run.specular = v0.specular;
     }
     run.valid = false;  // until this rectangle is prepared
-    if (!FitUV(prim.u, prim.v, fit, first, X[1], Y[1], second)) return false;
+    if (!FitUV(prim.u, prim.v, fit, first, CornerFit(X[1], Y[1]), second)) return false;
   } else {
     // Every plane the second triangle's own, bit for bit.
     run.valid = false;

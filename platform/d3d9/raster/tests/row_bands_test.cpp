@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "d3d9/raster/pixel_pipeline.h"
 #include "d3d9/raster/row_bands.h"
 
 namespace tw::test {
@@ -49,6 +50,22 @@ TEST(RowBands, EveryBandRunsOnceAndIsDoneWhenRunBandsReturns) {
   if (d3d::raster::RasterThreads() > 1) {
     EXPECT_GT(threads.size(), 1u) << "no worker took a band";
   }
+}
+
+// Which primitives go to the pool: one whose single-thread time is well above a hand-off's, the
+// general plan's from a few thousand pixels; a glyph's or a sprite's never, nor a plain fill's
+// of the same size.
+TEST(RowBands, PrimitivesAreSplitByTheirPlansCostNotTheirSizeAlone) {
+  if (d3d::raster::RasterThreads() < 2) GTEST_SKIP() << "one thread";
+  d3d::raster::PixelPipeline p;
+  d3d::raster::Primitive prim;
+  prim.plan = d3d::raster::Plan::General;
+  EXPECT_TRUE(d3d::raster::SplitsIntoBands(p, prim, 32, 6000));   // 80 tenths of a ns a pixel: 48 us
+  EXPECT_FALSE(d3d::raster::SplitsIntoBands(p, prim, 32, 4000));  // 32 us
+  EXPECT_FALSE(d3d::raster::SplitsIntoBands(p, prim, 8, 60000));  // too few rows for two bands
+  prim.plan = d3d::raster::Plan::ConstantFill;
+  EXPECT_FALSE(d3d::raster::SplitsIntoBands(p, prim, 32, 6000));
+  EXPECT_TRUE(d3d::raster::SplitsIntoBands(p, prim, 512, 500000));
 }
 
 }  // namespace

@@ -190,6 +190,10 @@ TEST(Sampling, LinearFilterAtTexelCentresOnEveryPath) {
       {"a hair right and down", 1.5f + hair, 2.5f + hair, 7.5f + hair, 7.5f + hair, 0, 0, 1, 1, false},
       {"a hair left", 1.5f - hair, 2.5f, 7.5f - hair, 7.5f, 0, 0, 1, 1, false},
       {"a 300th of a pixel off", 1.5f + step, 2.5f, 7.5f + step, 7.5f, 0, 0, 1, 1, false},
+      // On texel centres at the first pixel, drifting off them along a row or down a column: only
+      // the far corners show it.
+      {"drifting off centres along rows", 1.5f, 2.5f, 7.5f, 7.5f, 0, 0, 1 + 1.0f / 1024, 1, false},
+      {"drifting off centres down columns", 1.5f, 2.5f, 7.5f, 7.5f, 0, 0, 1, 1 + 1.0f / 1024, false},
       {"half a pixel off", 1, 2, 7, 7, 0, 0, 1, 1, false},
       {"mirrored", 1.5f, 2.5f, 7.5f, 7.5f, 1, 0, 0, 1, false},
       {"two texels a pixel, on centres", 1.75f, 2.75f, 4.75f, 5.25f, 0, 0, 1, 1, false},
