@@ -196,6 +196,7 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
     float x, y;    // the middle cell's top-left pixel (before the half-pixel convention's -0.5)
     float du, dv;  // ... and its texels' offset from whole texels, in texels
     bool onGrid;
+    int dw = 0, dh = 0;  // texels its u and v span beyond its width and height
   };
   const float ulp = std::nextafter(20.5f, 21.0f) - 20.5f;
   const Case cases[] = {
@@ -209,6 +210,8 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
       {"half a texel along u", 21, 3, 0.5f, 0, false},
       {"half a texel along v", 21, 3, 0, 0.5f, false},
       {"1/512 texel along u", 21, 3, 1.0f / 512, 0, false},
+      {"u spanning a texel more than its width", 21, 3, 0, 0, false, 1, 0},
+      {"v spanning two texels more than its height", 21, 3, 0, 0, false, 0, 2},
   };
   auto glyphs = [](const Texture& t, TextureFilter filter) {
     PipelineState s = TextureState(t, TextureAddress::Wrap, filter);
@@ -220,10 +223,11 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
     return s;
   };
   // A w x h cell at (x, y) from texel (tx + du, ty + dv) of a texture W x H, texel for pixel.
-  auto cell = [](float x, float y, int w, int h, float tx, float ty, int W, int H) {
+  // (tw, th texels across it, w and h when 0).
+  auto cell = [](float x, float y, int w, int h, float tx, float ty, int W, int H, int tw = 0, int th = 0) {
     const float u0 = tx / float(W), v0 = ty / float(H);
     return Quad(x - 0.5f, y - 0.5f, x + float(w) - 0.5f, y + float(h) - 0.5f, 0xF0FFC0FF, u0, v0,
-                u0 + float(w) / float(W), v0 + float(h) / float(H));
+                u0 + float(tw ? tw : w) / float(W), v0 + float(th ? th : h) / float(H));
   };
   constexpr int kW = 100, kH = 36;
   for (const Texture* t : {&atlas.a4, &atlas.a8, &odd})
@@ -232,7 +236,8 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
         const std::string name = std::string(k.name) + (filter == TextureFilter::Linear ? ", linear" : ", point") +
                                  " on " + std::to_string(t->level.width) + " x " + std::to_string(t->level.height);
         std::vector<Vertex> v = cell(2, 2, 11, 14, 3, 2, t->level.width, t->level.height);
-        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 17 + k.du, 5 + k.dv, t->level.width, t->level.height);
+        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 17 + k.du, 5 + k.dv, t->level.width, t->level.height,
+                                                 9 + k.dw, 13 + k.dh);
         const std::vector<Vertex> last = cell(50, 4, 7, 12, 30, 9, t->level.width, t->level.height);
         v.insert(v.end(), middle.begin(), middle.end());
         v.insert(v.end(), last.begin(), last.end());
@@ -257,7 +262,9 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
         const uint64_t middlePixels = uint64_t(std::max(0, std::min(kW, left + 9) - std::max(0, left))) *
                                       uint64_t(std::max(0, std::min(kH, top + 13) - std::max(0, top)));
         const bool powerOfTwo = (t->level.width & (t->level.width - 1)) == 0;
-        const uint64_t expected = powerOfTwo ? (k.onGrid ? middlePixels : 0) + 7 * 12 : 0;
+        // A middle cell scaled is not shaped like the first, and the last is not like it.
+        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 ? 7 * 12 : 0;
+        const uint64_t expected = powerOfTwo ? (k.onGrid ? middlePixels : 0) + lastPixels : 0;
         EXPECT_EQ(taken, expected) << name;
       }
 }
