@@ -235,10 +235,11 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
       for (const Case& k : cases) {
         const std::string name = std::string(k.name) + (filter == TextureFilter::Linear ? ", linear" : ", point") +
                                  " on " + std::to_string(t->level.width) + " x " + std::to_string(t->level.height);
-        std::vector<Vertex> v = cell(2, 2, 11, 14, 3, 2, t->level.width, t->level.height);
-        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 17 + k.du, 5 + k.dv, t->level.width, t->level.height,
+        // Texel columns in multiples of three: whole numbers of texels as floats on the width of 48 too.
+        std::vector<Vertex> v = cell(2, 2, 12, 14, 3, 2, t->level.width, t->level.height);
+        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 18 + k.du, 5 + k.dv, t->level.width, t->level.height,
                                                  9 + k.dw, 13 + k.dh);
-        const std::vector<Vertex> last = cell(50, 4, 7, 12, 30, 9, t->level.width, t->level.height);
+        const std::vector<Vertex> last = cell(50, 4, 6, 12, 30, 9, t->level.width, t->level.height);
         v.insert(v.end(), middle.begin(), middle.end());
         v.insert(v.end(), last.begin(), last.end());
         auto draw = [&](uint64_t* glyphPixels) {
@@ -263,7 +264,7 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
                                       uint64_t(std::max(0, std::min(kH, top + 13) - std::max(0, top)));
         const bool powerOfTwo = (t->level.width & (t->level.width - 1)) == 0;
         // A middle cell scaled is not shaped like the first, and the last is not like it.
-        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 ? 7 * 12 : 0;
+        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 ? 6 * 12 : 0;
         const uint64_t expected = powerOfTwo ? (k.onGrid ? middlePixels : 0) + lastPixels : 0;
         EXPECT_EQ(taken, expected) << name;
       }
