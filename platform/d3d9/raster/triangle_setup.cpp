@@ -392,14 +392,25 @@ bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Verte
   return true;
 }
 
+// Whether the run's rectangles may be glyph cells (OnGlyphGrid), judged once for the run when its
+// last rectangle was prepared (prim, its u and v steps those of the run): its state draws them by
+// a textured plan's rows (no depth) from a glyph texture (GlyphTexture, W x H), the steps are
+// 1 / W, 0, 0 and 1 / H, and the rows of a cell on the grids take the ConsecutiveRows path
+// (ChooseTexturedPath): linear filtering, if chosen, counts as point sampling on texel centres.
+bool GlyphRun(const PixelPipeline& p, const Primitive& prim, bool draws, double* W, double* H) {
+  if (!p.Uses(Shortcut::GlyphCells) || !draws || !prim.rows || prim.perspective || !GlyphTexture(p, W, H)) return false;
+  if (!(prim.u.dx == 1 / *W && prim.u.dy == 0 && prim.v.dx == 0 && prim.v.dy == 1 / *H)) return false;
+  if (p.linearFilter[prim.minify[0]] && !p.PointSamplesOnTexelCentres(prim)) return false;  // FiltersLinearly
+  return ReadsTexelForPixel(p, prim) && p.Uses(Shortcut::ConsecutiveRows) &&
+         (p.texelRows16 || p.state.textures[0]->pitchBytes % 4 == 0);
+}
+
 // The GlyphCells shortcut, decided here alone: whether a rectangle shaped like the run's last, its
 // slots checked by DrawLikeLast (corners xs, ys in fixed point, xd, yd the same in pixels), is a
 // glyph cell shown texel for pixel exactly, and then its u and v planes, as FitUV would give
-// them, and its cell. It is when the run's state draws it by a textured plan's rows (no depth)
-// from a glyph texture (GlyphTexture, W x H), the run's last rectangle fitted lay on the texel
-// grid (RectangleRun::onGrid) and its steps are 1 / W, 0, 0 and 1 / H, this one lies on it too
-// (OnTexelGrid), and the ConsecutiveRows path is the one its rows would choose (ChooseTexturedPath).
-// Then:
+// them, and its cell. It is when the run's rectangles may be (GlyphRun), the run's last one
+// fitted lay on the pixel and texel grids (OnTexelGrid; both RectangleRun::onGrid), and this one
+// lies on them too. Then:
 // - FitUV's numerators are exact: u and v are whole multiples of 1 / W and 1 / H below 2^15
 //   texels, the corners' differences whole multiples of 1 / 256 below 2^15 pixels, and of the two
 //   products in each numerator one is a zero (or both are the same product). Each nonzero step is
@@ -413,22 +424,12 @@ bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Verte
 //   linear filter's weights are 0 (LinearReadsWholeTexels holds), RowU gives the column, every
 //   texel column and row is inside, and the rows read texel rows one after another (the bound of
 //   ConsecutiveBound holds): the ConsecutiveRows path with the column and row known.
-bool OnGlyphGrid(const PixelPipeline& p, const Vertex* const slot[6], const RectangleRun& run, const int64_t xs[2],
-                 const int64_t ys[2], const double xd[2], const double yd[2], Plane& u, Plane& v, GlyphCell& cell) {
-  const Primitive& prim = run.prim;
-  if (!p.Uses(Shortcut::GlyphCells) || !run.onGrid || !run.drawn || !prim.rows || prim.perspective) return false;
-  double W = 0, H = 0;
-  if (!GlyphTexture(p, &W, &H)) return false;
-  if (!(run.steps[0] == 1 / W && run.steps[1] == 0 && run.steps[2] == 0 && run.steps[3] == 1 / H)) return false;
+bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int64_t xs[2], const int64_t ys[2],
+                 const double xd[2], const double yd[2], Plane& u, Plane& v, GlyphCell& cell) {
+  if (!run.onGrid) return false;
   const Vertex* corner[4];
   for (int c = 0; c < 4; ++c) corner[c] = slot[run.firstSlot[c]];
-  if (!OnTexelGrid(slot, run.corner, corner, W, H, xs, ys, &cell)) return false;
-  // The rows' path: what ChooseTexturedPath finds for such rows.
-  if (p.linearFilter[prim.minify[0]] && !p.PointSamplesOnTexelCentres(prim)) return false;  // FiltersLinearly
-  if (!ReadsTexelForPixel(p, prim) || !p.Uses(Shortcut::ConsecutiveRows) ||
-      !(p.texelRows16 || p.state.textures[0]->pitchBytes % 4 == 0)) {
-    return false;
-  }
+  if (!OnTexelGrid(slot, run.corner, corner, run.texels[0], run.texels[1], xs, ys, &cell)) return false;
   // The planes: the run's steps, and the offsets as FitUV finds them from each triangle's first
   // corner, the same for both.
   std::memcpy(&u.dx, &run.steps[0], sizeof u.dx);
@@ -471,7 +472,7 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
   Plane u, v;
   GlyphCell cell;
-  const bool glyph = OnGlyphGrid(p, slot, run, xs, ys, xd, yd, u, v, cell);
+  const bool glyph = OnGlyphGrid(slot, run, xs, ys, xd, yd, u, v, cell);
   if (!glyph &&
       (!FitUV(u, v, CornerFit(xs, ys, xd, yd, run.corner), first, CornerFit(xs, ys, xd, yd, run.corner + 3), second,
               run.steps) ||
@@ -612,12 +613,12 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     for (int i = 5; i >= 0; --i) run.firstSlot[codes[i]] = int8_t(i);
     run.farSlot = int8_t(3 + int(std::find(codes + 3, codes + 6, uint8_t(m)) - (codes + 3)));
     run.steps[0] = prim.u.dx, run.steps[1] = prim.u.dy, run.steps[2] = prim.v.dx, run.steps[3] = prim.v.dy;
-    // Whether the steps are a glyph cell's on the grid, exact (OnGlyphGrid).
+    // Whether the run may draw glyph cells, and this one lies on the grids, its steps exact (OnGlyphGrid).
     const Vertex* const slot[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
     const int64_t xs[2] = {x0, x1}, ys[2] = {y0, y1};
-    double W = 0, H = 0;
     GlyphCell cell;
-    run.onGrid = p.Uses(Shortcut::GlyphCells) && GlyphTexture(p, &W, &H) && OnTexelGrid(slot, codes, corner, W, H, xs, ys, &cell);
+    run.onGrid = GlyphRun(p, prim, draws, &run.texels[0], &run.texels[1]) &&
+                 OnTexelGrid(slot, codes, corner, run.texels[0], run.texels[1], xs, ys, &cell);
   }
   if (!draws) {
     RejectRectangle(p, left, right, top, bottom);
