@@ -310,6 +310,11 @@ bool PixelPipeline::JudgeFootprint(Primitive& prim, bool stepsKnown) const {
   return textured;
 }
 
+bool PixelPipeline::PointSamplesOnTexelCentres(const Primitive& prim) const {
+  const TextureFilter filter = prim.minify[0] ? state.samplers[0].minFilter : state.samplers[0].magFilter;
+  return Uses(Shortcut::WholeTexels) && !IsPoint(filter) && !prim.perspective;
+}
+
 bool PixelPipeline::Prepare(Primitive& prim, bool planKnown) const {
   const bool textured = JudgeFootprint(prim, false);
   if (planKnown) return true;  // the footprint is the spans' to read; the plan does not depend on it

@@ -41,6 +41,10 @@ class PixelPipeline {
   // choice for an affine primitive whose u and v planes have the same steps, and is kept. Returns
   // whether any stage reads a texture.
   bool JudgeFootprint(Primitive& prim, bool stepsKnown) const;
+  // What JudgeFootprint(prim, true) gives stage 0's prim.pointSample for an affine primitive each
+  // of whose pixel centres is known to land exactly on a texel centre (LinearReadsWholeTexels
+  // holding for it).
+  bool PointSamplesOnTexelCentres(const Primitive& prim) const;
   // The plan for a prepared primitive (footprint judged); `varies` is false when every pixel of
   // it gets the same colour, prim.constantColor. For Plan::DepthTested, *color is the plan that
   // shades the colours. The one place a plan is decided.

@@ -29,6 +29,7 @@ const char* ShortcutName(Shortcut s) {
     case Shortcut::TailPairs: return "TailPairs";
     case Shortcut::ClearRuns: return "ClearRuns";
     case Shortcut::CopyRows: return "CopyRows";
+    case Shortcut::GlyphCells: return "GlyphCells";
   }
   return "?";
 }

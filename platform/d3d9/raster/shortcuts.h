@@ -34,8 +34,13 @@ enum class Shortcut : uint8_t {
   TailPairs,         // two rows' last 1 to 4 pixels shaded as one block of eight
   ClearRuns,         // a block of eight texels of alpha 0 under an alpha test that needs more: skipped
   CopyRows,          // rows neither modulated, blended, tested nor ORed: copied
+  // Setup again (triangle_setup.cpp: OnGlyphGrid), after the others so that their numbers stay.
+  GlyphCells,  // a rectangle shaped like the last (DrawLikeLast) with its corners on the half-pixel
+               // grid, texel for pixel from whole texels of a power-of-two texture: its planes
+               // known without fitting, its texel column and row without judging, and its rows
+               // shaded by the ConsecutiveRows path straight away
 };
-inline constexpr int kShortcutCount = 17;
+inline constexpr int kShortcutCount = 18;
 constexpr uint32_t Bit(Shortcut s) { return uint32_t(1) << int(s); }
 inline constexpr uint32_t kAllShortcuts = (uint32_t(1) << kShortcutCount) - 1;
 

@@ -877,16 +877,12 @@ TexturedPath ChooseTexturedPath(const PixelPipeline& p, const Primitive& prim, i
   return ChoosePath(p, prim, top, bottom, x0, x1, &column);
 }
 
-template <bool Modulate, bool Blend>
-void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
-  OneColumn column;
-  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &column);
-  if (path == TexturedPath::Fallback) {
-    for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
-    return;
-  }
-  const int n = x1 - x0;
-  Rows r{p, prim, Level(p), x0, x1, n, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
+namespace {
+
+// The row shading's settings for one call of TexturedRows over [x0, x1), with what the paths
+// reading one texel column found.
+Rows RowsOf(const PixelPipeline& p, const Primitive& prim, int x0, int x1, const OneColumn& column) {
+  Rows r{p, prim, Level(p), x0, x1, x1 - x0, RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha}};
   r.shade.alphaLo = p.alphaLo;
   r.U = column.U;
   r.firstRow = column.first;
@@ -900,6 +896,31 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   r.shade.wholeLastBlock = p.Uses(Shortcut::WholeLastBlock) && x1 + 7 <= p.target.pitchPixels;
   r.shade.shortcuts = p.shortcuts;
   r.shade.taken = p.taken;
+  return r;
+}
+
+// What a path's call counts: its pixels by shortcut, and those written by the plan.
+void CountRows(const PixelPipeline& p, const Primitive& prim, TexturedPath path, Shortcut shortcut, const Rows& r) {
+  if (int(shortcut) < kShortcutCount) p.Took(shortcut, r.own);
+  // Texels read in place, by either width.
+  if (path == TexturedPath::ConsecutiveRows || path == TexturedPath::OneColumnRows ||
+      path == TexturedPath::InPlaceEachRow)
+    p.Took(p.texelRows16 ? Shortcut::TexelRowRuns : Shortcut::InPlaceRows, r.own);
+  if (prim.pointSample[0]) p.Took(Shortcut::WholeTexels, r.own);
+  p.drawn[int(prim.plan)] += uint64_t(r.written);
+}
+
+}  // namespace
+
+template <bool Modulate, bool Blend>
+void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1) {
+  OneColumn column;
+  const TexturedPath path = ChoosePath(p, prim, top, bottom, x0, x1, &column);
+  if (path == TexturedPath::Fallback) {
+    for (int y = top; y < bottom; ++y) prim.fallback(p, prim, y, x0, x1);
+    return;
+  }
+  Rows r = RowsOf(p, prim, x0, x1, column);
   Shortcut shortcut = Shortcut(kShortcutCount);  // the path's, if it is one
   switch (path) {
     case TexturedPath::Fallback: break;
@@ -911,13 +932,36 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
     case TexturedPath::ScaledRuns: ScaledRunsPath<Modulate, Blend>(r, top, bottom); break;
     case TexturedPath::InPlaceEachRow: InPlaceEachRowPath<Modulate, Blend>(r, top, bottom); break;
   }
-  if (int(shortcut) < kShortcutCount) p.Took(shortcut, r.own);
-  // Texels read in place, by either width.
-  if (path == TexturedPath::ConsecutiveRows || path == TexturedPath::OneColumnRows ||
-      path == TexturedPath::InPlaceEachRow)
-    p.Took(p.texelRows16 ? Shortcut::TexelRowRuns : Shortcut::InPlaceRows, r.own);
-  if (prim.pointSample[0]) p.Took(Shortcut::WholeTexels, r.own);
-  p.drawn[int(prim.plan)] += uint64_t(r.written);
+  CountRows(p, prim, path, shortcut, r);
+}
+
+namespace {
+
+template <bool M, bool B>
+void ConsecutiveRowsOf(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
+                       const OneColumn& column) {
+  Rows r = RowsOf(p, prim, x0, x1, column);
+  ConsecutiveRowsPath<M, B>(r, top, bottom);
+  CountRows(p, prim, TexturedPath::ConsecutiveRows, Shortcut::ConsecutiveRows, r);
+}
+
+}  // namespace
+
+void ConsecutiveTexelRowsKnown(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
+                               int column, int row) {
+  OneColumn known;
+  known.U = int64_t(column) << 32;
+  known.first = row;
+  // On a power-of-two height with v stepping by one texel a row exactly, every row's sum is
+  // exact, so the bound holds wherever it is tried.
+  known.bound = p.Uses(Shortcut::ConsecutiveBound);
+  switch (prim.plan) {
+    case Plan::Textured: return ConsecutiveRowsOf<false, false>(p, prim, top, bottom, x0, x1, known);
+    case Plan::TexturedModulate: return ConsecutiveRowsOf<true, false>(p, prim, top, bottom, x0, x1, known);
+    case Plan::TexturedBlend: return ConsecutiveRowsOf<false, true>(p, prim, top, bottom, x0, x1, known);
+    case Plan::TexturedModulateBlend: return ConsecutiveRowsOf<true, true>(p, prim, top, bottom, x0, x1, known);
+    default: break;
+  }
 }
 
 template <bool Modulate, bool Blend>

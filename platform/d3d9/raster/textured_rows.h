@@ -54,6 +54,13 @@ bool ConsecutiveTexelRows(double c, double d, double size, int top, int rows, do
 // the first and last rows' sums show every row inside its texel row without the others' sums.
 bool ConsecutiveBoundHolds(double c, double d, double size, int top, int rows, double first);
 
+// The ConsecutiveRows path for rows top <= y < bottom, x0 <= x < x1 of a prepared primitive of a
+// textured plan (not DepthTested) whose ChooseTexturedPath is known to be ConsecutiveRows, row top
+// reading texel row `row` from texel column `column` on: what TexturedRows does for it, counts
+// included, without choosing. For a glyph cell shown texel for pixel exactly (Shortcut::GlyphCells).
+void ConsecutiveTexelRowsKnown(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
+                               int column, int row);
+
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
 template <bool Modulate, bool Blend>

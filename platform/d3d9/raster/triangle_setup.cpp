@@ -15,6 +15,7 @@
 #include "d3d9/raster/line_setup.h"
 #include "d3d9/raster/row_bands.h"
 #include "d3d9/raster/simd.h"
+#include "d3d9/raster/textured_rows.h"
 
 namespace tw::d3d::raster {
 namespace {
@@ -337,6 +338,113 @@ bool RunValues(const Vertex& v, const RectangleRun& run) {
   return ((mine[0] ^ theirs[0]) | (mine[1] ^ theirs[1])) == 0;
 }
 
+// Where a glyph cell lies on the grids (OnGlyphGrid): the texel of its top-left pixel.
+struct GlyphCell {
+  int column = 0, row = 0;  // the texel read by pixel (x, y)
+  int64_t x = 0, y = 0;     // the cell's top-left pixel
+};
+
+uint64_t UVBits(const Vertex& v) {
+  static_assert(offsetof(Vertex, v) == offsetof(Vertex, u) + 4);
+  uint64_t bits;
+  std::memcpy(&bits, &v.u, sizeof bits);
+  return bits;
+}
+
+// Stage 0's texture's sides when a glyph cell may be read from it (OnGlyphGrid): stage 0 alone
+// reads a texture, its sides powers of two of at most 2^14.
+bool GlyphTexture(const PixelPipeline& p, double* W, double* H) {
+  const TextureLevel* t = p.state.textures[0];
+  if (!p.stages.readsTexture[0] || !t || (p.stages.readsTexture[1] && p.state.textures[1])) return false;
+  const int w = t->width, h = t->height;
+  if (w <= 0 || h <= 0 || w > (1 << 14) || h > (1 << 14) || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) return false;
+  *W = w, *H = h;
+  return true;
+}
+
+// Whether a rectangle's corners (fixed point xs, ys; corner[c] by 2 * (x is x1) + (y is y1), and
+// slot[i] holding corner code[i]) lie on the grids of a glyph cell drawn texel for pixel from a
+// texture W x H: on the half-pixel grid (a whole pixel and a half in fixed point), each slot's u
+// and v its corner's by their bits, u the same down each side and v along the top and the bottom,
+// u W and v H at the corners whole numbers of texels in [0, W] and [0, H] whose differences are
+// the rectangle's sides in pixels. Then *cell is the texel of its top-left pixel.
+bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Vertex* const corner[4], double W, double H,
+                 const int64_t xs[2], const int64_t ys[2], GlyphCell* cell) {
+  if ((((xs[0] & 255) ^ 128) | ((xs[1] & 255) ^ 128) | ((ys[0] & 255) ^ 128) | ((ys[1] & 255) ^ 128)) != 0)
+    return false;
+  uint64_t bits[4];
+  for (int c = 0; c < 4; ++c) bits[c] = UVBits(*corner[c]);
+  uint64_t differ = 0;
+  for (int i = 0; i < 6; ++i) differ |= UVBits(*slot[i]) ^ bits[code[i]];
+  // u (the low half) down each side, v (the high half) along the top and the bottom.
+  differ |= ((bits[0] ^ bits[1]) | (bits[2] ^ bits[3])) & 0xFFFFFFFFu;
+  differ |= ((bits[0] ^ bits[2]) | (bits[1] ^ bits[3])) >> 32;
+  if (differ != 0) return false;
+  // The corners' texels: u W and v H exact (W and H powers of two), whole and inside.
+  const double left = double(corner[0]->u) * W, right = double(corner[2]->u) * W;
+  const double top = double(corner[0]->v) * H, bottom = double(corner[1]->v) * H;
+  if (!(left >= 0 && right <= W && top >= 0 && bottom <= H)) return false;  // NaN too
+  const int64_t l = int64_t(left), r = int64_t(right), t = int64_t(top), b = int64_t(bottom);
+  if (double(l) != left || double(r) != right || double(t) != top || double(b) != bottom) return false;
+  if (r - l != (xs[1] - xs[0]) >> 8 || b - t != (ys[1] - ys[0]) >> 8) return false;
+  cell->column = int(l), cell->row = int(t);
+  cell->x = (xs[0] + 128) >> 8, cell->y = (ys[0] + 128) >> 8;
+  return true;
+}
+
+// Whether the run's rectangles may be glyph cells (OnGlyphGrid), judged once for the run when its
+// last rectangle was prepared (prim, its u and v steps those of the run): its state draws them by
+// a textured plan's rows (no depth) from a glyph texture (GlyphTexture, W x H), the steps are
+// 1 / W, 0, 0 and 1 / H, and the rows of a cell on the grids take the ConsecutiveRows path
+// (ChooseTexturedPath): linear filtering, if chosen, counts as point sampling on texel centres.
+bool GlyphRun(const PixelPipeline& p, const Primitive& prim, bool draws, double* W, double* H) {
+  if (!p.Uses(Shortcut::GlyphCells) || !draws || !prim.rows || prim.perspective || !GlyphTexture(p, W, H)) return false;
+  if (!(prim.u.dx == 1 / *W && prim.u.dy == 0 && prim.v.dx == 0 && prim.v.dy == 1 / *H)) return false;
+  if (p.linearFilter[prim.minify[0]] && !p.PointSamplesOnTexelCentres(prim)) return false;  // FiltersLinearly
+  return ReadsTexelForPixel(p, prim) && p.Uses(Shortcut::ConsecutiveRows) &&
+         (p.texelRows16 || p.state.textures[0]->pitchBytes % 4 == 0);
+}
+
+// The GlyphCells shortcut, decided here alone: whether a rectangle shaped like the run's last, its
+// slots checked by DrawLikeLast (corners xs, ys in fixed point, xd, yd the same in pixels), is a
+// glyph cell shown texel for pixel exactly, and then its u and v planes, as FitUV would give
+// them, and its cell. It is when the run's rectangles may be (GlyphRun), the run's last one
+// fitted lay on the pixel and texel grids (OnTexelGrid; both RectangleRun::onGrid), and this one
+// lies on them too. Then:
+// - FitUV's numerators are exact: u and v are whole multiples of 1 / W and 1 / H below 2^15
+//   texels, the corners' differences whole multiples of 1 / 256 below 2^15 pixels, and of the two
+//   products in each numerator one is a zero (or both are the same product). Each nonzero step is
+//   so its exact quotient, 1 / W or 1 / H, and each zero step a zero whose sign follows from the
+//   signs of the corners' differences alone, which the slots fix on the grid: the steps are those
+//   the run's last rectangle got, bit for bit, for both triangles. The offsets are computed as
+//   FitUV computes them.
+// - Every plane value at a pixel centre is exact (whole multiples of 1 / 2W below 2^40 of them),
+//   and lies on a texel centre: u W = column + 1 / 2 at the cell's first pixel and one texel more
+//   a pixel, v H likewise down the rows. So the point sampler reads the texel under the pixel, a
+//   linear filter's weights are 0 (LinearReadsWholeTexels holds), RowU gives the column, every
+//   texel column and row is inside, and the rows read texel rows one after another (the bound of
+//   ConsecutiveBound holds): the ConsecutiveRows path with the column and row known.
+bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int64_t xs[2], const int64_t ys[2],
+                 const double xd[2], const double yd[2], Plane& u, Plane& v, GlyphCell& cell) {
+  if (!run.onGrid) return false;
+  const Vertex* corner[4];
+  for (int c = 0; c < 4; ++c) corner[c] = slot[run.firstSlot[c]];
+  if (!OnTexelGrid(slot, run.corner, corner, run.texels[0], run.texels[1], xs, ys, &cell)) return false;
+  // The planes: the run's steps, and the offsets as FitUV finds them from each triangle's first
+  // corner, the same for both.
+  std::memcpy(&u.dx, &run.steps[0], sizeof u.dx);
+  std::memcpy(&u.dy, &run.steps[1], sizeof u.dy);
+  std::memcpy(&v.dx, &run.steps[2], sizeof v.dx);
+  std::memcpy(&v.dy, &run.steps[3], sizeof v.dy);
+  const int a = run.corner[0], a2 = run.corner[3];
+  u.c = double(slot[0]->u) - u.dx * xd[a >> 1] - u.dy * yd[a & 1];
+  v.c = double(slot[0]->v) - v.dx * xd[a >> 1] - v.dy * yd[a & 1];
+  const double uc2 = double(slot[3]->u) - u.dx * xd[a2 >> 1] - u.dy * yd[a2 & 1];
+  const double vc2 = double(slot[3]->v) - v.dx * xd[a2 >> 1] - v.dy * yd[a2 & 1];
+  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
+         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+}
+
 // A rectangle shaped like the run's last (RectangleRun::shaped): each of its six slots holds the
 // same corner, every corner has the run's z, rhw and colours, and its u and v planes have the same
 // steps. Then what DrawRectangle would find about it is known but for its position, its planes'
@@ -363,18 +471,32 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
   }
   const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
   Plane u, v;
-  if (!FitUV(u, v, CornerFit(xs, ys, xd, yd, run.corner), first, CornerFit(xs, ys, xd, yd, run.corner + 3), second,
-             run.steps) ||
-      !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3])) {
+  GlyphCell cell;
+  const bool glyph = OnGlyphGrid(slot, run, xs, ys, xd, yd, u, v, cell);
+  if (!glyph &&
+      (!FitUV(u, v, CornerFit(xs, ys, xd, yd, run.corner), first, CornerFit(xs, ys, xd, yd, run.corner + 3), second,
+              run.steps) ||
+       !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3]))) {
     return false;
   }
   Primitive& prim = run.prim;
   prim.u = u, prim.v = v;
   int64_t left, right, top, bottom;
   if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom)) return true;
-  p.Took(Shortcut::DrawLikeLast, uint64_t((right - left) * (bottom - top)));
+  const int64_t pixels = (right - left) * (bottom - top);
+  p.Took(Shortcut::DrawLikeLast, uint64_t(pixels));
   if (!run.drawn) {
     RejectRectangle(p, left, right, top, bottom);
+    return true;
+  }
+  if (glyph) p.Took(Shortcut::GlyphCells, uint64_t(pixels));
+  if (glyph && !SplitsIntoBands(p, prim, int(bottom - top), pixels)) {
+    // What JudgeFootprint and ShadeRectangle would find and do (OnGlyphGrid).
+    prim.pointSample[0] = p.PointSamplesOnTexelCentres(prim);
+    p.shaded += uint64_t(pixels);
+    p.Took(Shortcut::RectangleFit, uint64_t(pixels));
+    ConsecutiveTexelRowsKnown(p, prim, int(top), int(bottom), int(left), int(right), cell.column + int(left - cell.x),
+                              cell.row + int(top - cell.y));
     return true;
   }
   p.JudgeFootprint(prim, true);
@@ -491,6 +613,12 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     for (int i = 5; i >= 0; --i) run.firstSlot[codes[i]] = int8_t(i);
     run.farSlot = int8_t(3 + int(std::find(codes + 3, codes + 6, uint8_t(m)) - (codes + 3)));
     run.steps[0] = prim.u.dx, run.steps[1] = prim.u.dy, run.steps[2] = prim.v.dx, run.steps[3] = prim.v.dy;
+    // Whether the run may draw glyph cells, and this one lies on the grids, its steps exact (OnGlyphGrid).
+    const Vertex* const slot[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+    const int64_t xs[2] = {x0, x1}, ys[2] = {y0, y1};
+    GlyphCell cell;
+    run.onGrid = GlyphRun(p, prim, draws, &run.texels[0], &run.texels[1]) &&
+                 OnTexelGrid(slot, codes, corner, run.texels[0], run.texels[1], xs, ys, &cell);
   }
   if (!draws) {
     RejectRectangle(p, left, right, top, bottom);

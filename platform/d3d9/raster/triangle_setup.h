@@ -40,6 +40,10 @@ struct RectangleRun {
   int8_t firstSlot[4] = {};
   int8_t farSlot = 0;
   double steps[4] = {};  // u.dx, u.dy, v.dx, v.dy
+  // ... of a glyph cell on the pixel and texel grids, in a run that may draw glyph cells from a
+  // texture texels[0] x texels[1] (OnGlyphGrid)
+  bool onGrid = false;
+  double texels[2] = {};
 };
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                    RectangleRun& run);

@@ -181,6 +181,95 @@ TEST(Shortcuts, EachIsTakenAndTurnedOffAloneGivesTheGeneralPlansPixels) {
   }
 }
 
+// Glyph cells on and just off the pixel and texel grids, each between two cells on them (so that
+// it is shaped like the last): every one the general plan's pixels, and only those on both grids
+// drawn by GlyphCells, a float's last bit off the pixel grid (the same fixed point) included, a
+// cell the target's edge clips too; none from a texture whose width is not a power of two.
+TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
+  SwitchesScope restore;
+  const Atlas atlas;
+  std::vector<uint32_t> wide48;
+  for (uint32_t i = 0; i < 48 * kAtlasH; ++i) wide48.push_back(i % 7 < 3 ? 0 : (i * 2654435761u) | 0x30000000u);
+  const Texture odd(48, kAtlasH, wide48);
+  struct Case {
+    const char* name;
+    float x, y;    // the middle cell's top-left pixel (before the half-pixel convention's -0.5)
+    float du, dv;  // ... and its texels' offset from whole texels, in texels
+    bool onGrid;
+    int dw = 0, dh = 0;  // texels its u and v span beyond its width and height
+  };
+  const float ulp = std::nextafter(20.5f, 21.0f) - 20.5f;
+  const Case cases[] = {
+      {"on the grids", 21, 3, 0, 0, true},
+      {"a float's last bit right of the pixel grid", 21 + ulp, 3, 0, 0, true},
+      {"clipped by the target's right edge", 93, 3, 0, 0, true},
+      {"clipped by the target's top edge", 21, -4, 0, 0, true},
+      {"1/256 pixel right of the pixel grid", 21 + 1.0f / 256, 3, 0, 0, false},
+      {"1/256 pixel below the pixel grid", 21, 3 + 1.0f / 256, 0, 0, false},
+      {"half a pixel off the pixel grid", 21.5f, 3, 0, 0, false},
+      {"half a texel along u", 21, 3, 0.5f, 0, false},
+      {"half a texel along v", 21, 3, 0, 0.5f, false},
+      {"1/512 texel along u", 21, 3, 1.0f / 512, 0, false},
+      {"u spanning a texel more than its width", 21, 3, 0, 0, false, 1, 0},
+      {"v spanning two texels more than its height", 21, 3, 0, 0, false, 0, 2},
+  };
+  auto glyphs = [](const Texture& t, TextureFilter filter) {
+    PipelineState s = TextureState(t, TextureAddress::Wrap, filter);
+    s.blend = true;
+    s.srcBlend = Blend::SrcAlpha;
+    s.dstBlend = Blend::InvSrcAlpha;
+    s.stages[0].colorOp = s.stages[0].alphaOp = TextureOp::Modulate;
+    s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+    return s;
+  };
+  // A w x h cell at (x, y) from texel (tx + du, ty + dv) of a texture W x H, texel for pixel.
+  // (tw, th texels across it, w and h when 0).
+  auto cell = [](float x, float y, int w, int h, float tx, float ty, int W, int H, int tw = 0, int th = 0) {
+    const float u0 = tx / float(W), v0 = ty / float(H);
+    return Quad(x - 0.5f, y - 0.5f, x + float(w) - 0.5f, y + float(h) - 0.5f, 0xF0FFC0FF, u0, v0,
+                u0 + float(tw ? tw : w) / float(W), v0 + float(th ? th : h) / float(H));
+  };
+  constexpr int kW = 100, kH = 36;
+  for (const Texture* t : {&atlas.a4, &atlas.a8, &odd})
+    for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+      for (const Case& k : cases) {
+        const std::string name = std::string(k.name) + (filter == TextureFilter::Linear ? ", linear" : ", point") +
+                                 " on " + std::to_string(t->level.width) + " x " + std::to_string(t->level.height);
+        // Texel columns in multiples of three: whole numbers of texels as floats on the width of 48 too.
+        std::vector<Vertex> v = cell(2, 2, 12, 14, 3, 2, t->level.width, t->level.height);
+        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 18 + k.du, 5 + k.dv, t->level.width, t->level.height,
+                                                 9 + k.dw, 13 + k.dh);
+        const std::vector<Vertex> last = cell(50, 4, 6, 12, 30, 9, t->level.width, t->level.height);
+        v.insert(v.end(), middle.begin(), middle.end());
+        v.insert(v.end(), last.begin(), last.end());
+        auto draw = [&](uint64_t* glyphPixels) {
+          Canvas canvas(kW, kH, 0xFF204060);
+          Rasterizer r;
+          r.SetTarget(canvas.Target(), nullptr);
+          r.SetState(glyphs(*t, filter));
+          DrawList(r, v);
+          *glyphPixels = r.PixelsByShortcut(Shortcut::GlyphCells);
+          return std::pair{canvas.pixels, r.PixelsWritten()};
+        };
+        uint64_t none = 0, taken = 0;
+        ForceGeneralPlan(true);
+        const auto general = draw(&none);
+        ForceGeneralPlan(false);
+        const auto all = draw(&taken);
+        EXPECT_EQ(all.first, general.first) << name;
+        EXPECT_EQ(all.second, general.second) << name;
+        // The middle cell's pixels inside the target, then the last cell's.
+        const int left = int(std::ceil(k.x - 0.5f)), top = int(std::ceil(k.y - 0.5f));
+        const uint64_t middlePixels = uint64_t(std::max(0, std::min(kW, left + 9) - std::max(0, left))) *
+                                      uint64_t(std::max(0, std::min(kH, top + 13) - std::max(0, top)));
+        const bool powerOfTwo = (t->level.width & (t->level.width - 1)) == 0;
+        // A middle cell scaled is not shaped like the first, and the last is not like it.
+        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 ? 6 * 12 : 0;
+        const uint64_t expected = powerOfTwo ? (k.onGrid ? middlePixels : 0) + lastPixels : 0;
+        EXPECT_EQ(taken, expected) << name;
+      }
+}
+
 // A target whose last row ends where an unreadable page begins: a row routine that reads or
 // writes a pixel past the target (a last block of eight taken whole where it does not fit) faults.
 struct GuardedCanvas {
