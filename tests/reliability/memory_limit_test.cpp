@@ -15,24 +15,11 @@
 
 #include "tests/reliability/program_list.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizers.h"
 
 namespace tw::test {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-constexpr const char* kSanitizerReason = "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot apply";
 
 struct LimitedRun {
   int exitCode = -1;    // -1 when the process did not exit normally
@@ -88,7 +75,7 @@ constexpr rlim_t kLimitsKb[] = {60000, 62000, 64000, 66000, 68000, 70000, 72000,
 constexpr rlim_t kEnoughToStartKb = 80000;
 
 TEST(MemoryLimit, EveryProgramEndsCleanlyOrIsRefusedAtStart) {
-  if (kAddressSanitizer) GTEST_SKIP() << kSanitizerReason;
+  if (kAddressSanitizer) GTEST_SKIP() << kAddressSpaceLimitSkip;
   const std::string script = "wait 50; move 60 60; wait 50; move 61 61; key Space; wait 50; key F1; wait 50";
   for (const std::string& program : tw::test::AllPrograms()) {
     for (rlim_t kb : kLimitsKb) {
@@ -112,7 +99,7 @@ TEST(MemoryLimit, EveryProgramEndsCleanlyOrIsRefusedAtStart) {
 // The largest script the format allows (a repeat of a million commands) runs within 200 MB of
 // address space; one too large for the memory there is stops before WinMain with exit code 2.
 TEST(MemoryLimit, TheLargestScriptRunsAndOneTooLargeIsRefused) {
-  if (kAddressSanitizer) GTEST_SKIP() << kSanitizerReason;
+  if (kAddressSanitizer) GTEST_SKIP() << kAddressSpaceLimitSkip;
   const std::string largest = "repeat 1000000\nmove 1 1\nend";
   LimitedRun fits = RunLimited("gdi_text_basic", largest, rlim_t{200000} * 1024);
   EXPECT_EQ(fits.exitCode, 0) << fits.errorText;

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/tmpfs.h"
 
 namespace tw::test {
@@ -34,18 +35,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Every file and link under `dir`: its bytes, or what it is.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
@@ -282,7 +271,7 @@ TEST_F(Hostile, EachCaseIsRefusedOrFailsWithOneLineAndTheFolderAsItWas) {
        2, " tmp' holds a character a script's file name cannot (a space, ';', '#' or a control byte)"},
       {"no memory", Tool::Gallery,
        [](const fs::path&, std::string* skip) {
-         if (kAddressSanitizer) *skip = "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot apply";
+         if (kAddressSanitizer) *skip = kAddressSpaceLimitSkip;
          return "ulimit -v 150000;";
        },
        2, "not enough memory"},
