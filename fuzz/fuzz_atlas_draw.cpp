@@ -6,23 +6,13 @@
 #include <d3d9.h>
 
 #include "atlasfont/atlas_font.h"
-#include "display/screen.h"
+#include "fuzz/fuzz_window.h"
 
 namespace {
 
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-
 AtlasFont* Font() {
   static AtlasFont* font = [] {
-    tw::display::Screen::Instance().Reset(1280, 1024);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "fuzz";
-    RegisterClassExA(&wc);
-    HWND window = CreateWindowExA(0, "fuzz", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 340, 280, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+    HWND window = tw::fuzz::Window();
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.Windowed = TRUE;

@@ -11,27 +11,15 @@
 #include <d3d9.h>
 
 #include "d3d9/tests/differential_scene.h"
-#include "display/screen.h"
+#include "fuzz/fuzz_window.h"
 
 namespace {
 
 namespace differential = tw::test::differential;
 
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-
 IDirect3DDevice9* Device(int depth) {
   static IDirect3DDevice9* devices[3] = {};
-  static HWND window = [] {
-    tw::display::Screen::Instance().Reset(1280, 1024);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "fuzz";
-    RegisterClassExA(&wc);
-    return CreateWindowExA(0, "fuzz", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 340, 280, nullptr, nullptr, wc.hInstance,
-                           nullptr);
-  }();
+  static HWND window = tw::fuzz::Window();
   static IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   if (!devices[depth] && d3d) {
     const D3DFORMAT formats[] = {D3DFMT_UNKNOWN, D3DFMT_D16, D3DFMT_D24S8};
