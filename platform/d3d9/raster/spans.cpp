@@ -13,9 +13,10 @@ namespace {
 
 uint32_t* TargetRow(const PixelPipeline& p, int y) { return p.target.pixels + size_t(y) * p.target.pitchPixels; }
 
-}  // namespace
-
-void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+// A span's pixels through the stages, by chunks. Without kDepthStages the depth is neither tested
+// nor written: the caller has done both for the whole row.
+template <bool kDepthStages>
+void StagedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
   Fragments f;
   f.y = y;
   uint32_t* row = TargetRow(p, y);
@@ -23,7 +24,7 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
     f.x0 = x;
     f.n = std::min(kChunk, x1 - x);
     std::fill(f.live, f.live + f.n, uint8_t(1));
-    if (p.useDepth) {
+    if (kDepthStages && p.useDepth) {
       InterpolateDepth(prim, f, p.depthScale);
       if (p.depthTest) {
         p.depthTest(p.depth, f);
@@ -31,22 +32,19 @@ void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, i
       }
     }
     p.Shade(prim, f);
-    if (p.depthWrite) p.depthWrite(p.depth, f);
+    if (kDepthStages && p.depthWrite) p.depthWrite(p.depth, f);
     p.drawn[int(Plan::General)] += p.merge(p.blend, f, row + x);
   }
 }
 
+}  // namespace
+
+void GeneralSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
+  StagedSpan<true>(p, prim, y, x0, x1);
+}
+
 void DepthPassedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
-  Fragments f;
-  f.y = y;
-  uint32_t* row = TargetRow(p, y);
-  for (int x = x0; x < x1; x += kChunk) {
-    f.x0 = x;
-    f.n = std::min(kChunk, x1 - x);
-    std::fill(f.live, f.live + f.n, uint8_t(1));
-    p.Shade(prim, f);
-    p.drawn[int(Plan::General)] += p.merge(p.blend, f, row + x);
-  }
+  StagedSpan<false>(p, prim, y, x0, x1);
 }
 
 void DepthTestedSpan(const PixelPipeline& p, const Primitive& prim, int y, int x0, int x1) {
