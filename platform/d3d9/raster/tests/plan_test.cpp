@@ -244,20 +244,8 @@ TEST(Plans, GlyphCellsDrawnAsTheGeneralPlanDoes) {
   std::vector<uint32_t> wide;  // the same texels widened, as the font object's 32-bit atlas holds them
   for (uint16_t texel : atlas) wide.push_back(WidenA4R4G4B4(texel));
   const Texture a8(kW, kH, wide);
-  auto glyphState = [](const Texture& t, TextureFilter filter) {
-    PipelineState state = TextureState(t, TextureAddress::Wrap, filter);
-    state.blend = true;
-    state.srcBlend = Blend::SrcAlpha;
-    state.dstBlend = Blend::InvSrcAlpha;
-    state.alphaTest = true;
-    state.alphaFunc = CompareFunc::GreaterEqual;
-    state.alphaRef = 8;
-    state.stages[0].colorOp = state.stages[0].alphaOp = TextureOp::Modulate;
-    state.stages[0].colorArg2 = state.stages[0].alphaArg2 = TextureArg::Diffuse;
-    return state;
-  };
   // The atlas font's A4R4G4B4 atlas point sampled; a 32-bit one filtered on texel centres.
-  const PipelineState states[] = {glyphState(a4, TextureFilter::Point), glyphState(a8, TextureFilter::Linear)};
+  const PipelineState states[] = {GlyphState(a4, TextureFilter::Point), GlyphState(a8, TextureFilter::Linear)};
   // A cell of w x h pixels at (x, y) reading texels from (tx, ty), rows scaled by rowScale.
   auto cell = [&](float x, float y, int w, int h, int tx, int ty, float rowScale = 1) {
     const float u0 = float(tx) / kW, v0 = float(ty) / kH;

@@ -76,6 +76,23 @@ inline PipelineState TextureState(const Texture& t, TextureAddress address = Tex
   return s;
 }
 
+// The glyph state of the font object and the atlas: stage 0's texture (wrapped), alpha-tested
+// (at least 8) and blended over the target by its alpha; `modulated` tints it by the diffuse colour.
+inline PipelineState GlyphState(const Texture& t, TextureFilter filter = TextureFilter::Point, bool modulated = true) {
+  PipelineState s = TextureState(t, TextureAddress::Wrap, filter);
+  s.blend = true;
+  s.srcBlend = Blend::SrcAlpha;
+  s.dstBlend = Blend::InvSrcAlpha;
+  s.alphaTest = true;
+  s.alphaFunc = CompareFunc::GreaterEqual;
+  s.alphaRef = 8;
+  if (modulated) {
+    s.stages[0].colorOp = s.stages[0].alphaOp = TextureOp::Modulate;
+    s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+  }
+  return s;
+}
+
 // Pixels drawn by every plan but the general one.
 inline uint64_t FastPixels(const Rasterizer& r) { return r.PixelsWritten() - r.PixelsDrawn(Plan::General); }
 

@@ -72,15 +72,7 @@ struct Scene {
 
 std::vector<Scene> Scenes(const Atlas& a) {
   auto glyphs = [&](const Texture& t, TextureFilter filter, uint32_t diffuse) {
-    PipelineState s = TextureState(t, TextureAddress::Wrap, filter);
-    s.blend = true;
-    s.srcBlend = Blend::SrcAlpha;
-    s.dstBlend = Blend::InvSrcAlpha;
-    s.alphaTest = true;
-    s.alphaFunc = CompareFunc::GreaterEqual;
-    s.alphaRef = 8;
-    s.stages[0].colorOp = s.stages[0].alphaOp = TextureOp::Modulate;
-    s.stages[0].colorArg2 = s.stages[0].alphaArg2 = TextureArg::Diffuse;
+    const PipelineState s = GlyphState(t, filter);
     std::vector<Vertex> line;
     for (int i = 0, x = 1; i < 12; x += 1 + i % 19, ++i) {
       const std::vector<Vertex> q = Cell(float(x), 2, 1 + i % 19, 20 - i, i * 3 % 21, i % 4, diffuse);
@@ -302,13 +294,7 @@ TEST(Shortcuts, RowsEndingAtTheTargetsLastPixelNeverReachPastIt) {
     for (const Texture* t : {&atlas.a4, &atlas.a8}) {
       GuardedCanvas canvas(w + 3, 6);
       ASSERT_NE(canvas.pixels, nullptr);
-      PipelineState s = TextureState(*t, TextureAddress::Wrap);
-      s.blend = true;
-      s.srcBlend = Blend::SrcAlpha;
-      s.dstBlend = Blend::InvSrcAlpha;
-      s.alphaTest = true;
-      s.alphaFunc = CompareFunc::GreaterEqual;
-      s.alphaRef = 8;
+      const PipelineState s = GlyphState(*t, TextureFilter::Point, /*modulated=*/false);
       Rasterizer r;
       r.SetTarget(RenderTarget{canvas.pixels, canvas.width, canvas.height, canvas.width, true}, nullptr);
       r.SetState(s);
