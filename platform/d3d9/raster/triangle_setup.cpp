@@ -232,6 +232,18 @@ bool OnlyUVVary(const Vertex* const first[3], const Vertex& far) {
 // The u and v planes through the corners of a rectangle's first triangle, when they are those
 // of its second triangle bit for bit (fitted through its own corners, X2 and Y2): then every pixel
 // of the pair reads the u and v its own triangle gives it.
+// The offsets of u and v, whose steps are set, from the first corner of each of a rectangle's two
+// triangles (a at (ax, ay), b at (bx, by)) as a plane fit computes them: u's and v's from a, and
+// true when b's are the same, bit for bit.
+bool OffsetsAgree(Plane& u, Plane& v, const Vertex& a, double ax, double ay, const Vertex& b, double bx, double by) {
+  u.c = double(a.u) - u.dx * ax - u.dy * ay;
+  v.c = double(a.v) - v.dx * ax - v.dy * ay;
+  const double uc2 = double(b.u) - u.dx * bx - u.dy * by;
+  const double vc2 = double(b.v) - v.dx * bx - v.dy * by;
+  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
+         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+}
+
 #if defined(TW_RASTER_X86)
 // FitUV's four planes in lanes: each lane the operations CornerFit's operator() does for its
 // value, in its order, so every plane is CornerFit's bit for bit; the eight divisions in two, or
@@ -267,12 +279,7 @@ __attribute__((target("avx2"))) bool FitUVAvx2(Plane& u, Plane& v, const CornerF
                           _mm256_set1_epi64x(-1)))
     return false;
   u.dx = s[0][0], u.dy = s[0][1], v.dx = s[0][2], v.dy = s[0][3];
-  u.c = double(first[0]->u) - u.dx * fit.x[0] - u.dy * fit.y[0];
-  v.c = double(first[0]->v) - v.dx * fit.x[0] - v.dy * fit.y[0];
-  const double uc2 = double(second[0]->u) - u.dx * fit2.x[0] - u.dy * fit2.y[0];
-  const double vc2 = double(second[0]->v) - v.dx * fit2.x[0] - v.dy * fit2.y[0];
-  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
-         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+  return OffsetsAgree(u, v, *first[0], fit.x[0], fit.y[0], *second[0], fit2.x[0], fit2.y[0]);
 }
 #endif
 
@@ -437,12 +444,7 @@ bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int
   std::memcpy(&v.dx, &run.steps[2], sizeof v.dx);
   std::memcpy(&v.dy, &run.steps[3], sizeof v.dy);
   const int a = run.corner[0], a2 = run.corner[3];
-  u.c = double(slot[0]->u) - u.dx * xd[a >> 1] - u.dy * yd[a & 1];
-  v.c = double(slot[0]->v) - v.dx * xd[a >> 1] - v.dy * yd[a & 1];
-  const double uc2 = double(slot[3]->u) - u.dx * xd[a2 >> 1] - u.dy * yd[a2 & 1];
-  const double vc2 = double(slot[3]->v) - v.dx * xd[a2 >> 1] - v.dy * yd[a2 & 1];
-  return std::bit_cast<uint64_t>(u.c) == std::bit_cast<uint64_t>(uc2) &&
-         std::bit_cast<uint64_t>(v.c) == std::bit_cast<uint64_t>(vc2);
+  return OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1]);
 }
 
 // A rectangle shaped like the run's last (RectangleRun::shaped): each of its six slots holds the
