@@ -141,6 +141,7 @@ bool AllBelow0x80(const char* bytes, size_t length) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
+// Each byte as the code point of its value (ASCII as itself, other bytes as Latin-1).
 std::u16string Widened(const char* bytes, size_t length) {
   std::u16string text(length, u'\0');
   char16_t* out = text.data();
@@ -173,11 +174,7 @@ std::u16string ToUtf16(const char* bytes, int count, int cp) {
     return Widened(bytes, length);
   UConverter* converter = decoder.converter.get();
   if (converter) ucnv_reset(converter);
-  if (!converter) {  // no converter: bytes as Latin-1, so nothing is lost silently
-    std::u16string text;
-    for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
-    return text;
-  }
+  if (!converter) return Widened(bytes, length);  // no converter: bytes as Latin-1, so nothing is lost silently
   std::u16string text(length + 1, u'\0');  // a byte never yields more than one UTF-16 unit here
   UErrorCode error = U_ZERO_ERROR;
   int32_t written = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),

@@ -194,5 +194,4 @@ void Call::Out(std::string_view text) {
   }
 }
 
-
 }  // namespace tw::trace
