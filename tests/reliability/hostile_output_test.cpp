@@ -33,37 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;  // -1: ended by a signal
-  int signal = 0;
-  std::string errorText;
-  double seconds = 0;
-};
+using Outcome = ScriptOutcome;
 
-// Runs the bash `script` with stdout and stderr on the descriptors given (-1: /dev/null and a file
-// that is read back), within 60 s.
+// Runs the bash `script` from the programs' folder with stdout and stderr on the descriptors given
+// (-1: /dev/null and a file that is read back), within 60 s.
 Outcome RunScript(const std::string& script, int stdoutFd = -1, int stderrFd = -1) {
-  static int serial = 0;
-  const std::string path = TempPath("hostile-output-" + std::to_string(serial++) + ".sh");
-  std::ofstream(path) << "cd " << BinDir() << "\n" << script << "\n";
-  const std::string err = path + ".err";
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(stdoutFd >= 0 ? stdoutFd : open("/dev/null", O_WRONLY), 1);
-    dup2(stderrFd >= 0 ? stderrFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    signal(SIGPIPE, SIG_DFL);
-    execl("/usr/bin/timeout", "timeout", "60", "bash", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome o;
-  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
-  o.errorText = ReadFile(err);
-  return o;
+  return RunBashScript("hostile-output", "cd " + BinDir() + "\n" + script, 60, stdoutFd, stderrFd);
 }
 
 // A program run headless with `settings` (NAME=value words) and `script`; `tail` follows the command

@@ -1,8 +1,12 @@
 #include "tests/support/program_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +75,32 @@ RunResult RunProgram(const std::string& program, const std::string& script,
   std::istringstream lines(ReadFile(tracePath));
   for (std::string line; std::getline(lines, line);) result.trace.push_back(line);
   return result;
+}
+
+ScriptOutcome RunBashScript(const std::string& name, const std::string& script, int timeoutSeconds, int stdoutFd,
+                            int stderrFd) {
+  static std::atomic<int> serial{0};
+  const std::string path = TempPath(name + "-" + std::to_string(serial++) + ".sh");
+  std::ofstream(path) << script << "\n";
+  const std::string err = path + ".err";
+  const std::string timeout = std::to_string(timeoutSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(stdoutFd >= 0 ? stdoutFd : open("/dev/null", O_WRONLY), 1);
+    dup2(stderrFd >= 0 ? stderrFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    signal(SIGPIPE, SIG_DFL);
+    execl("/usr/bin/timeout", "timeout", timeout.c_str(), "bash", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ScriptOutcome o;
+  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+  o.errorText = ReadFile(err);
+  return o;
 }
 
 }  // namespace tw::test

@@ -36,4 +36,17 @@ std::string BinDir();
 // The bytes of the file at `path` ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
+struct ScriptOutcome {
+  int exitCode = -1;  // -1: ended by a signal
+  int signal = 0;
+  std::string errorText;  // its stderr, when that went to a file
+  double seconds = 0;
+};
+
+// Runs the bash `script` from a temporary file named after `name`, with stdout on `stdoutFd`
+// (-1: /dev/null) and stderr on `stderrFd` (-1: a file read back into errorText), for at most
+// `timeoutSeconds`: a hang is a failure, not a stuck test.
+ScriptOutcome RunBashScript(const std::string& name, const std::string& script, int timeoutSeconds,
+                            int stdoutFd = -1, int stderrFd = -1);
+
 }  // namespace tw::test

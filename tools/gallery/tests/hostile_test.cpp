@@ -59,36 +59,11 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-struct Outcome {
-  int exitCode = -1;  // -1: ended by a signal
-  int signal = 0;
-  std::string errorText;
-};
+using Outcome = ScriptOutcome;
 
 // Runs the bash `script` with stdout on `stdoutFd` (-1: /dev/null), stderr into a file, for at
-// most 120 s (a hang is a failure, not a stuck test).
-Outcome RunScript(const std::string& script, int stdoutFd = -1) {
-  static int serial = 0;
-  const std::string path = TempPath("hostile-" + std::to_string(serial++) + ".sh");
-  std::ofstream(path) << script << "\n";
-  const std::string err = path + ".err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = stdoutFd >= 0 ? stdoutFd : open("/dev/null", O_WRONLY);
-    dup2(out, 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    signal(SIGPIPE, SIG_DFL);
-    execl("/usr/bin/timeout", "timeout", "120", "bash", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome o;
-  if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
-  o.errorText = ReadFile(err);
-  return o;
-}
+// most 120 s.
+Outcome RunScript(const std::string& script, int stdoutFd = -1) { return RunBashScript("hostile", script, 120, stdoutFd); }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }  // the test's own paths hold no quote
 
