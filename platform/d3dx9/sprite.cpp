@@ -139,7 +139,8 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
   const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
   const float pz = position ? position->z : 0.0f;
   // Room first, so that nothing below throws: the queue grows by one quad or not at all.
-  if (quads_.size() == quads_.capacity() || queuedVertices_ + 4 > queued_.size()) MakeRoom();
+  const size_t first = 4 * quads_.size();  // this quad's vertices in queued_
+  if (quads_.size() == quads_.capacity() || first + 4 > queued_.size()) MakeRoom();
   int rank = 0;
   if (flags_ & D3DXSPRITE_SORT_TEXTURE)
     rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
@@ -161,12 +162,11 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
       y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
     }
   }
-  Vertex* out = &queued_[queuedVertices_];
+  Vertex* out = &queued_[first];
   out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
   out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
   out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
   out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
-  queuedVertices_ += 4;
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
     if (sizedCounted_) sizedCounted_->AddRefProgram();
     else texture->AddRef();
@@ -186,7 +186,7 @@ bool Sprite::SizeTexture(IDirect3DTexture9* texture) {
 
 void Sprite::MakeRoom() {
   if (quads_.size() == quads_.capacity()) quads_.reserve(std::max<size_t>(64, 2 * quads_.capacity()));
-  if (queuedVertices_ + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
+  if (4 * quads_.size() + 4 > queued_.size()) queued_.resize(std::max<size_t>(256, 2 * queued_.size()));
 }
 
 // Textures are ranked by their first quad, so the order is the same in every run.
@@ -330,7 +330,6 @@ void Sprite::ReleaseQueued() {
     }
   }
   quads_.clear();
-  queuedVertices_ = 0;
   ranked_.clear();
   ranksInOrder_ = true;
   sizedTexture_ = nullptr;

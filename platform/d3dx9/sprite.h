@@ -83,11 +83,10 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   bool begun_ = false;
   bool sparing_ = false;  // the batch is unseen (BeginBatch)
   std::vector<Quad> quads_;
-  // The queued quads' vertices as they are drawn, the first queuedVertices_ of queued_ (grown,
+  // The queued quads' vertices as they are drawn, the first 4 quads_.size() of queued_ (grown,
   // never shrunk): corners top-left, top-right, bottom-left, bottom-right, transformed and shifted
   // by half a pixel.
   std::vector<Vertex> queued_;
-  size_t queuedVertices_ = 0;
   std::vector<IDirect3DTexture9*> ranked_;  // the batch's textures in the order of their first quads
   bool ranksInOrder_ = true;                // no queued quad's textureRank is below an earlier one's
   // The platform's own textures: the references the batch holds are counted without a traced call.
