@@ -193,10 +193,34 @@ inline std::vector<Vertex> Vertices(Bytes& in, D3DPRIMITIVETYPE type, UINT count
     const float v0 = inside ? float(in.Below(th - UINT(h) + 1)) / float(th) : float(int(in.Below(64)) - 8) / float(th);
     const float scale = inside || in.Chance(2) ? 1.0f : float(1 + in.Below(4)) / 2.0f;
     const float u1 = u0 + w * scale / float(tw), v1 = v0 + h * scale / float(th);
-    const Vertex tl{x0, y0, z, rhw, diffuse, specular, u0, v0}, tr{x0 + w, y0, z, rhw, diffuse, specular, u1, v0};
-    const Vertex bl{x0, y0 + h, z, rhw, diffuse, specular, u0, v1}, br{x0 + w, y0 + h, z, rhw, diffuse, specular, u1, v1};
+    Vertex tl{x0, y0, z, rhw, diffuse, specular, u0, v0}, tr{x0 + w, y0, z, rhw, diffuse, specular, u1, v0};
+    Vertex bl{x0, y0 + h, z, rhw, diffuse, specular, u0, v1}, br{x0 + w, y0 + h, z, rhw, diffuse, specular, u1, v1};
+    // One quad in four a near miss of those shapes: a corner a little off the rectangle, the
+    // texture sheared across it (v along the rows, or u down the columns), or, in a list, a second
+    // triangle over the first one's half again, or over half of it, instead of the other half.
+    int second = 0;  // 0: the other half (tl, br, bl); 1: the first's half (tr, br, tl); 2: (tl, tr, bl)
+    switch (in.Chance(4) ? in.Below(3) : 3) {
+      case 0: {
+        Vertex* corners[4] = {&tl, &tr, &bl, &br};
+        Vertex& c = *corners[in.Below(4)];
+        (in.Chance(2) ? c.x : c.y) += in.Chance(2) ? 0.5f : 1.0f / 256;
+        break;
+      }
+      case 1: {
+        const float k = float(1 + in.Below(3));
+        if (in.Chance(2)) {
+          tr.v += k / float(th), br.v += k / float(th);
+        } else {
+          bl.u += k / float(tw), br.u += k / float(tw);
+        }
+        break;
+      }
+      case 2: second = 1 + int(in.Below(2)); break;
+      default: break;
+    }
     if (per == 6) {
-      const Vertex six[6] = {tl, tr, br, tl, br, bl};
+      const Vertex seconds[3][3] = {{tl, br, bl}, {tr, br, tl}, {tl, tr, bl}};
+      const Vertex six[6] = {tl, tr, br, seconds[second][0], seconds[second][1], seconds[second][2]};
       std::copy(six, six + 6, v.begin() + q);
     } else {
       const Vertex four[4] = {tl, tr, bl, br};
