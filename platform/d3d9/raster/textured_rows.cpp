@@ -935,33 +935,61 @@ void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bo
   CountRows(p, prim, path, shortcut, r);
 }
 
-namespace {
-
-template <bool M, bool B>
-void ConsecutiveRowsOf(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
-                       const OneColumn& column) {
-  Rows r = RowsOf(p, prim, x0, x1, column);
-  ConsecutiveRowsPath<M, B>(r, top, bottom);
-  CountRows(p, prim, TexturedPath::ConsecutiveRows, Shortcut::ConsecutiveRows, r);
+bool KnownRowsOf(const PixelPipeline& p, const Primitive& prim, KnownRows* known) {
+  int m = 0, b = 0;
+  switch (prim.plan) {
+    case Plan::Textured: break;
+    case Plan::TexturedModulate: m = 1; break;
+    case Plan::TexturedBlend: b = 1; break;
+    case Plan::TexturedModulateBlend: m = b = 1; break;
+    default: return false;
+  }
+  // What RowsOf, ConsecutiveRowsPath and CountRows read but the rows, columns and texels.
+  const TextureLevel& t = Level(p);
+  known->rows32 = p.texelRows16 ? nullptr : p.shadeRows[m][b];
+  known->rows16 = p.texelRows16 ? p.shadeRow16[m][b] : nullptr;
+  known->texels = t.texels;
+  known->pitchBytes = size_t(t.pitchBytes);
+  known->shade = RowShade{prim.modulate, p.texelOr, p.blend.destAlphaFill, p.blend.forceAlpha};
+  known->shade.alphaLo = p.alphaLo;
+  known->shade.alphaHi = p.alphaHi;
+  known->shade.shortcuts = p.shortcuts;
+  known->shade.taken = p.taken;
+  known->wholeLastBlock = p.Uses(Shortcut::WholeLastBlock);
+  // On a power-of-two height with v stepping by one texel a row exactly, every row's sum is
+  // exact, so the bound holds wherever it is tried.
+  known->bound = p.Uses(Shortcut::ConsecutiveBound);
+  known->pointSample = prim.pointSample[0];
+  known->plan = prim.plan;
+  return true;
 }
 
-}  // namespace
+void ShadeKnownRows(const PixelPipeline& p, const KnownRows& known, int top, int bottom, int x0, int x1, int column,
+                    int row) {
+  // ConsecutiveRowsPath's one call, RowsOf's settings, and CountRows' counts for the path.
+  const int n = x1 - x0, rows = bottom - top;
+  RowShade shade = known.shade;
+  shade.wholeLastBlock = known.wholeLastBlock && x1 + 7 <= p.target.pitchPixels;  // see RowsOf
+  const uint8_t* texelRow = known.texels + size_t(row) * known.pitchBytes;
+  uint32_t* out = TargetRow(p, top) + x0;
+  const size_t outPitch = size_t(p.target.pitchPixels);
+  const int written =
+      known.rows16 ? known.rows16(reinterpret_cast<const uint16_t*>(texelRow) + column, known.pitchBytes / 2, out,
+                                  outPitch, n, rows, shade)
+                   : known.rows32(reinterpret_cast<const uint32_t*>(texelRow) + column, known.pitchBytes / 4, out,
+                                  outPitch, n, rows, shade);
+  const uint64_t own = uint64_t(n) * uint64_t(rows);
+  if (known.bound) p.Took(Shortcut::ConsecutiveBound, own);
+  p.Took(Shortcut::ConsecutiveRows, own);
+  p.Took(known.rows16 ? Shortcut::TexelRowRuns : Shortcut::InPlaceRows, own);
+  if (known.pointSample) p.Took(Shortcut::WholeTexels, own);
+  p.drawn[int(known.plan)] += uint64_t(written);
+}
 
 void ConsecutiveTexelRowsKnown(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
                                int column, int row) {
-  OneColumn known;
-  known.U = int64_t(column) << 32;
-  known.first = row;
-  // On a power-of-two height with v stepping by one texel a row exactly, every row's sum is
-  // exact, so the bound holds wherever it is tried.
-  known.bound = p.Uses(Shortcut::ConsecutiveBound);
-  switch (prim.plan) {
-    case Plan::Textured: return ConsecutiveRowsOf<false, false>(p, prim, top, bottom, x0, x1, known);
-    case Plan::TexturedModulate: return ConsecutiveRowsOf<true, false>(p, prim, top, bottom, x0, x1, known);
-    case Plan::TexturedBlend: return ConsecutiveRowsOf<false, true>(p, prim, top, bottom, x0, x1, known);
-    case Plan::TexturedModulateBlend: return ConsecutiveRowsOf<true, true>(p, prim, top, bottom, x0, x1, known);
-    default: break;
-  }
+  KnownRows known;
+  if (KnownRowsOf(p, prim, &known)) ShadeKnownRows(p, known, top, bottom, x0, x1, column, row);
 }
 
 template <bool Modulate, bool Blend>

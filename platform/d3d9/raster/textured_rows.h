@@ -61,6 +61,26 @@ bool ConsecutiveBoundHolds(double c, double d, double size, int top, int rows, d
 void ConsecutiveTexelRowsKnown(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
                                int column, int row);
 
+// ConsecutiveTexelRowsKnown in two parts, for a run of primitives that share everything it reads
+// but their rows, columns and texels: what it finds from the pipeline and the primitive (the row
+// routine, the texture's rows, the rows' settings and what it counts), found once by
+// KnownRowsOf, and the shading of one primitive's rows by ShadeKnownRows.
+struct KnownRows {
+  ShadeRows32Fn rows32 = nullptr;  // the routine over 32-bit texels, or
+  ShadeRow16Fn rows16 = nullptr;   // ... over A4R4G4B4 texels
+  const uint8_t* texels = nullptr;
+  size_t pitchBytes = 0;
+  RowShade shade;         // but wholeLastBlock, found for each call
+  bool wholeLastBlock = false;  // the WholeLastBlock shortcut on
+  bool bound = false;     // the ConsecutiveBound shortcut on
+  bool pointSample = false;  // prim.pointSample[0]
+  Plan plan = Plan::General;
+};
+// False when prim's plan is not a textured one (ConsecutiveTexelRowsKnown then shades nothing).
+bool KnownRowsOf(const PixelPipeline& p, const Primitive& prim, KnownRows* known);
+void ShadeKnownRows(const PixelPipeline& p, const KnownRows& known, int top, int bottom, int x0, int x1, int column,
+                    int row);
+
 template <bool Modulate, bool Blend>
 void TexturedRows(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1);
 template <bool Modulate, bool Blend>

@@ -25,7 +25,10 @@ constexpr int64_t kOne = int64_t(1) << kSubpixelBits;
 constexpr double kLimit = 1 << 20;  // positions beyond a million pixels are clamped
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// The floor and the ceiling of a / kOne: an arithmetic shift floors (positions, at most 2^28 in
+// fixed point, are far from int64's ends).
+int64_t FloorPixel(int64_t a) { return a >> kSubpixelBits; }
+int64_t CeilPixel(int64_t a) { return (a + kOne - 1) >> kSubpixelBits; }
 
 [[gnu::always_inline]] inline bool ToFixed(float v, int64_t& out) {
   double d = v;
@@ -146,8 +149,8 @@ bool ExactOver(const Plane& plane, double X, double Y) {
 // ExactOver for the pixel centres of the fixed point rectangle [x0, x1) x [y0, y1). (Texture
 // coordinates need not be: each pixel's is taken from its anchor, fragments.h.)
 bool ExactOverRectangle(const Plane& plane, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
-  const double X = std::max(std::fabs(double(FloorDiv(x0, kOne))), std::fabs(double(CeilDiv(x1, kOne))));
-  const double Y = std::max(std::fabs(double(FloorDiv(y0, kOne))), std::fabs(double(CeilDiv(y1, kOne))));
+  const double X = std::max(std::fabs(double(FloorPixel(x0))), std::fabs(double(CeilPixel(x1))));
+  const double Y = std::max(std::fabs(double(FloorPixel(y0))), std::fabs(double(CeilPixel(y1))));
   return ExactOver(plane, X, Y);
 }
 
@@ -155,10 +158,10 @@ void FillTriangle(const PixelPipeline& p, const Rect& clip, const Vertex* const 
                   const int64_t Y[3], int64_t area) {
   int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
   int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  int64_t left = std::max<int64_t>(clip.left, CeilDiv(minX, kOne));
-  int64_t right = std::min<int64_t>(clip.right - 1, FloorDiv(maxX, kOne));
-  int64_t top = std::max<int64_t>(clip.top, CeilDiv(minY, kOne));
-  int64_t bottom = std::min<int64_t>(clip.bottom - 1, FloorDiv(maxY, kOne));
+  int64_t left = std::max<int64_t>(clip.left, CeilPixel(minX));
+  int64_t right = std::min<int64_t>(clip.right - 1, FloorPixel(maxX));
+  int64_t top = std::max<int64_t>(clip.top, CeilPixel(minY));
+  int64_t bottom = std::min<int64_t>(clip.bottom - 1, FloorPixel(maxY));
   if (left > right || top > bottom) return;
 
   const CornerFit fit(X, Y);
@@ -302,10 +305,10 @@ bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3
 // as prim's bounds and [left, right) x [top, bottom); false when there are none.
 bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t& left,
            int64_t& right, int64_t& top, int64_t& bottom) {
-  left = std::max<int64_t>(clip.left, CeilDiv(x0, kOne));
-  right = std::min<int64_t>(clip.right, CeilDiv(x1, kOne));
-  top = std::max<int64_t>(clip.top, CeilDiv(y0, kOne));
-  bottom = std::min<int64_t>(clip.bottom, CeilDiv(y1, kOne));
+  left = std::max<int64_t>(clip.left, CeilPixel(x0));
+  right = std::min<int64_t>(clip.right, CeilPixel(x1));
+  top = std::max<int64_t>(clip.top, CeilPixel(y0));
+  bottom = std::min<int64_t>(clip.bottom, CeilPixel(y1));
   if (left >= right || top >= bottom) return false;
   prim.refX = (double(x0) + double(x1)) / (2 * kOne);
   prim.refY = (double(y0) + double(y1)) / (2 * kOne);
@@ -369,16 +372,36 @@ bool GlyphTexture(const PixelPipeline& p, double* W, double* H) {
   return true;
 }
 
-// Whether a rectangle's corners (fixed point xs, ys; corner[c] by 2 * (x is x1) + (y is y1), and
-// slot[i] holding corner code[i]) lie on the grids of a glyph cell drawn texel for pixel from a
-// texture W x H: on the half-pixel grid (a whole pixel and a half in fixed point), each slot's u
-// and v its corner's by their bits, u the same down each side and v along the top and the bottom,
-// u W and v H at the corners whole numbers of texels in [0, W] and [0, H] whose differences are
-// the rectangle's sides in pixels. Then *cell is the texel of its top-left pixel.
-bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Vertex* const corner[4], double W, double H,
-                 const int64_t xs[2], const int64_t ys[2], GlyphCell* cell) {
+// Whether a rectangle's top-left and bottom-right corners (tl at xs[0], ys[0] and br at xs[1],
+// ys[1], fixed point) lie on the grids of a glyph cell drawn texel for pixel from a texture W x H,
+// its u the same down each side and v along the top and the bottom: on the half-pixel grid (a
+// whole pixel and a half in fixed point), u W and v H at them whole numbers of texels in [0, W]
+// and [0, H] whose differences are the rectangle's sides in pixels. Then *cell is the texel of
+// its top-left pixel.
+bool CornersOnTexelGrid(const Vertex& tl, const Vertex& br, double W, double H, const int64_t xs[2],
+                        const int64_t ys[2], GlyphCell* cell) {
   if ((((xs[0] & 255) ^ 128) | ((xs[1] & 255) ^ 128) | ((ys[0] & 255) ^ 128) | ((ys[1] & 255) ^ 128)) != 0)
     return false;
+  // The corners' texels: u W and v H exact (W and H powers of two), whole and inside.
+  const double left = double(tl.u) * W, right = double(br.u) * W;
+  const double top = double(tl.v) * H, bottom = double(br.v) * H;
+  if (!(left >= 0 && right <= W && top >= 0 && bottom <= H)) return false;  // NaN too
+  const int64_t l = int64_t(left), r = int64_t(right), t = int64_t(top), b = int64_t(bottom);
+  if (double(l) != left || double(r) != right || double(t) != top || double(b) != bottom) return false;
+  if (r - l != (xs[1] - xs[0]) >> 8 || b - t != (ys[1] - ys[0]) >> 8) return false;
+  cell->column = int(l), cell->row = int(t);
+  cell->x = (xs[0] + 128) >> 8, cell->y = (ys[0] + 128) >> 8;
+  return true;
+}
+
+// Whether a rectangle's corners (fixed point xs, ys; corner[c] by 2 * (x is x1) + (y is y1), and
+// slot[i] holding corner code[i]) lie on the grids of a glyph cell drawn texel for pixel from a
+// texture W x H: each slot's u and v its corner's by their bits, u the same down each side and v
+// along the top and the bottom, and the corners on the grids (CornersOnTexelGrid; the bottom-right
+// corner's u is the top-right's and its v the bottom-left's, bit for bit). Then *cell is the
+// texel of its top-left pixel.
+bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Vertex* const corner[4], double W, double H,
+                 const int64_t xs[2], const int64_t ys[2], GlyphCell* cell) {
   uint64_t bits[4];
   for (int c = 0; c < 4; ++c) bits[c] = UVBits(*corner[c]);
   uint64_t differ = 0;
@@ -387,16 +410,7 @@ bool OnTexelGrid(const Vertex* const slot[6], const uint8_t code[6], const Verte
   differ |= ((bits[0] ^ bits[1]) | (bits[2] ^ bits[3])) & 0xFFFFFFFFu;
   differ |= ((bits[0] ^ bits[2]) | (bits[1] ^ bits[3])) >> 32;
   if (differ != 0) return false;
-  // The corners' texels: u W and v H exact (W and H powers of two), whole and inside.
-  const double left = double(corner[0]->u) * W, right = double(corner[2]->u) * W;
-  const double top = double(corner[0]->v) * H, bottom = double(corner[1]->v) * H;
-  if (!(left >= 0 && right <= W && top >= 0 && bottom <= H)) return false;  // NaN too
-  const int64_t l = int64_t(left), r = int64_t(right), t = int64_t(top), b = int64_t(bottom);
-  if (double(l) != left || double(r) != right || double(t) != top || double(b) != bottom) return false;
-  if (r - l != (xs[1] - xs[0]) >> 8 || b - t != (ys[1] - ys[0]) >> 8) return false;
-  cell->column = int(l), cell->row = int(t);
-  cell->x = (xs[0] + 128) >> 8, cell->y = (ys[0] + 128) >> 8;
-  return true;
+  return CornersOnTexelGrid(*corner[0], *corner[3], W, H, xs, ys, cell);
 }
 
 // Whether the run's rectangles may be glyph cells (OnGlyphGrid), judged once for the run when its
@@ -447,6 +461,116 @@ bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int
   return OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1]);
 }
 
+// What DrawLikeLast does with a rectangle it found shaped like the run's last, its corners xs, ys
+// (fixed point) and its u and v planes known; `cell` not null for a glyph cell (OnGlyphGrid).
+void DrawShapedLikeLast(const PixelPipeline& p, const Rect& clip, RectangleRun& run, const int64_t xs[2],
+                        const int64_t ys[2], const Plane& u, const Plane& v, const GlyphCell* cell) {
+  Primitive& prim = run.prim;
+  prim.u = u, prim.v = v;
+  int64_t left, right, top, bottom;
+  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom)) return;
+  const int64_t pixels = (right - left) * (bottom - top);
+  p.Took(Shortcut::DrawLikeLast, uint64_t(pixels));
+  if (!run.drawn) {
+    RejectRectangle(p, left, right, top, bottom);
+    return;
+  }
+  if (cell) p.Took(Shortcut::GlyphCells, uint64_t(pixels));
+  if (cell && !SplitsIntoBands(p, prim, int(bottom - top), pixels)) {
+    // What JudgeFootprint and ShadeRectangle would find and do (OnGlyphGrid): the rows' settings
+    // the run's (RectangleRun::rows), stage 0's point sampling PointSamplesOnTexelCentres'.
+    prim.pointSample[0] = run.rows.pointSample;
+    p.shaded += uint64_t(pixels);
+    p.Took(Shortcut::RectangleFit, uint64_t(pixels));
+    if (run.knownRows)
+      ShadeKnownRows(p, run.rows, int(top), int(bottom), int(left), int(right), cell->column + int(left - cell->x),
+                     cell->row + int(top - cell->y));
+    return;
+  }
+  p.JudgeFootprint(prim, true);
+  ShadeRectangle(p, prim, left, right, top, bottom);
+}
+
+// Whether each of a rectangle's six slots holds, byte for byte, the vertex its corner
+// (RectangleRun::corner) has in a glyph cell whose top-left corner is tl and bottom-right br: x and
+// u tl's on the left side and br's on the right, y and v tl's along the top and br's along the
+// bottom, z, rhw and the colours the run's.
+#if defined(TW_RASTER_X86)
+__attribute__((target("avx2"))) bool SlotsAreCornersAvx2(const Vertex* const slot[6], const RectangleRun& run,
+                                                         const Vertex& tl, const Vertex& br) {
+  static_assert(sizeof(Vertex) == 32 && offsetof(Vertex, z) == 8 && offsetof(Vertex, u) == 24);
+  // By corner, the words taken from br: x and u (words 0 and 6) on the right, y and v (1 and 7) at the bottom.
+  alignas(32) static constexpr int32_t kFromBr[4][8] = {
+      {0, 0, 0, 0, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0, 0, -1}, {-1, 0, 0, 0, 0, 0, -1, 0}, {-1, -1, 0, 0, 0, 0, -1, -1}};
+  const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&run.z));  // z, rhw, diffuse, specular
+  const __m256i middle = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(values), _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 0, 0));
+  const __m256i a = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&tl)), middle, 0x3C);
+  const __m256i b = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&br)), middle, 0x3C);
+  __m256i differ = _mm256_setzero_si256();
+  for (int i = 0; i < 6; ++i) {
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFromBr[run.corner[i]]));
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot[i]));
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(own, _mm256_blendv_epi8(a, b, mask)));
+  }
+  return _mm256_testz_si256(differ, differ);
+}
+#endif
+
+bool SlotsAreCorners(const Vertex* const slot[6], const RectangleRun& run, const Vertex& tl, const Vertex& br) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return SlotsAreCornersAvx2(slot, run, tl, br);
+#endif
+  auto words = [](const void* from, uint64_t w[4]) { std::memcpy(w, from, 32); };
+  uint64_t t[4], b[4], values[2];
+  words(&tl, t);
+  words(&br, b);
+  std::memcpy(values, &run.z, sizeof values);
+  uint64_t differ = 0;
+  for (int i = 0; i < 6; ++i) {
+    const int c = run.corner[i];
+    // Low halves (x, u) from br on the right, high halves (y, v) at the bottom.
+    const uint64_t low = c & 2 ? 0xFFFFFFFFu : 0, high = c & 1 ? ~uint64_t(0xFFFFFFFFu) : 0, fromBr = low | high;
+    uint64_t w[4];
+    words(slot[i], w);
+    differ |= (w[0] ^ ((t[0] & ~fromBr) | (b[0] & fromBr))) | (w[1] ^ values[0]) | (w[2] ^ values[1]) |
+              (w[3] ^ ((t[3] & ~fromBr) | (b[3] & fromBr)));
+  }
+  return differ == 0;
+}
+
+// GlyphCells for a run on the grids (RectangleRun::onGrid), its slots judged at once: true, the
+// cell drawn, when every slot holds its corner's vertex byte for byte (SlotsAreCorners) and the
+// corners lie on the grids (CornersOnTexelGrid); false, having drawn and changed nothing,
+// otherwise (DrawLikeLast then judges the rectangle slot by slot).
+// When the slots are their corners byte for byte, what DrawLikeLast's checks find follows (so
+// this draws exactly what it would): tl's and br's x and y are finite (ToFixed), so each slot's,
+// the same bits, compares equal to them; each slot has the run's z, rhw and colours by their bits
+// (RunValues); each slot's u and v are its corner's bits, and a corner's u and v equal wherever it
+// appears unless NaN, which CornersOnTexelGrid rejects; u is the same down each side and v along
+// the top and the bottom by their bits, as OnTexelGrid requires, and the corners it reads have
+// tl's and br's u and v. The planes then follow as OnGlyphGrid finds them.
+bool DrawGlyphCell(const PixelPipeline& p, const Rect& clip, const Vertex* const slot[6], RectangleRun& run) {
+  const Vertex &tl = *slot[run.firstSlot[0]], &br = *slot[run.firstSlot[3]];
+  if (!SlotsAreCorners(slot, run, tl, br)) return false;
+  int64_t xs[2], ys[2];
+  if (!ToFixed(tl.x, xs[0]) || !ToFixed(tl.y, ys[0]) || !ToFixed(br.x, xs[1]) || !ToFixed(br.y, ys[1]) ||
+      !(xs[0] < xs[1] && ys[0] < ys[1])) {
+    return false;
+  }
+  GlyphCell cell;
+  if (!CornersOnTexelGrid(tl, br, run.texels[0], run.texels[1], xs, ys, &cell)) return false;
+  const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
+  Plane u, v;
+  std::memcpy(&u.dx, &run.steps[0], sizeof u.dx);
+  std::memcpy(&u.dy, &run.steps[1], sizeof u.dy);
+  std::memcpy(&v.dx, &run.steps[2], sizeof v.dx);
+  std::memcpy(&v.dy, &run.steps[3], sizeof v.dy);
+  const int a = run.corner[0], a2 = run.corner[3];
+  if (!OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1])) return false;
+  DrawShapedLikeLast(p, clip, run, xs, ys, u, v, &cell);
+  return true;
+}
+
 // A rectangle shaped like the run's last (RectangleRun::shaped): each of its six slots holds the
 // same corner, every corner has the run's z, rhw and colours, and its u and v planes have the same
 // steps. Then what DrawRectangle would find about it is known but for its position, its planes'
@@ -455,6 +579,7 @@ bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int
 bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                   RectangleRun& run) {
   const Vertex* const slot[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+  if (run.onGrid && DrawGlyphCell(p, clip, slot, run)) return true;
   // The top-left and bottom-right corners in fixed point; every other slot must hold their x and
   // y as they are (which gives the same fixed point).
   const Vertex &topLeft = *slot[run.firstSlot[0]], &bottomRight = *slot[run.firstSlot[3]];
@@ -481,28 +606,7 @@ bool DrawLikeLast(const PixelPipeline& p, const Rect& clip, const Vertex* const 
        !(u.dx == run.steps[0] && u.dy == run.steps[1] && v.dx == run.steps[2] && v.dy == run.steps[3]))) {
     return false;
   }
-  Primitive& prim = run.prim;
-  prim.u = u, prim.v = v;
-  int64_t left, right, top, bottom;
-  if (!Bound(prim, clip, xs[0], xs[1], ys[0], ys[1], left, right, top, bottom)) return true;
-  const int64_t pixels = (right - left) * (bottom - top);
-  p.Took(Shortcut::DrawLikeLast, uint64_t(pixels));
-  if (!run.drawn) {
-    RejectRectangle(p, left, right, top, bottom);
-    return true;
-  }
-  if (glyph) p.Took(Shortcut::GlyphCells, uint64_t(pixels));
-  if (glyph && !SplitsIntoBands(p, prim, int(bottom - top), pixels)) {
-    // What JudgeFootprint and ShadeRectangle would find and do (OnGlyphGrid).
-    prim.pointSample[0] = p.PointSamplesOnTexelCentres(prim);
-    p.shaded += uint64_t(pixels);
-    p.Took(Shortcut::RectangleFit, uint64_t(pixels));
-    ConsecutiveTexelRowsKnown(p, prim, int(top), int(bottom), int(left), int(right), cell.column + int(left - cell.x),
-                              cell.row + int(top - cell.y));
-    return true;
-  }
-  p.JudgeFootprint(prim, true);
-  ShadeRectangle(p, prim, left, right, top, bottom);
+  DrawShapedLikeLast(p, clip, run, xs, ys, u, v, glyph ? &cell : nullptr);
   return true;
 }
 
@@ -621,6 +725,17 @@ bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const
     GlyphCell cell;
     run.onGrid = GlyphRun(p, prim, draws, &run.texels[0], &run.texels[1]) &&
                  OnTexelGrid(slot, codes, corner, run.texels[0], run.texels[1], xs, ys, &cell);
+    if (run.onGrid) {
+      // How its glyph cells' rows are shaded, the same for all of them: KnownRowsOf reads the
+      // pipeline (fixed for the draw) and of prim its plan, multiplier and stage 0's point
+      // sampling, which PointSamplesOnTexelCentres gives every cell from the pipeline, prim.minify
+      // and prim.perspective. Only Prepare sets the plan, the multiplier, minify (JudgeFootprint,
+      // steps not known) and perspective, and only here, once the run's shape is forgotten
+      // (RectangleRun::shaped false above) and before it is found again, so they hold for every
+      // rectangle DrawLikeLast draws in the run.
+      run.knownRows = KnownRowsOf(p, prim, &run.rows);
+      run.rows.pointSample = p.PointSamplesOnTexelCentres(prim);
+    }
   }
   if (!draws) {
     RejectRectangle(p, left, right, top, bottom);

@@ -7,6 +7,7 @@
 
 #include "d3d9/raster/pixel_pipeline.h"
 #include "d3d9/raster/raster_types.h"
+#include "d3d9/raster/textured_rows.h"
 
 namespace tw::d3d::raster {
 
@@ -44,6 +45,10 @@ struct RectangleRun {
   // texture texels[0] x texels[1] (OnGlyphGrid)
   bool onGrid = false;
   double texels[2] = {};
+  // ... and then how the run's glyph cells are shaded: the ConsecutiveRows path's settings, found
+  // when onGrid is (KnownRowsOf; `knownRows` false when the run's plan shades no texels).
+  bool knownRows = false;
+  KnownRows rows;
 };
 bool DrawRectangle(const PixelPipeline& p, const Rect& clip, const Vertex* const first[3], const Vertex* const second[3],
                    RectangleRun& run);
