@@ -87,6 +87,12 @@ std::vector<Scene> Scenes(const Atlas& a) {
       scenes.push_back({"glyph cells", s, v});
     }
   {
+    // Two runs in one draw, the second's cells of another colour: each run's rows shaded with its own.
+    auto [s, v] = glyphs(a.a8, TextureFilter::Point, 0xF0FF00FFu);
+    for (size_t i = v.size() / 2; i < v.size(); ++i) v[i].diffuse = 0xC040C0FFu;
+    scenes.push_back({"glyph cells in two colours", s, v});
+  }
+  {
     auto [s, v] = glyphs(a.a8, TextureFilter::Linear, 0xFFFFFFFF);  // on texel centres
     scenes.push_back({"filtered glyph cells", s, v});
     // Every other cell's corners in other slots: not shaped like the last, its planes still the run's.
@@ -189,6 +195,10 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
     float du, dv;  // ... and its texels' offset from whole texels, in texels
     bool onGrid;
     int dw = 0, dh = 0;  // texels its u and v span beyond its width and height
+    // What else differs in its six slots (the first triangle's tl, br, bl, then tl, tr, br), and
+    // whether the last cell is then shaped like it and drawn by GlyphCells.
+    void (*alter)(std::vector<Vertex>& slots) = nullptr;
+    bool lastGlyph = true;
   };
   const float ulp = std::nextafter(20.5f, 21.0f) - 20.5f;
   const Case cases[] = {
@@ -204,6 +214,23 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
       {"1/512 texel along u", 21, 3, 1.0f / 512, 0, false},
       {"u spanning a texel more than its width", 21, 3, 0, 0, false, 1, 0},
       {"v spanning two texels more than its height", 21, 3, 0, 0, false, 0, 2},
+      // Each slot compared whole: a value of one slot off the run's or its corner's.
+      {"a colour of its own", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) {
+         for (Vertex& c : q) c.diffuse = 0xC080FF40;
+       },
+       false},
+      {"its second top-right corner another colour", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) { q[4].diffuse = 0xC080FF40; }, false},
+      {"its second bottom-right corner another z", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) { q[5].z = 0.25f; }, false},
+      {"its first bottom-right corner another rhw", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) { q[1].rhw = 0.5f; }, false},
+      {"its second bottom-right corner another specular colour", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) { q[5].specular = 0x00102030; }, false},
+      // The same fixed point but not the same float: drawn by its own setup, then the last like it.
+      {"its second top-right corner's x a float's last bit right", 21, 3, 0, 0, false, 0, 0,
+       [](std::vector<Vertex>& q) { q[4].x = std::nextafter(q[4].x, 1e9f); }, true},
   };
   auto glyphs = [](const Texture& t, TextureFilter filter) {
     PipelineState s = TextureState(t, TextureAddress::Wrap, filter);
@@ -229,36 +256,47 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
                                  " on " + std::to_string(t->level.width) + " x " + std::to_string(t->level.height);
         // Texel columns in multiples of three: whole numbers of texels as floats on the width of 48 too.
         std::vector<Vertex> v = cell(2, 2, 12, 14, 3, 2, t->level.width, t->level.height);
-        const std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 18 + k.du, 5 + k.dv, t->level.width, t->level.height,
-                                                 9 + k.dw, 13 + k.dh);
+        std::vector<Vertex> middle = cell(k.x, k.y, 9, 13, 18 + k.du, 5 + k.dv, t->level.width, t->level.height,
+                                           9 + k.dw, 13 + k.dh);
+        if (k.alter) k.alter(middle);
         const std::vector<Vertex> last = cell(50, 4, 6, 12, 30, 9, t->level.width, t->level.height);
         v.insert(v.end(), middle.begin(), middle.end());
         v.insert(v.end(), last.begin(), last.end());
-        auto draw = [&](uint64_t* glyphPixels) {
+        auto draw = [&](uint64_t* glyphPixels, uint64_t* wholeTexels) {
           Canvas canvas(kW, kH, 0xFF204060);
           Rasterizer r;
           r.SetTarget(canvas.Target(), nullptr);
           r.SetState(glyphs(*t, filter));
           DrawList(r, v);
           *glyphPixels = r.PixelsByShortcut(Shortcut::GlyphCells);
+          *wholeTexels = r.PixelsByShortcut(Shortcut::WholeTexels);
           return std::pair{canvas.pixels, r.PixelsWritten()};
         };
-        uint64_t none = 0, taken = 0;
+        uint64_t none = 0, noneWhole = 0;
         ForceGeneralPlan(true);
-        const auto general = draw(&none);
+        const auto general = draw(&none, &noneWhole);
         ForceGeneralPlan(false);
-        const auto all = draw(&taken);
-        EXPECT_EQ(all.first, general.first) << name;
-        EXPECT_EQ(all.second, general.second) << name;
         // The middle cell's pixels inside the target, then the last cell's.
         const int left = int(std::ceil(k.x - 0.5f)), top = int(std::ceil(k.y - 0.5f));
         const uint64_t middlePixels = uint64_t(std::max(0, std::min(kW, left + 9) - std::max(0, left))) *
                                       uint64_t(std::max(0, std::min(kH, top + 13) - std::max(0, top)));
         const bool powerOfTwo = (t->level.width & (t->level.width - 1)) == 0;
         // A middle cell scaled is not shaped like the first, and the last is not like it.
-        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 ? 6 * 12 : 0;
+        const uint64_t lastPixels = k.dw == 0 && k.dh == 0 && k.lastGlyph ? 6 * 12 : 0;
         const uint64_t expected = powerOfTwo ? (k.onGrid ? middlePixels : 0) + lastPixels : 0;
-        EXPECT_EQ(taken, expected) << name;
+        for (int level = 0; level <= int(MachineIsa()); ++level) {  // the slots compared by each level's routine
+          LimitIsa(Isa(level));
+          const std::string at = name + " at " + IsaName(Isa(level));
+          uint64_t taken = 0, whole = 0;
+          const auto all = draw(&taken, &whole);
+          EXPECT_EQ(all.first, general.first) << at;
+          EXPECT_EQ(all.second, general.second) << at;
+          EXPECT_EQ(taken, expected) << at;
+          // A glyph cell's pixel centres lie on texel centres: a linear filter point samples them.
+          if (filter == TextureFilter::Linear) EXPECT_GE(whole, taken) << at;
+          else EXPECT_EQ(whole, 0u) << at;
+        }
+        LimitIsa(MachineIsa());
       }
 }
 
