@@ -495,31 +495,7 @@ void DrawShapedLikeLast(const PixelPipeline& p, const Rect& clip, RectangleRun& 
 // (RectangleRun::corner) has in a glyph cell whose top-left corner is tl and bottom-right br: x and
 // u tl's on the left side and br's on the right, y and v tl's along the top and br's along the
 // bottom, z, rhw and the colours the run's.
-#if defined(TW_RASTER_X86)
-__attribute__((target("avx2"))) bool SlotsAreCornersAvx2(const Vertex* const slot[6], const RectangleRun& run,
-                                                         const Vertex& tl, const Vertex& br) {
-  static_assert(sizeof(Vertex) == 32 && offsetof(Vertex, z) == 8 && offsetof(Vertex, u) == 24);
-  // By corner, the words taken from br: x and u (words 0 and 6) on the right, y and v (1 and 7) at the bottom.
-  alignas(32) static constexpr int32_t kFromBr[4][8] = {
-      {0, 0, 0, 0, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0, 0, -1}, {-1, 0, 0, 0, 0, 0, -1, 0}, {-1, -1, 0, 0, 0, 0, -1, -1}};
-  const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&run.z));  // z, rhw, diffuse, specular
-  const __m256i middle = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(values), _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 0, 0));
-  const __m256i a = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&tl)), middle, 0x3C);
-  const __m256i b = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&br)), middle, 0x3C);
-  __m256i differ = _mm256_setzero_si256();
-  for (int i = 0; i < 6; ++i) {
-    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFromBr[run.corner[i]]));
-    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot[i]));
-    differ = _mm256_or_si256(differ, _mm256_xor_si256(own, _mm256_blendv_epi8(a, b, mask)));
-  }
-  return _mm256_testz_si256(differ, differ);
-}
-#endif
-
 bool SlotsAreCorners(const Vertex* const slot[6], const RectangleRun& run, const Vertex& tl, const Vertex& br) {
-#if defined(TW_RASTER_X86)
-  if (HasAvx2()) return SlotsAreCornersAvx2(slot, run, tl, br);
-#endif
   auto words = [](const void* from, uint64_t w[4]) { std::memcpy(w, from, 32); };
   uint64_t t[4], b[4], values[2];
   words(&tl, t);
@@ -538,35 +514,120 @@ bool SlotsAreCorners(const Vertex* const slot[6], const RectangleRun& run, const
   return differ == 0;
 }
 
-// GlyphCells for a run on the grids (RectangleRun::onGrid), its slots judged at once: true, the
-// cell drawn, when every slot holds its corner's vertex byte for byte (SlotsAreCorners) and the
-// corners lie on the grids (CornersOnTexelGrid); false, having drawn and changed nothing,
-// otherwise (DrawLikeLast then judges the rectangle slot by slot).
-// When the slots are their corners byte for byte, what DrawLikeLast's checks find follows (so
-// this draws exactly what it would): tl's and br's x and y are finite (ToFixed), so each slot's,
+// GlyphCellOf's judgement, each step as it is below, in lanes: the slots one compare each, the four
+// corner positions and texel positions at once, the two triangles' offsets together.
+#if defined(TW_RASTER_X86)
+__attribute__((target("avx2"))) bool GlyphCellAvx2(const Vertex* const slot[6], const RectangleRun& run,
+                                                   const Vertex& tl, const Vertex& br, int64_t xs[2], int64_t ys[2],
+                                                   Plane& u, Plane& v, GlyphCell* cell) {
+  static_assert(sizeof(Vertex) == 32 && offsetof(Vertex, z) == 8 && offsetof(Vertex, u) == 24);
+  // SlotsAreCorners. By corner, the words taken from br: x and u (words 0 and 6) on the right, y
+  // and v (1 and 7) at the bottom.
+  alignas(32) static constexpr int32_t kFromBr[4][8] = {
+      {0, 0, 0, 0, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0, 0, -1}, {-1, 0, 0, 0, 0, 0, -1, 0}, {-1, -1, 0, 0, 0, 0, -1, -1}};
+  const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&run.z));  // z, rhw, diffuse, specular
+  const __m256i middle =
+      _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(values), _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 0, 0));
+  const __m256i a = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&tl)), middle, 0x3C);
+  const __m256i b = _mm256_blend_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&br)), middle, 0x3C);
+  __m256i differ = _mm256_setzero_si256();
+  for (int i = 0; i < 6; ++i) {
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFromBr[run.corner[i]]));
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot[i]));
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(own, _mm256_blendv_epi8(a, b, mask)));
+  }
+  if (!_mm256_testz_si256(differ, differ)) return false;
+  // ToFixed of (x0, x1, y0, y1), none beyond kLimit (NaN failing): r = d 2^8, |r| <= 2^28, and r +-
+  // 0.5 truncated, which int32 lanes hold.
+  const __m256d d = _mm256_cvtps_pd(_mm_setr_ps(tl.x, br.x, tl.y, br.y));
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), d);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kLimit), _CMP_LE_OQ)) != 15) return false;
+  const __m256d r = _mm256_mul_pd(d, _mm256_set1_pd(double(kOne)));
+  const __m256d half = _mm256_blendv_pd(_mm256_set1_pd(0.5), _mm256_set1_pd(-0.5),
+                                        _mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ));
+  const __m128i fixed = _mm256_cvttpd_epi32(_mm256_add_pd(r, half));
+  alignas(16) int32_t f[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(f), fixed);
+  xs[0] = f[0], xs[1] = f[1], ys[0] = f[2], ys[1] = f[3];
+  if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
+  // CornersOnTexelGrid: on the half-pixel grid; u W and v H whole and inside. Its checks ask only
+  // left >= 0 and right <= W (and top >= 0, bottom <= H), but with r - l the cell's width, not
+  // below 0, right < 0 or left > W fails there too: every lane is asked for both.
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(fixed, _mm_set1_epi32(255)), _mm_set1_epi32(128))) != 0xFFFF)
+    return false;
+  const double W = run.texels[0], H = run.texels[1];
+  const __m256d side = _mm256_setr_pd(W, W, H, H);
+  const __m256d t = _mm256_mul_pd(_mm256_cvtps_pd(_mm_setr_ps(tl.u, br.u, tl.v, br.v)), side);
+  const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(t, side, _CMP_LE_OQ));
+  const __m256d whole = _mm256_cmp_pd(_mm256_round_pd(t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), t, _CMP_EQ_OQ);
+  if (_mm256_movemask_pd(_mm256_and_pd(inside, whole)) != 15) return false;
+  alignas(16) int32_t k[4];  // l, r, t, b
+  _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm256_cvttpd_epi32(t));
+  if (k[1] - k[0] != (xs[1] - xs[0]) >> 8 || k[3] - k[2] != (ys[1] - ys[0]) >> 8) return false;
+  cell->column = k[0], cell->row = k[2];
+  cell->x = (xs[0] + 128) >> 8, cell->y = (ys[0] + 128) >> 8;
+  // OnGlyphGrid's planes: the run's steps and OffsetsAgree's offsets, lanes (u, v) from slot 0's
+  // corner and (u, v) from slot 3's; the corners in pixels, double(fixed) / kOne, exactly.
+  alignas(32) double pixels[4];  // x0, x1, y0, y1
+  _mm256_store_pd(pixels, _mm256_mul_pd(_mm256_cvtepi32_pd(fixed), _mm256_set1_pd(1.0 / double(kOne))));
+  const int c0 = run.corner[0], c3 = run.corner[3];
+  const double ax = pixels[c0 >> 1], ay = pixels[2 + (c0 & 1)], bx = pixels[c3 >> 1], by = pixels[2 + (c3 & 1)];
+  const __m256d dx = _mm256_setr_pd(run.steps[0], run.steps[2], run.steps[0], run.steps[2]);
+  const __m256d dy = _mm256_setr_pd(run.steps[1], run.steps[3], run.steps[1], run.steps[3]);
+  const __m256d at = _mm256_cvtps_pd(_mm_setr_ps(slot[0]->u, slot[0]->v, slot[3]->u, slot[3]->v));
+  const __m256d c = _mm256_sub_pd(_mm256_sub_pd(at, _mm256_mul_pd(dx, _mm256_setr_pd(ax, ax, bx, bx))),
+                                  _mm256_mul_pd(dy, _mm256_setr_pd(ay, ay, by, by)));
+  const __m256i bits = _mm256_castpd_si256(c);
+  if (!_mm256_testc_si256(_mm256_cmpeq_epi64(bits, _mm256_permute4x64_epi64(bits, 0b01001110)), _mm256_set1_epi64x(-1)))
+    return false;
+  alignas(32) double offsets[4];
+  _mm256_store_pd(offsets, c);
+  u = Plane{offsets[0], run.steps[0], run.steps[1]};
+  v = Plane{offsets[1], run.steps[2], run.steps[3]};
+  return true;
+}
+#endif
+
+// Whether a rectangle of a run on the grids (RectangleRun::onGrid), shaped like the run's last, is
+// a glyph cell as OnGlyphGrid finds it, judged at once: every slot holds its corner's vertex byte
+// for byte (SlotsAreCorners), ToFixed clamps none of its corners' positions, and they lie on the
+// grids (CornersOnTexelGrid); then its corners xs, ys, its planes u, v as OnGlyphGrid gives them,
+// and its cell. False otherwise (DrawLikeLast then judges the rectangle slot by slot).
+// When the slots are their corners byte for byte, what DrawLikeLast's checks find follows, so that
+// this draws exactly what it would: tl's and br's x and y are finite (ToFixed), so each slot's,
 // the same bits, compares equal to them; each slot has the run's z, rhw and colours by their bits
 // (RunValues); each slot's u and v are its corner's bits, and a corner's u and v equal wherever it
 // appears unless NaN, which CornersOnTexelGrid rejects; u is the same down each side and v along
 // the top and the bottom by their bits, as OnTexelGrid requires, and the corners it reads have
-// tl's and br's u and v. The planes then follow as OnGlyphGrid finds them.
-bool DrawGlyphCell(const PixelPipeline& p, const Rect& clip, const Vertex* const slot[6], RectangleRun& run) {
-  const Vertex &tl = *slot[run.firstSlot[0]], &br = *slot[run.firstSlot[3]];
+// tl's and br's u and v.
+bool GlyphCellOf(const Vertex* const slot[6], const RectangleRun& run, const Vertex& tl, const Vertex& br,
+                 int64_t xs[2], int64_t ys[2], Plane& u, Plane& v, GlyphCell* cell) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return GlyphCellAvx2(slot, run, tl, br, xs, ys, u, v, cell);
+#endif
   if (!SlotsAreCorners(slot, run, tl, br)) return false;
-  int64_t xs[2], ys[2];
   if (!ToFixed(tl.x, xs[0]) || !ToFixed(tl.y, ys[0]) || !ToFixed(br.x, xs[1]) || !ToFixed(br.y, ys[1]) ||
       !(xs[0] < xs[1] && ys[0] < ys[1])) {
     return false;
   }
-  GlyphCell cell;
-  if (!CornersOnTexelGrid(tl, br, run.texels[0], run.texels[1], xs, ys, &cell)) return false;
+  if (!CornersOnTexelGrid(tl, br, run.texels[0], run.texels[1], xs, ys, cell)) return false;
   const double xd[2] = {double(xs[0]) / kOne, double(xs[1]) / kOne}, yd[2] = {double(ys[0]) / kOne, double(ys[1]) / kOne};
-  Plane u, v;
   std::memcpy(&u.dx, &run.steps[0], sizeof u.dx);
   std::memcpy(&u.dy, &run.steps[1], sizeof u.dy);
   std::memcpy(&v.dx, &run.steps[2], sizeof v.dx);
   std::memcpy(&v.dy, &run.steps[3], sizeof v.dy);
   const int a = run.corner[0], a2 = run.corner[3];
-  if (!OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1])) return false;
+  return OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1]);
+}
+
+// GlyphCells for a run on the grids, the rectangle judged at once (GlyphCellOf): true, the cell
+// drawn, when it is a glyph cell; false, having drawn and changed nothing, otherwise.
+bool DrawGlyphCell(const PixelPipeline& p, const Rect& clip, const Vertex* const slot[6], RectangleRun& run) {
+  const Vertex &tl = *slot[run.firstSlot[0]], &br = *slot[run.firstSlot[3]];
+  int64_t xs[2], ys[2];
+  Plane u, v;
+  GlyphCell cell;
+  if (!GlyphCellOf(slot, run, tl, br, xs, ys, u, v, &cell)) return false;
   DrawShapedLikeLast(p, clip, run, xs, ys, u, v, &cell);
   return true;
 }

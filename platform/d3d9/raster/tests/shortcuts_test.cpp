@@ -208,6 +208,11 @@ TEST(Shortcuts, GlyphCellsOnlyOnThePixelAndTexelGrids) {
       {"clipped by the target's top edge", 21, -4, 0, 0, true},
       {"1/256 pixel right of the pixel grid", 21 + 1.0f / 256, 3, 0, 0, false},
       {"1/256 pixel below the pixel grid", 21, 3 + 1.0f / 256, 0, 0, false},
+      // Halfway between two 1/256 pixel steps, rounded away from zero: off the grid on either side.
+      {"1/512 pixel right of the pixel grid", 21 + 1.0f / 512, 3, 0, 0, false},
+      // (its top rounded up and its bottom down: 1/256 pixel taller, so the last is not shaped like it)
+      {"1/512 pixel above the pixel grid, above the target's top", 21, -4 - 1.0f / 512, 0, 0, false, 0, 0, nullptr,
+       false},
       {"half a pixel off the pixel grid", 21.5f, 3, 0, 0, false},
       {"half a texel along u", 21, 3, 0.5f, 0, false},
       {"half a texel along v", 21, 3, 0, 0.5f, false},
