@@ -18,6 +18,7 @@
 
 #include "d3d9/raster/line_setup.h"
 #include "d3d9/raster/pixel_pipeline.h"
+#include "d3d9/raster/simd.h"
 #include "d3d9/raster/triangle_setup.h"
 
 namespace tw::d3d::raster {
@@ -121,6 +122,40 @@ struct Rasterizer::Impl {
   }
 };
 
+namespace {
+
+// The largest of n indices (0 when n <= 0).
+#if defined(TW_RASTER_X86)
+template <class Index>
+__attribute__((target("avx2"))) uint32_t LargestIndexAvx2(const Index* index, int n) {
+  constexpr int kLanes = 32 / sizeof(Index);
+  __m256i most = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    const __m256i some = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    most = sizeof(Index) == 2 ? _mm256_max_epu16(most, some) : _mm256_max_epu32(most, some);
+  }
+  alignas(32) Index lanes[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), most);
+  uint32_t largest = 0;
+  for (Index l : lanes) largest = std::max<uint32_t>(largest, l);
+  for (; i < n; ++i) largest = std::max<uint32_t>(largest, index[i]);
+  return largest;
+}
+#endif
+
+template <class Index>
+uint32_t LargestIndex(const Index* index, int n) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return LargestIndexAvx2(index, n);
+#endif
+  uint32_t largest = 0;
+  for (int i = 0; i < n; ++i) largest = std::max<uint32_t>(largest, index[i]);
+  return largest;
+}
+
+}  // namespace
+
 Rasterizer::Rasterizer() : impl_(std::make_unique<Impl>()) { impl_->Recompile(); }
 Rasterizer::~Rasterizer() = default;
 
@@ -149,11 +184,19 @@ void Rasterizer::Draw(Topology topology, const Vertex* vertices, int count) {
 void Rasterizer::DrawIndexed(Topology topology, const Vertex* vertices, int vertexCount, const void* indices,
                              bool indices32, int indexCount) {
   if (!vertices || !indices || vertexCount <= 0) return;
-  auto fetch = [&](int i) -> const Vertex* {
-    uint32_t index = indices32 ? static_cast<const uint32_t*>(indices)[i] : static_cast<const uint16_t*>(indices)[i];
-    return index < uint32_t(vertexCount) ? &vertices[index] : nullptr;
+  // Each width its own assembly; when every index names a vertex (as a sprite's do), one that
+  // checks none of them.
+  auto assemble = [&](const auto* index) {
+    if (LargestIndex(index, indexCount) < uint32_t(vertexCount)) {
+      impl_->Assemble(topology, indexCount, [=](int i) -> const Vertex* { return &vertices[index[i]]; });
+      return;
+    }
+    impl_->Assemble(topology, indexCount, [=](int i) -> const Vertex* {
+      return index[i] < uint32_t(vertexCount) ? &vertices[index[i]] : nullptr;
+    });
   };
-  impl_->Assemble(topology, indexCount, fetch);
+  if (indices32) assemble(static_cast<const uint32_t*>(indices));
+  else assemble(static_cast<const uint16_t*>(indices));
 }
 
 uint64_t Rasterizer::PixelsWritten() const {

@@ -964,28 +964,6 @@ bool KnownRowsOf(const PixelPipeline& p, const Primitive& prim, KnownRows* known
   return true;
 }
 
-void ShadeKnownRows(const PixelPipeline& p, const KnownRows& known, int top, int bottom, int x0, int x1, int column,
-                    int row) {
-  // ConsecutiveRowsPath's one call, RowsOf's settings, and CountRows' counts for the path.
-  const int n = x1 - x0, rows = bottom - top;
-  RowShade shade = known.shade;
-  shade.wholeLastBlock = known.wholeLastBlock && x1 + 7 <= p.target.pitchPixels;  // see RowsOf
-  const uint8_t* texelRow = known.texels + size_t(row) * known.pitchBytes;
-  uint32_t* out = TargetRow(p, top) + x0;
-  const size_t outPitch = size_t(p.target.pitchPixels);
-  const int written =
-      known.rows16 ? known.rows16(reinterpret_cast<const uint16_t*>(texelRow) + column, known.pitchBytes / 2, out,
-                                  outPitch, n, rows, shade)
-                   : known.rows32(reinterpret_cast<const uint32_t*>(texelRow) + column, known.pitchBytes / 4, out,
-                                  outPitch, n, rows, shade);
-  const uint64_t own = uint64_t(n) * uint64_t(rows);
-  if (known.bound) p.Took(Shortcut::ConsecutiveBound, own);
-  p.Took(Shortcut::ConsecutiveRows, own);
-  p.Took(known.rows16 ? Shortcut::TexelRowRuns : Shortcut::InPlaceRows, own);
-  if (known.pointSample) p.Took(Shortcut::WholeTexels, own);
-  p.drawn[int(known.plan)] += uint64_t(written);
-}
-
 void ConsecutiveTexelRowsKnown(const PixelPipeline& p, const Primitive& prim, int top, int bottom, int x0, int x1,
                                int column, int row) {
   KnownRows known;

@@ -303,7 +303,7 @@ bool FitUV(Plane& u, Plane& v, const CornerFit& fit, const Vertex* const first[3
 
 // The pixels whose centres lie in the rectangle [x0, x1) x [y0, y1) (fixed point) and in clip,
 // as prim's bounds and [left, right) x [top, bottom); false when there are none.
-bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t& left,
+[[gnu::always_inline]] inline bool Bound(Primitive& prim, const Rect& clip, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t& left,
            int64_t& right, int64_t& top, int64_t& bottom) {
   left = std::max<int64_t>(clip.left, CeilPixel(x0));
   right = std::min<int64_t>(clip.right, CeilPixel(x1));
@@ -463,7 +463,7 @@ bool OnGlyphGrid(const Vertex* const slot[6], const RectangleRun& run, const int
 
 // What DrawLikeLast does with a rectangle it found shaped like the run's last, its corners xs, ys
 // (fixed point) and its u and v planes known; `cell` not null for a glyph cell (OnGlyphGrid).
-void DrawShapedLikeLast(const PixelPipeline& p, const Rect& clip, RectangleRun& run, const int64_t xs[2],
+[[gnu::always_inline]] inline void DrawShapedLikeLast(const PixelPipeline& p, const Rect& clip, RectangleRun& run, const int64_t xs[2],
                         const int64_t ys[2], const Plane& u, const Plane& v, const GlyphCell* cell) {
   Primitive& prim = run.prim;
   prim.u = u, prim.v = v;

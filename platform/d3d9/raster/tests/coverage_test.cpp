@@ -330,6 +330,15 @@ TEST(Coverage, TopologiesAndIndicesCoverTheSameQuad) {
   const std::string upperRight = "........\n.######.\n...####.\n....###.\n.....##.\n......#.\n........\n";
   EXPECT_EQ(run([&](Rasterizer& r) { r.DrawIndexed(Topology::TriangleList, corners.data(), 4, bad16, false, 6); }), upperRight);
   EXPECT_EQ(run([&](Rasterizer& r) { r.DrawIndexed(Topology::TriangleList, corners.data(), 4, bad32, true, 6); }), upperRight);
+  // ... also among more indices than a vector register holds (empty triangles after it).
+  std::vector<uint16_t> long16(36, 0);
+  std::vector<uint32_t> long32(36, 0);
+  std::copy(bad16, bad16 + 6, long16.begin());
+  std::copy(bad32, bad32 + 6, long32.begin());
+  EXPECT_EQ(run([&](Rasterizer& r) { r.DrawIndexed(Topology::TriangleList, corners.data(), 4, long16.data(), false, 36); }),
+            upperRight);
+  EXPECT_EQ(run([&](Rasterizer& r) { r.DrawIndexed(Topology::TriangleList, corners.data(), 4, long32.data(), true, 36); }),
+            upperRight);
   // Every strip triangle keeps the winding of the first under the default culling.
   EXPECT_EQ(run([&](Rasterizer& r) {
               PipelineState s = AdditiveState();
