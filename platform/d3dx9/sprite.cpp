@@ -202,6 +202,7 @@ void Sprite::SetBatchStates() {
   IDirect3DDevice9* d = device_;
   const bool sparing = sparing_ && saver_.Saved();
   // In the order of DeviceStateSaver's lists.
+  using Saver = DeviceStateSaver;
   if (!(flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) {
     const DWORD blend = (flags_ & D3DXSPRITE_ALPHABLEND) ? TRUE : FALSE;
     const DWORD render[] = {
@@ -210,24 +211,27 @@ void Sprite::SetBatchStates() {
         D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA,
         TRUE, FALSE, D3DMCS_COLOR1, D3DVBF_DISABLE, FALSE, 0, FALSE, FALSE,
     };
-    const auto& states = DeviceStateSaver::RenderStates();
-    static_assert(std::size(render) == 25);
-    for (size_t i = 0; i < states.size(); ++i)
-      if (sparing) saver_.SetRenderState(i, render[i]);
-      else d->SetRenderState(states[i], render[i]);
+    static_assert(std::size(render) == Saver::kRenderStates.size());
+    if (sparing)
+      for (size_t i = 0; i < std::size(render); ++i) saver_.SetRenderState(i, render[i]);
+    else
+      for (size_t i = 0; i < std::size(render); ++i) d->SetRenderState(Saver::kRenderStates[i], render[i]);
   }
-  const DWORD stage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
-                         D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE, D3DTOP_DISABLE};
-  const auto& stages = DeviceStateSaver::StageStates();
-  for (size_t i = 0; i < stages.size(); ++i)
-    if (sparing) saver_.SetStageState(i, stage[i]);
-    else d->SetTextureStageState(stages[i].first, stages[i].second, stage[i]);
-  const DWORD sampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
-                           0, 0, 0};
-  const auto& samplers = DeviceStateSaver::SamplerStates();
-  for (size_t i = 0; i < samplers.size(); ++i)
-    if (sparing) saver_.SetSamplerState(i, sampler[i]);
-    else d->SetSamplerState(0, samplers[i], sampler[i]);
+  static constexpr DWORD kStage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE,   D3DTOP_MODULATE, D3DTA_TEXTURE,
+                                     D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE,  D3DTOP_DISABLE};
+  static_assert(std::size(kStage) == Saver::kStageStates.size());
+  if (sparing)
+    for (size_t i = 0; i < std::size(kStage); ++i) saver_.SetStageState(i, kStage[i]);
+  else
+    for (size_t i = 0; i < std::size(kStage); ++i)
+      d->SetTextureStageState(Saver::kStageStates[i].first, Saver::kStageStates[i].second, kStage[i]);
+  static constexpr DWORD kSampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
+                                       D3DTEXF_LINEAR,    0,                 0,              0};
+  static_assert(std::size(kSampler) == Saver::kSamplerStates.size());
+  if (sparing)
+    for (size_t i = 0; i < std::size(kSampler); ++i) saver_.SetSamplerState(i, kSampler[i]);
+  else
+    for (size_t i = 0; i < std::size(kSampler); ++i) d->SetSamplerState(0, Saver::kSamplerStates[i], kSampler[i]);
   d->SetFVF(kSpriteFvf);
 }
 
