@@ -93,21 +93,37 @@ int ShadeRowsBlocks(const Texel* texels, size_t texelPitch, uint32_t* out, size_
 
 #if defined(TW_RASTER_X86)
 
-// Four pixels in 16-bit lanes (two per 128-bit half): modulated, then blended over d.
-template <bool Mod, bool Blend>
-__attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, __m256i m) {
-  if constexpr (Mod) s = Div255x16(_mm256_mullo_epi16(s, m));
-  if constexpr (Blend) {
-    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi16(255));
-    s = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
-  }
-  return s;
-}
+// The fixed constants of the shading, in lanes.
+struct Fixed {
+  __m256i ones, alphaBits, k128, k257, bias, invertHigh, top, alphaOfLow, alphaOfHigh;
+};
+#define TW_BYTES(b) b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b
+alignas(32) constexpr uint8_t kFixedBytes[sizeof(Fixed)] = {
+    TW_BYTES(0xFF),  // ones
+    0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0,
+    0xFF,  // alphaBits
+    128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0,
+    128, 0, 128, 0,  // k128
+    TW_BYTES(1),     // k257
+    TW_BYTES(0x80),  // bias
+    0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
+    0, 0xFF, 0, 0xFF, 0, 0xFF,  // invertHigh
+    0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80,
+    0, 0x80, 0, 0x80, 0, 0x80,  // top
+    // The alpha byte of pixels 0 and 1 of each 128-bit half (then of 2 and 3) in every byte of
+    // their channels' 16-bit lanes.
+    3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  // alphaOfLow
+    11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15,
+    15, 15, 15,  // alphaOfHigh
+};
+#undef TW_BYTES
 
 // The constants of one row's shading, in lanes.
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+  // kFixedBytes, read where used: the compiler would otherwise make each again from an immediate
+  // in every block.
+  const Fixed* k;
   bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit; ClearRuns on)
   bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
   bool wholeLastBlock;  // RowShade::wholeLastBlock
@@ -117,6 +133,33 @@ struct Lanes {
   // (CountTaken): an add to memory a block would chain every block to the one before.
   mutable uint64_t clearRuns = 0, wholeLastBlocks = 0;
 };
+
+// round(x / 255) per 16-bit lane, as Div255x16.
+__attribute__((target("avx2"), always_inline)) inline __m256i Div255Lanes(__m256i x, const Lanes& c) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, c.k->k128), c.k->k257);
+}
+
+// Eight pixels of 8-bit channels modulated by c.m (in 16-bit lanes): Modulate's bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i ModulateBytes(__m256i s, const Lanes& c) {
+  return _mm256_packus_epi16(Div255Lanes(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, c.zero), c.m), c),
+                             Div255Lanes(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, c.zero), c.m), c));
+}
+
+// Eight pixels of 8-bit channels s blended over d, each by the alpha of its pixel in `by`
+// (SrcAlpha, InvSrcAlpha): round((s * a + d * (255 - a)) / 255) per channel, BlendSrcAlpha's bits.
+// Each 16-bit lane pairs a channel of s with d's, both less 128 (signed bytes), weighed by (a,
+// 255 - a) in one multiply-add: the sum less 128 * 255 fits a signed 16-bit lane, and adding
+// 128 * 255 + 128 (the rounding) to it is flipping its top bit, before Div255x16's multiply.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendBytes(__m256i s, __m256i d, __m256i by,
+                                                                     const Lanes& c) {
+  const __m256i sb = _mm256_xor_si256(s, c.k->bias), db = _mm256_xor_si256(d, c.k->bias);
+  const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(by, c.k->alphaOfLow), c.k->invertHigh);
+  const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(by, c.k->alphaOfHigh), c.k->invertHigh);
+  const __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(sb, db));
+  const __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(sb, db));
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, c.k->top), c.k->k257),
+                             _mm256_mulhi_epu16(_mm256_xor_si256(hi, c.k->top), c.k->k257));
+}
 
 inline void CountTaken(const Lanes& c) {
   if (!c.taken) return;
@@ -139,8 +182,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadRawTexels(cons
 }
 __attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m256i texels) { return texels; }
 // Whether the alpha of every texel is 0.
-__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels) {
-  return _mm256_testz_si256(texels, _mm256_set1_epi32(int(0xFF000000u)));
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels, const Lanes& c) {
+  return _mm256_testz_si256(texels, c.k->alphaBits);
 }
 template <bool Whole>
 __attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(const uint16_t* at, __m256i, int count) {
@@ -160,7 +203,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(cons
   return t;
 }
 __attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m128i texels) { return WidenA4R4G4B4x8(texels); }
-__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels) {
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels, const Lanes&) {
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
@@ -173,11 +216,11 @@ template <bool Mod, bool Blend, bool Test, bool Whole, bool Plain, class Raw, cl
 __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, LoadStored loadStored, const Lanes& c,
                                                                        __m256i live, int count, __m256i& s,
                                                                        __m256i& stored) {
-  const __m256i zero = c.zero, m = c.m;
+  const __m256i zero = c.zero;
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
   if constexpr (Test) {
-    if (c.clearFails && AllClear(raw)) {
+    if (c.clearFails && AllClear(raw, c)) {
       c.clearRuns += uint64_t(count);
       return -1;
     }
@@ -191,8 +234,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   bool modulated = false;
   if constexpr (Mod && Test) {
     if (!Plain && !c.alphaKept) {
-      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
-                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+      s = ModulateBytes(s, c);
       modulated = true;
     }
   }
@@ -200,24 +242,17 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     __m256i a = _mm256_srli_epi32(s, 24);
     fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
     // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
-    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return -1;
+    if (_mm256_testc_si256(fail, Whole ? c.k->ones : live)) return -1;
   }
-  if constexpr (Mod || Blend) {
-    const __m256i d = !Blend ? zero : Plain ? stored : _mm256_or_si256(stored, c.destOr);
-    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-    if (Mod && !modulated) {
-      s = _mm256_packus_epi16(ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
-                              ShadeLanes<Mod, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
-    } else if constexpr (Blend) {
-      s = _mm256_packus_epi16(ShadeLanes<false, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
-                              ShadeLanes<false, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
-    }
+  if constexpr (Mod) {
+    if (!modulated) s = ModulateBytes(s, c);
   }
+  if constexpr (Blend) s = BlendBytes(s, Plain ? stored : _mm256_or_si256(stored, c.destOr), s, c);
   if constexpr (!Plain) s = _mm256_or_si256(s, c.storeOr);
   int written = count;
   if constexpr (Test) {
     s = _mm256_blendv_epi8(s, stored, fail);
-    __m256i pass = Whole ? _mm256_xor_si256(fail, _mm256_set1_epi32(-1)) : _mm256_andnot_si256(fail, live);
+    __m256i pass = Whole ? _mm256_xor_si256(fail, c.k->ones) : _mm256_andnot_si256(fail, live);
     written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
   }
   return written;
@@ -301,6 +336,8 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
   c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
   c.storeOr = _mm256_set1_epi32(int(r.storeOr));
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
+  c.k = reinterpret_cast<const Fixed*>(kFixedBytes);
+  __asm__("" : "+r"(c.k));
   c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
   c.alphaKept = (r.modulate >> 24) == 0xFF;
   c.wholeLastBlock = r.wholeLastBlock;

@@ -180,6 +180,24 @@ TEST(ShadeRows, WideDivisionBy255MatchesTheScalarOne) {
 }
 #endif
 
+// Every alpha, source and destination channel value through the widest blending rows (no test,
+// no modulation), against BlendSrcAlpha: the wide arithmetic's offsets and sums at every extreme.
+TEST(ShadeRows, WideBlendMatchesTheScalarOneForEveryChannelValue) {
+  const ShadeRows32Fn rows = ChooseShadeRows(false, true, false);
+  std::vector<uint32_t> texels(256), out(256 * 256), want(256 * 256);
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t s = 0; s < 256; ++s) texels[s] = a << 24 | s << 16 | (255 - s) << 8 | (s ^ 0x5A);
+    for (uint32_t d = 0; d < 256; ++d)
+      for (uint32_t s = 0; s < 256; ++s) {
+        const uint32_t under = d << 24 | (d ^ 0xA5) << 16 | d << 8 | (255 - d);
+        out[d * 256 + s] = under;
+        want[d * 256 + s] = BlendSrcAlpha(texels[s], under);
+      }
+    EXPECT_EQ(rows(texels.data(), 0, out.data(), 256, 256, 256, RowShade{}), 256 * 256);
+    ASSERT_EQ(out, want) << "alpha " << a;
+  }
+}
+
 TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
   for (uint32_t a = 0; a < 256; a += 3)
     for (uint32_t s = 0; s < 256; s += 5)
