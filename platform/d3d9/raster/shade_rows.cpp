@@ -207,16 +207,36 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texe
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
+// ShadeLoaded's variants: Plain below, and Plain under an alpha test that passes every alpha but
+// 0 (GREATER 0, NonZeroAlpha), whose failing pixels come out of the blend as they were.
+constexpr int kPlain = 1, kNonZeroAlpha = 2;
+
 // Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
 // go over, only when needed. Returns -1 when none is to be written (every texel fails the alpha
 // test); else the pixels written among the `live` lanes (`count` of them; all eight when Whole),
 // with what to store in `s` (the failing lanes as they were, in `stored`). Plain: nothing is ORed
 // in and the multiplier's alpha is 255 (RowShade's common case, decided once per call).
-template <bool Mod, bool Blend, bool Test, bool Whole, bool Plain, class Raw, class LoadStored>
+template <bool Mod, bool Blend, bool Test, bool Whole, int Plain, class Raw, class LoadStored>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, LoadStored loadStored, const Lanes& c,
                                                                        __m256i live, int count, __m256i& s,
                                                                        __m256i& stored) {
   const __m256i zero = c.zero;
+  if constexpr (Plain == kNonZeroAlpha) {
+    // The test passes every alpha but 0: the alpha bytes that are 0 (those of the lanes past
+    // `count` too, loaded as 0) are the failing pixels, which the blend leaves as they were (a
+    // weight of 0 and 255: round(255 * d / 255) is d), the lanes past `count` among them.
+    static_assert(Test && Blend);
+    s = Widen(raw);
+    const unsigned clear = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(s, zero))) & 0x88888888u;
+    if (clear == 0x88888888u) {  // as AllClear below
+      c.clearRuns += uint64_t(count);
+      return -1;
+    }
+    stored = loadStored();
+    if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
+    s = BlendBytes(s, stored, s, c);
+    return 8 - __builtin_popcount(clear);
+  }
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
   if constexpr (Test) {
@@ -260,7 +280,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
 // read nor written. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, bool Plain = false>
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   // A last block read whole is written back whole, the lanes past the row as they were read.
@@ -277,7 +297,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   if constexpr (Whole) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   } else if (whole) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Plain == kNonZeroAlpha ? s : _mm256_blendv_epi8(stored, s, live));
     c.wholeLastBlocks += uint64_t(count);
   } else {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
@@ -299,7 +319,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadTailPair(const
 
 // The last `count` (1 to 4) pixels of two rows, shaded as one block of eight; `live` is the lanes
 // of the first `count` of each half. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain>
 __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Texel* texelsA, const Texel* texelsB,
                                                                          uint32_t* outA, uint32_t* outB,
                                                                          const Lanes& c, __m256i live, int count) {
@@ -318,7 +338,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
                                                                   loadStored, c, live, 2 * count, s, stored);
   if (written < 0) return 0;
   if (c.wholeLastBlock) {
-    s = _mm256_blendv_epi8(stored, s, live);
+    if constexpr (Plain != kNonZeroAlpha) s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
     c.wholeLastBlocks += uint64_t(2 * count);
@@ -352,7 +372,7 @@ __attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
 }
 
 // One row of n pixels; `tail` is TailLanes(n).
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain = false>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain = 0>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
                                                                      const Lanes& c, __m256i tail) {
   int written = 0, k = 0;
@@ -378,7 +398,7 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
 }
 
 // Rows of texels with the lane constants and the tail's mask made once for all of them.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain>
 __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Texel* texels, size_t texelPitch,
                                                                          uint32_t* out, size_t outPitch, int n,
                                                                          int rows, const Lanes& c) {
@@ -416,10 +436,16 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
   }
   const Lanes c = MakeLanes(r);
-  int written;
+  int written = 0;
   if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
     Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
-    written = ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
+    if (Test && Blend && r.alphaLo == 1 && r.alphaHi >= 255 && c.clearFails && May(r, Shortcut::NonZeroAlpha)) {
+      Count(r, Shortcut::NonZeroAlpha, uint64_t(n) * uint64_t(rows));
+      if constexpr (Test && Blend)
+        written = ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha>(texels, texelPitch, out, outPitch, n, rows, c);
+    } else {
+      written = ShadeRowsWith<Texel, Mod, Blend, Test, kPlain>(texels, texelPitch, out, outPitch, n, rows, c);
+    }
   } else {
     written = ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
   }
