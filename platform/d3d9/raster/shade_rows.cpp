@@ -235,7 +235,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     stored = loadStored();
     if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
     s = BlendBytes(s, stored, s, c);
-    return 8 - __builtin_popcount(clear);
+    return __builtin_popcount(clear ^ 0x88888888u);  // the alpha bits of the others
   }
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
@@ -280,11 +280,16 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
 // read nor written. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0>
+// Whether each row's last block is read and written whole (RowShade::wholeLastBlock): asked of
+// the lanes in every block, or known for the call.
+constexpr int kLastAsked = 0, kLastMasked = 1, kLastWhole = 2;
+inline bool WholeLast(const Lanes& c, int last) { return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole; }
+
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   // A last block read whole is written back whole, the lanes past the row as they were read.
-  const bool whole = Whole || c.wholeLastBlock;
+  const bool whole = Whole || WholeLast(c, Last);
   auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
     return whole ? (Test || Blend || !Whole ? LoadLanes<true>(out, live) : c.zero)
                  : (Test || Blend ? LoadLanes<false>(out, live) : c.zero);
@@ -319,13 +324,13 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadTailPair(const
 
 // The last `count` (1 to 4) pixels of two rows, shaded as one block of eight; `live` is the lanes
 // of the first `count` of each half. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, int Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
 __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Texel* texelsA, const Texel* texelsB,
                                                                          uint32_t* outA, uint32_t* outB,
                                                                          const Lanes& c, __m256i live, int count) {
   const __m128i half = _mm256_castsi256_si128(live);
   auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
-    if (c.wholeLastBlock) {
+    if (WholeLast(c, Last)) {
       return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outA))),
                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(outB)), 1);
     }
@@ -337,7 +342,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
   const int written = ShadeLoaded<Mod, Blend, Test, false, Plain>(LoadTailPair(texelsA, texelsB, half, count),
                                                                   loadStored, c, live, 2 * count, s, stored);
   if (written < 0) return 0;
-  if (c.wholeLastBlock) {
+  if (WholeLast(c, Last)) {
     if constexpr (Plain != kNonZeroAlpha) s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
@@ -372,13 +377,13 @@ __attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
 }
 
 // One row of n pixels; `tail` is TailLanes(n).
-template <class Texel, bool Mod, bool Blend, bool Test, int Plain = 0>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
                                                                      const Lanes& c, __m256i tail) {
   int written = 0, k = 0;
   for (; k + 8 <= n; k += 8)
-    written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+    written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);  // 1..7 left
   return written;
 }
 
@@ -398,7 +403,7 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
 }
 
 // Rows of texels with the lane constants and the tail's mask made once for all of them.
-template <class Texel, bool Mod, bool Blend, bool Test, int Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Texel* texels, size_t texelPitch,
                                                                          uint32_t* out, size_t outPitch, int n,
                                                                          int rows, const Lanes& c) {
@@ -411,17 +416,17 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
     const int blocks = n - left;
     for (; y + 2 <= rows; y += 2, texels += 2 * texelPitch, out += 2 * outPitch) {
       for (int k = 0; k < blocks; k += 8) {
-        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
-        written +=
-            ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + texelPitch + k, out + outPitch + k, c, c.zero, 8);
+        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
+        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + texelPitch + k, out + outPitch + k, c,
+                                                                          c.zero, 8);
       }
-      written += ShadeTailPair<Texel, Mod, Blend, Test, Plain>(texels + blocks, texels + texelPitch + blocks,
+      written += ShadeTailPair<Texel, Mod, Blend, Test, Plain, Last>(texels + blocks, texels + texelPitch + blocks,
                                                                out + blocks, out + outPitch + blocks, c, pairLive, left);
     }
     if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
   }
   for (; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeLine<Texel, Mod, Blend, Test, Plain>(texels, out, n, c, tail);
+    written += ShadeLine<Texel, Mod, Blend, Test, Plain, Last>(texels, out, n, c, tail);
   return written;
 }
 
@@ -441,13 +446,22 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
     if (Test && Blend && r.alphaLo == 1 && r.alphaHi >= 255 && c.clearFails && May(r, Shortcut::NonZeroAlpha)) {
       Count(r, Shortcut::NonZeroAlpha, uint64_t(n) * uint64_t(rows));
-      if constexpr (Test && Blend)
-        written = ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha>(texels, texelPitch, out, outPitch, n, rows, c);
+      if constexpr (Test && Blend) {
+        written = c.wholeLastBlock
+                      ? ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastWhole>(texels, texelPitch, out,
+                                                                                          outPitch, n, rows, c)
+                      : ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastMasked>(texels, texelPitch, out,
+                                                                                           outPitch, n, rows, c);
+      }
     } else {
-      written = ShadeRowsWith<Texel, Mod, Blend, Test, kPlain>(texels, texelPitch, out, outPitch, n, rows, c);
+      written = c.wholeLastBlock
+                    ? ShadeRowsWith<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n,
+                                                                                 rows, c)
+                    : ShadeRowsWith<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n,
+                                                                                  rows, c);
     }
   } else {
-    written = ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
+    written = ShadeRowsWith<Texel, Mod, Blend, Test, 0>(texels, texelPitch, out, outPitch, n, rows, c);
   }
   CountTaken(c);
   return written;
