@@ -354,16 +354,26 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
   return written;
 }
 
-__attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
+// Whether a texel of alpha 0 fails the alpha test (Lanes::clearFails).
+inline bool ClearFails(const RowShade& r) {
+  return r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
+}
+
+// The lanes for ShadeLoaded's variant Plain: those it does not read are left 0.
+template <int Plain = 0>
+__attribute__((target("avx2"), always_inline)) inline Lanes MakeLanes(const RowShade& r) {
   Lanes c;
   c.zero = _mm256_setzero_si256();
-  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
-  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
-  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  c.alphaLo = c.alphaHi = c.texelOr = c.destOr = c.storeOr = c.zero;
+  if constexpr (Plain != kNonZeroAlpha) c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  if constexpr (!Plain) {
+    c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
+    c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  }
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
   c.k = reinterpret_cast<const Fixed*>(kFixedBytes);
   __asm__("" : "+r"(c.k));
-  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
+  c.clearFails = ClearFails(r);
   c.alphaKept = (r.modulate >> 24) == 0xFF;
   c.wholeLastBlock = r.wholeLastBlock;
   c.tailPairs = May(r, Shortcut::TailPairs);
@@ -373,7 +383,7 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
 
 // The lanes of the last n % 8 pixels of a row of n.
 __attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n & 7), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // One row of n pixels; `tail` is TailLanes(n).
@@ -409,7 +419,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
                                                                          int rows, const Lanes& c) {
   const __m256i tail = TailLanes(n);
   int written = 0, y = 0;
-  const int left = n % 8;
+  const int left = n & 7;  // n % 8 (n >= 0)
   if (left != 0 && left <= 4 && rows >= 2 && c.tailPairs) {
     // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
     const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
@@ -430,6 +440,17 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
   return written;
 }
 
+// The rows by ShadeLoaded's variant Plain, the lanes made for it.
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
+__attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texel* texels, size_t texelPitch,
+                                                                       uint32_t* out, size_t outPitch, int n, int rows,
+                                                                       const RowShade& r) {
+  const Lanes c = MakeLanes<Plain>(r);
+  const int written = ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
+  CountTaken(c);
+  return written;
+}
+
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
@@ -440,31 +461,24 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
       return n * rows;
     }
   }
-  const Lanes c = MakeLanes(r);
-  int written = 0;
-  if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
-    Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
-    if (Test && Blend && r.alphaLo == 1 && r.alphaHi >= 255 && c.clearFails && May(r, Shortcut::NonZeroAlpha)) {
-      Count(r, Shortcut::NonZeroAlpha, uint64_t(n) * uint64_t(rows));
-      if constexpr (Test && Blend) {
-        written = c.wholeLastBlock
-                      ? ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastWhole>(texels, texelPitch, out,
-                                                                                          outPitch, n, rows, c)
-                      : ShadeRowsWith<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastMasked>(texels, texelPitch, out,
-                                                                                           outPitch, n, rows, c);
+  const uint64_t pixels = uint64_t(n) * uint64_t(rows);
+  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
+    Count(r, Shortcut::PlainShade, pixels);
+    if constexpr (Test && Blend) {
+      if (r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+        Count(r, Shortcut::NonZeroAlpha, pixels);
+        return r.wholeLastBlock
+                   ? ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastWhole>(texels, texelPitch, out, outPitch,
+                                                                                     n, rows, r)
+                   : ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastMasked>(texels, texelPitch, out,
+                                                                                      outPitch, n, rows, r);
       }
-    } else {
-      written = c.wholeLastBlock
-                    ? ShadeRowsWith<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n,
-                                                                                 rows, c)
-                    : ShadeRowsWith<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n,
-                                                                                  rows, c);
     }
-  } else {
-    written = ShadeRowsWith<Texel, Mod, Blend, Test, 0>(texels, texelPitch, out, outPitch, n, rows, c);
+    return r.wholeLastBlock
+               ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
+               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
   }
-  CountTaken(c);
-  return written;
+  return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
 }
 
 #endif
