@@ -1,15 +1,12 @@
 #include "d3d9/device_state.h"
 
+#include <bit>
 #include <cstring>
 
 namespace tw::d3d {
 namespace {
 
-DWORD FloatBits(float f) {
-  DWORD d;
-  std::memcpy(&d, &f, sizeof d);
-  return d;
-}
+constexpr DWORD FloatBits(float f) { return std::bit_cast<DWORD>(f); }
 
 struct RenderDefault {
   D3DRENDERSTATETYPE type;
@@ -18,112 +15,121 @@ struct RenderDefault {
 
 // Every render state the platform defines, with its documented initial value. D3DRS_ZENABLE is
 // set from the depth buffer in Defaults.
-const RenderDefault* RenderDefaults(int* count) {
-  static const RenderDefault table[] = {
-      {D3DRS_ZENABLE, D3DZB_FALSE},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},
-      {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
-      {D3DRS_ZWRITEENABLE, TRUE},
-      {D3DRS_ALPHATESTENABLE, FALSE},
-      {D3DRS_LASTPIXEL, TRUE},
-      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-      {D3DRS_ALPHAREF, 0},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-      {D3DRS_DITHERENABLE, FALSE},
-      {D3DRS_ALPHABLENDENABLE, FALSE},
-      {D3DRS_FOGENABLE, FALSE},
-      {D3DRS_SPECULARENABLE, FALSE},
-      {D3DRS_FOGCOLOR, 0},
-      {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
-      {D3DRS_FOGSTART, FloatBits(0.f)},
-      {D3DRS_FOGEND, FloatBits(1.f)},
-      {D3DRS_FOGDENSITY, FloatBits(1.f)},
-      {D3DRS_RANGEFOGENABLE, FALSE},
-      {D3DRS_STENCILENABLE, FALSE},
-      {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_STENCILREF, 0},
-      {D3DRS_STENCILMASK, 0xFFFFFFFF},
-      {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
-      {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
-      {D3DRS_WRAP0, 0}, {D3DRS_WRAP1, 0}, {D3DRS_WRAP2, 0}, {D3DRS_WRAP3, 0},
-      {D3DRS_WRAP4, 0}, {D3DRS_WRAP5, 0}, {D3DRS_WRAP6, 0}, {D3DRS_WRAP7, 0},
-      {D3DRS_CLIPPING, TRUE},
-      {D3DRS_LIGHTING, TRUE},
-      {D3DRS_AMBIENT, 0},
-      {D3DRS_FOGVERTEXMODE, D3DFOG_NONE},
-      {D3DRS_COLORVERTEX, TRUE},
-      {D3DRS_LOCALVIEWER, TRUE},
-      {D3DRS_NORMALIZENORMALS, FALSE},
-      {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
-      {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
-      {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
-      {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL},
-      {D3DRS_VERTEXBLEND, D3DVBF_DISABLE},
-      {D3DRS_CLIPPLANEENABLE, 0},
-      {D3DRS_POINTSIZE, FloatBits(1.f)},
-      {D3DRS_POINTSIZE_MIN, FloatBits(1.f)},
-      {D3DRS_POINTSPRITEENABLE, FALSE},
-      {D3DRS_POINTSCALEENABLE, FALSE},
-      {D3DRS_POINTSCALE_A, FloatBits(1.f)},
-      {D3DRS_POINTSCALE_B, FloatBits(0.f)},
-      {D3DRS_POINTSCALE_C, FloatBits(0.f)},
-      {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
-      {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
-      {D3DRS_PATCHEDGESTYLE, D3DPATCHEDGE_DISCRETE},
-      {D3DRS_DEBUGMONITORTOKEN, 0},
-      {D3DRS_POINTSIZE_MAX, FloatBits(64.f)},
-      {D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE},
-      {D3DRS_COLORWRITEENABLE, 0xF},
-      {D3DRS_TWEENFACTOR, FloatBits(0.f)},
-      {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-      {D3DRS_POSITIONDEGREE, D3DDEGREE_CUBIC},
-      {D3DRS_NORMALDEGREE, D3DDEGREE_LINEAR},
-      {D3DRS_SCISSORTESTENABLE, FALSE},
-      {D3DRS_SLOPESCALEDEPTHBIAS, 0},
-      {D3DRS_ANTIALIASEDLINEENABLE, FALSE},
-      {D3DRS_MINTESSELLATIONLEVEL, FloatBits(1.f)},
-      {D3DRS_MAXTESSELLATIONLEVEL, FloatBits(1.f)},
-      {D3DRS_ADAPTIVETESS_X, FloatBits(0.f)},
-      {D3DRS_ADAPTIVETESS_Y, FloatBits(0.f)},
-      {D3DRS_ADAPTIVETESS_Z, FloatBits(1.f)},
-      {D3DRS_ADAPTIVETESS_W, FloatBits(0.f)},
-      {D3DRS_ENABLEADAPTIVETESSELLATION, FALSE},
-      {D3DRS_TWOSIDEDSTENCILMODE, FALSE},
-      {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
-      {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
-      {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
-      {D3DRS_COLORWRITEENABLE1, 0xF},
-      {D3DRS_COLORWRITEENABLE2, 0xF},
-      {D3DRS_COLORWRITEENABLE3, 0xF},
-      {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
-      {D3DRS_SRGBWRITEENABLE, 0},
-      {D3DRS_DEPTHBIAS, 0},
-      {D3DRS_WRAP8, 0}, {D3DRS_WRAP9, 0}, {D3DRS_WRAP10, 0}, {D3DRS_WRAP11, 0},
-      {D3DRS_WRAP12, 0}, {D3DRS_WRAP13, 0}, {D3DRS_WRAP14, 0}, {D3DRS_WRAP15, 0},
-      {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
-      {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
-      {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO},
-      {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
-  };
-  *count = int(sizeof table / sizeof table[0]);
-  return table;
+constexpr RenderDefault kRenderDefaults[] = {
+    {D3DRS_ZENABLE, D3DZB_FALSE},
+    {D3DRS_FILLMODE, D3DFILL_SOLID},
+    {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+    {D3DRS_ZWRITEENABLE, TRUE},
+    {D3DRS_ALPHATESTENABLE, FALSE},
+    {D3DRS_LASTPIXEL, TRUE},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE},
+    {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+    {D3DRS_CULLMODE, D3DCULL_CCW},
+    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+    {D3DRS_ALPHAREF, 0},
+    {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+    {D3DRS_DITHERENABLE, FALSE},
+    {D3DRS_ALPHABLENDENABLE, FALSE},
+    {D3DRS_FOGENABLE, FALSE},
+    {D3DRS_SPECULARENABLE, FALSE},
+    {D3DRS_FOGCOLOR, 0},
+    {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
+    {D3DRS_FOGSTART, FloatBits(0.f)},
+    {D3DRS_FOGEND, FloatBits(1.f)},
+    {D3DRS_FOGDENSITY, FloatBits(1.f)},
+    {D3DRS_RANGEFOGENABLE, FALSE},
+    {D3DRS_STENCILENABLE, FALSE},
+    {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+    {D3DRS_STENCILREF, 0},
+    {D3DRS_STENCILMASK, 0xFFFFFFFF},
+    {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+    {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+    {D3DRS_WRAP0, 0}, {D3DRS_WRAP1, 0}, {D3DRS_WRAP2, 0}, {D3DRS_WRAP3, 0},
+    {D3DRS_WRAP4, 0}, {D3DRS_WRAP5, 0}, {D3DRS_WRAP6, 0}, {D3DRS_WRAP7, 0},
+    {D3DRS_CLIPPING, TRUE},
+    {D3DRS_LIGHTING, TRUE},
+    {D3DRS_AMBIENT, 0},
+    {D3DRS_FOGVERTEXMODE, D3DFOG_NONE},
+    {D3DRS_COLORVERTEX, TRUE},
+    {D3DRS_LOCALVIEWER, TRUE},
+    {D3DRS_NORMALIZENORMALS, FALSE},
+    {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+    {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+    {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
+    {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL},
+    {D3DRS_VERTEXBLEND, D3DVBF_DISABLE},
+    {D3DRS_CLIPPLANEENABLE, 0},
+    {D3DRS_POINTSIZE, FloatBits(1.f)},
+    {D3DRS_POINTSIZE_MIN, FloatBits(1.f)},
+    {D3DRS_POINTSPRITEENABLE, FALSE},
+    {D3DRS_POINTSCALEENABLE, FALSE},
+    {D3DRS_POINTSCALE_A, FloatBits(1.f)},
+    {D3DRS_POINTSCALE_B, FloatBits(0.f)},
+    {D3DRS_POINTSCALE_C, FloatBits(0.f)},
+    {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
+    {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
+    {D3DRS_PATCHEDGESTYLE, D3DPATCHEDGE_DISCRETE},
+    {D3DRS_DEBUGMONITORTOKEN, 0},
+    {D3DRS_POINTSIZE_MAX, FloatBits(64.f)},
+    {D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE},
+    {D3DRS_COLORWRITEENABLE, 0xF},
+    {D3DRS_TWEENFACTOR, FloatBits(0.f)},
+    {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+    {D3DRS_POSITIONDEGREE, D3DDEGREE_CUBIC},
+    {D3DRS_NORMALDEGREE, D3DDEGREE_LINEAR},
+    {D3DRS_SCISSORTESTENABLE, FALSE},
+    {D3DRS_SLOPESCALEDEPTHBIAS, 0},
+    {D3DRS_ANTIALIASEDLINEENABLE, FALSE},
+    {D3DRS_MINTESSELLATIONLEVEL, FloatBits(1.f)},
+    {D3DRS_MAXTESSELLATIONLEVEL, FloatBits(1.f)},
+    {D3DRS_ADAPTIVETESS_X, FloatBits(0.f)},
+    {D3DRS_ADAPTIVETESS_Y, FloatBits(0.f)},
+    {D3DRS_ADAPTIVETESS_Z, FloatBits(1.f)},
+    {D3DRS_ADAPTIVETESS_W, FloatBits(0.f)},
+    {D3DRS_ENABLEADAPTIVETESSELLATION, FALSE},
+    {D3DRS_TWOSIDEDSTENCILMODE, FALSE},
+    {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
+    {D3DRS_COLORWRITEENABLE1, 0xF},
+    {D3DRS_COLORWRITEENABLE2, 0xF},
+    {D3DRS_COLORWRITEENABLE3, 0xF},
+    {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
+    {D3DRS_SRGBWRITEENABLE, 0},
+    {D3DRS_DEPTHBIAS, 0},
+    {D3DRS_WRAP8, 0}, {D3DRS_WRAP9, 0}, {D3DRS_WRAP10, 0}, {D3DRS_WRAP11, 0},
+    {D3DRS_WRAP12, 0}, {D3DRS_WRAP13, 0}, {D3DRS_WRAP14, 0}, {D3DRS_WRAP15, 0},
+    {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
+    {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
+    {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO},
+    {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+};
+
+constexpr D3DTEXTURESTAGESTATETYPE kStageStateTypes[] = {
+    D3DTSS_COLOROP,      D3DTSS_COLORARG1,     D3DTSS_COLORARG2,      D3DTSS_ALPHAOP,
+    D3DTSS_ALPHAARG1,    D3DTSS_ALPHAARG2,     D3DTSS_BUMPENVMAT00,   D3DTSS_BUMPENVMAT01,
+    D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11,  D3DTSS_TEXCOORDINDEX,  D3DTSS_BUMPENVLSCALE,
+    D3DTSS_BUMPENVLOFFSET, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTSS_COLORARG0, D3DTSS_ALPHAARG0,
+    D3DTSS_RESULTARG,    D3DTSS_CONSTANT,
+};
+
+template <size_t N, class Type, size_t M>
+constexpr std::array<bool, N> Known(const Type (&types)[M]) {
+  std::array<bool, N> known{};
+  for (Type t : types) known[size_t(t)] = true;
+  return known;
 }
 
-struct KnownRenderStates {
-  bool known[DeviceState::kRenderStates] = {};
-  KnownRenderStates() {
-    int n;
-    const RenderDefault* t = RenderDefaults(&n);
-    for (int i = 0; i < n; ++i) known[t[i].type] = true;
-  }
-};
+template <size_t N, size_t M>
+constexpr std::array<bool, N> Known(const RenderDefault (&defaults)[M]) {
+  std::array<bool, N> known{};
+  for (const RenderDefault& d : defaults) known[size_t(d.type)] = true;
+  return known;
+}
 
 D3DMATRIX Identity() {
   D3DMATRIX m;
@@ -137,9 +143,7 @@ D3DMATRIX Identity() {
 DeviceState DeviceState::Defaults(bool depthBuffer, UINT targetWidth, UINT targetHeight) {
   DeviceState s;
   std::memset(s.render, 0, sizeof s.render);
-  int n;
-  const RenderDefault* t = RenderDefaults(&n);
-  for (int i = 0; i < n; ++i) s.render[t[i].type] = t[i].value;
+  for (const RenderDefault& d : kRenderDefaults) s.render[d.type] = d.value;
   s.render[D3DRS_ZENABLE] = depthBuffer ? D3DZB_TRUE : D3DZB_FALSE;
 
   std::memset(s.stage, 0, sizeof s.stage);
@@ -175,25 +179,11 @@ DeviceState DeviceState::Defaults(bool depthBuffer, UINT targetWidth, UINT targe
   return s;
 }
 
-bool DeviceState::IsRenderState(DWORD type) {
-  static const KnownRenderStates known;
-  return type < DWORD(kRenderStates) && known.known[type];
-}
-
-bool DeviceState::IsStageState(DWORD type) {
-  switch (type) {
-    case D3DTSS_COLOROP: case D3DTSS_COLORARG1: case D3DTSS_COLORARG2: case D3DTSS_ALPHAOP:
-    case D3DTSS_ALPHAARG1: case D3DTSS_ALPHAARG2: case D3DTSS_BUMPENVMAT00: case D3DTSS_BUMPENVMAT01:
-    case D3DTSS_BUMPENVMAT10: case D3DTSS_BUMPENVMAT11: case D3DTSS_TEXCOORDINDEX:
-    case D3DTSS_BUMPENVLSCALE: case D3DTSS_BUMPENVLOFFSET: case D3DTSS_TEXTURETRANSFORMFLAGS:
-    case D3DTSS_COLORARG0: case D3DTSS_ALPHAARG0: case D3DTSS_RESULTARG: case D3DTSS_CONSTANT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool DeviceState::IsSamplerState(DWORD type) { return type >= D3DSAMP_ADDRESSU && type <= D3DSAMP_DMAPOFFSET; }
+// Constant-initialized: ready before any code runs, a device made while statics are built included.
+constinit const std::array<bool, DeviceState::kRenderStates> DeviceState::kKnownRenderStates =
+    Known<DeviceState::kRenderStates>(kRenderDefaults);
+constinit const std::array<bool, DeviceState::kStageStates> DeviceState::kKnownStageStates =
+    Known<DeviceState::kStageStates>(kStageStateTypes);
 
 int DeviceState::TransformSlot(D3DTRANSFORMSTATETYPE type) {
   if (type == D3DTS_VIEW) return 0;

@@ -4,6 +4,7 @@
 // device, a state block) holds what it points to.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <d3d9.h>
@@ -45,14 +46,19 @@ struct DeviceState {
   // (D3DRS_ZENABLE starts TRUE then), the target size fixes the viewport and scissor rectangle.
   static DeviceState Defaults(bool depthBuffer, UINT targetWidth, UINT targetHeight);
 
-  // Whether a state type is one the platform defines (setters refuse others).
-  static bool IsRenderState(DWORD type);
-  static bool IsStageState(DWORD type);
-  static bool IsSamplerState(DWORD type);
+  // Whether a state type is one the platform defines (setters refuse others). Tables made at
+  // compile time: every Get and Set of a state asks.
+  static bool IsRenderState(DWORD type) { return type < DWORD(kRenderStates) && kKnownRenderStates[type]; }
+  static bool IsStageState(DWORD type) { return type < DWORD(kStageStates) && kKnownStageStates[type]; }
+  static bool IsSamplerState(DWORD type) { return type >= D3DSAMP_ADDRESSU && type <= D3DSAMP_DMAPOFFSET; }
   // Slot in `transforms`, or -1 for a transform the device does not keep.
   static int TransformSlot(D3DTRANSFORMSTATETYPE type);
   // Whether a render state belongs to vertex processing (D3DSBT_VERTEXSTATE blocks).
   static bool IsVertexRenderState(DWORD type);
+
+ private:
+  static const std::array<bool, kRenderStates> kKnownRenderStates;
+  static const std::array<bool, kStageStates> kKnownStageStates;
 };
 
 }  // namespace tw::d3d

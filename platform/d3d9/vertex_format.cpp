@@ -1,6 +1,7 @@
 #include "d3d9/vertex_format.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -92,6 +93,33 @@ void CopyPreTransformed(const uint8_t* data, UINT stride, UINT count, int diffus
 #endif
 }
 
+#if defined(__SSE2__)
+// CopyPreTransformed<true, false, true> for the layout x, y, z, rhw, diffuse, u, v (the sprite's
+// and most pre-transformed text's): the 16 bytes from rhw on, (rhw, diffuse, u, v), become
+// (diffuse, 0, u, v) in one shuffle and one mask. It reads the same bytes of each vertex.
+void CopyPositionDiffuseTexcoord(const uint8_t* data, UINT stride, UINT count, raster::Vertex* out,
+                                 VertexBounds* bounds) {
+  static_assert(offsetof(raster::Vertex, diffuse) == 16 && offsetof(raster::Vertex, specular) == 20 &&
+                offsetof(raster::Vertex, u) == 24 && offsetof(raster::Vertex, v) == 28 && sizeof(raster::Vertex) == 32);
+  __m128 least = _mm_set1_ps(HUGE_VALF), greatest = _mm_set1_ps(-HUGE_VALF);
+  const __m128i noSpecular = _mm_setr_epi32(-1, 0, -1, -1);
+  for (UINT i = 0; i < count; ++i, data += stride) {
+    float* v = &out[i].x;
+    const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(data));
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 12));
+    _mm_storeu_ps(v, position);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + 4),
+                     _mm_and_si128(_mm_shuffle_epi32(rest, _MM_SHUFFLE(3, 2, 0, 1)), noSpecular));
+    least = _mm_min_ps(position, least);
+    greatest = _mm_max_ps(position, greatest);
+  }
+  alignas(16) float lo[4], hi[4];
+  _mm_store_ps(lo, least);
+  _mm_store_ps(hi, greatest);
+  *bounds = {lo[0], lo[1], hi[0], hi[1]};
+}
+#endif
+
 }  // namespace
 
 bool VertexFormat::Decode(DWORD fvf, VertexFormat* out) {
@@ -138,6 +166,12 @@ void VertexFormat::Convert(const uint8_t* data, UINT stride, UINT count, const D
         CopyPreTransformed<true, false, false>,  CopyPreTransformed<true, false, true>,
         CopyPreTransformed<true, true, false>,   CopyPreTransformed<true, true, true>,
     };
+#if defined(__SSE2__)
+    if (diffuse_ == 16 && specular_ < 0 && texcoord_ == 20) {
+      CopyPositionDiffuseTexcoord(data, stride, count, out, bounds);
+      return;
+    }
+#endif
     const int which = (diffuse_ >= 0) * 4 + (specular_ >= 0) * 2 + (texcoord_ >= 0);
     kCopies[which](data, stride, count, diffuse_, specular_, texcoord_, out, bounds);
     return;

@@ -188,7 +188,7 @@ HRESULT D3dxFont::Preload(const char* name, bool null, std::u16string_view text,
 
 INT D3dxFont::DrawTextA(ID3DXSprite* sprite, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) {
   return allocation::OrOutOfMemory("ID3DXFont::DrawTextA", INT(0), [&] {
-    const std::u16string wide = text ? codepage::ToUtf16(text, count) : std::u16string();
+    const std::u16string wide = text ? decodes_.ToUtf16(text, count) : std::u16string();
     return DrawTextBody("ID3DXFont::DrawTextA", sprite, !text, wide, count, rect, format, color);
   });
 }

@@ -14,6 +14,7 @@
 #include "d3d9/com_object.h"
 #include "d3dx9/draw_text_cache.h"
 #include "d3dx9/glyph_cache.h"
+#include "runtime/codepage.h"
 #include "text/font_request.h"
 
 namespace tw::d3dx {
@@ -60,6 +61,7 @@ class D3dxFont final : public d3d::ComObject<ID3DXFont> {
   std::shared_ptr<text::Font> font_;
   GlyphCache cache_;
   DrawTextCache layouts_;
+  codepage::RecentDecodes decodes_;  // DrawTextA's texts, decoded from the ANSI code page
   Sprite* ownSprite_ = nullptr;  // made on the first draw without a sprite
   HDC dc_ = nullptr;
   HFONT gdiFont_ = nullptr;

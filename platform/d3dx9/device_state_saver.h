@@ -6,7 +6,9 @@
 
 #include <d3d9.h>
 
-#include <vector>
+#include <array>
+#include <span>
+#include <utility>
 
 namespace tw::d3dx {
 
@@ -18,9 +20,28 @@ class DeviceStateSaver {
   ~DeviceStateSaver() { Discard(); }
 
   // The render states, stage states (stage, type) and sampler 0 states a batch sets.
-  static const std::vector<D3DRENDERSTATETYPE>& RenderStates();
-  static const std::vector<std::pair<DWORD, D3DTEXTURESTAGESTATETYPE>>& StageStates();
-  static const std::vector<D3DSAMPLERSTATETYPE>& SamplerStates();
+  static constexpr std::array<D3DRENDERSTATETYPE, 25> kRenderStates = {
+      D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
+      D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC, D3DRS_ALPHAREF,
+      D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_LIGHTING, D3DRS_FOGENABLE,
+      D3DRS_RANGEFOGENABLE, D3DRS_STENCILENABLE, D3DRS_SPECULARENABLE, D3DRS_COLORWRITEENABLE,
+      D3DRS_CLIPPING, D3DRS_CLIPPLANEENABLE, D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_VERTEXBLEND,
+      D3DRS_INDEXEDVERTEXBLENDENABLE, D3DRS_WRAP0, D3DRS_SRGBWRITEENABLE,
+      D3DRS_ENABLEADAPTIVETESSELLATION,
+  };
+  static constexpr std::array<std::pair<DWORD, D3DTEXTURESTAGESTATETYPE>, 10> kStageStates = {{
+      {0, D3DTSS_COLOROP},       {0, D3DTSS_COLORARG1},     {0, D3DTSS_COLORARG2},
+      {0, D3DTSS_ALPHAOP},       {0, D3DTSS_ALPHAARG1},     {0, D3DTSS_ALPHAARG2},
+      {0, D3DTSS_TEXCOORDINDEX}, {0, D3DTSS_TEXTURETRANSFORMFLAGS},
+      {1, D3DTSS_COLOROP},       {1, D3DTSS_ALPHAOP},
+  }};
+  static constexpr std::array<D3DSAMPLERSTATETYPE, 8> kSamplerStates = {
+      D3DSAMP_ADDRESSU,  D3DSAMP_ADDRESSV,      D3DSAMP_MAGFILTER,   D3DSAMP_MINFILTER,
+      D3DSAMP_MIPFILTER, D3DSAMP_MIPMAPLODBIAS, D3DSAMP_MAXMIPLEVEL, D3DSAMP_SRGBTEXTURE,
+  };
+  static constexpr std::span<const D3DRENDERSTATETYPE> RenderStates() { return kRenderStates; }
+  static constexpr std::span<const std::pair<DWORD, D3DTEXTURESTAGESTATETYPE>> StageStates() { return kStageStates; }
+  static constexpr std::span<const D3DSAMPLERSTATETYPE> SamplerStates() { return kSamplerStates; }
 
   // Restore sets back every saved state, or with `sparing` only those set through the saver.
   void Save(IDirect3DDevice9* device, bool sparing = false);
@@ -42,7 +63,9 @@ class DeviceStateSaver {
     DWORD value;
     bool changed;  // set since Save (or not known to hold what was set)
   };
-  std::vector<Value> render_, stage_, sampler_;
+  std::array<Value, kRenderStates.size()> render_{};
+  std::array<Value, kStageStates.size()> stage_{};
+  std::array<Value, kSamplerStates.size()> sampler_{};
   IDirect3DBaseTexture9* texture_ = nullptr;
   bool textureValid_ = false;
   DWORD fvf_ = 0;

@@ -1,8 +1,14 @@
 #include "d3dx9/sprite.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "d3dx9/trace_format.h"
 #include "runtime/allocation.h"
@@ -146,32 +152,65 @@ HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const 
     rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
   const float z = pz - cz;
   quads_.push_back({texture, z, rank});
-  const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
-  const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
   // The sprite transform applies now: a later SetTransform does not move this quad.
   const float left = px - cx, top = py - cy;
-  float x[4] = {left, left + width, left, left + width};
-  float y[4] = {top, top, top + height, top + height};
-  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
-  // sign of a zero, which the half-pixel shift takes away.
-  if (!identity_ || !std::isfinite(left) || !std::isfinite(top) || !std::isfinite(z)) {
-    const D3DXMATRIX& m = transform_;
-    for (int i = 0; i < 4; ++i) {
-      const float cornerX = x[i], cornerY = y[i];
-      x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
-      y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
-    }
-  }
   Vertex* out = &queued_[first];
-  out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
-  out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
-  out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
-  out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
+  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+  // sign of a zero, which the half-pixel shift takes away. (x - x is 0 for a finite x, NaN else.)
+  const bool asPlaced = identity_ && (left - left) + (top - top) + (z - z) == 0.0f;
+#if defined(__SSE2__)
+  if (asPlaced) {
+    // The four corners' coordinates and texture coordinates as vectors, each lane the same
+    // operations on the same values as the scalar form below: (left, top, left + width, top +
+    // height) less a half, and (source.left, .top, .right, .bottom) over the texture's size. Each
+    // vertex is two stores that overlap on its rhw: (x, y, z, 1) and (1, colour, u, v).
+    const __m128 corners = _mm_sub_ps(_mm_add_ps(_mm_setr_ps(left, top, left, top), _mm_setr_ps(0, 0, width, height)),
+                                      _mm_set1_ps(0.5f));
+    const __m128 uv = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(source.left, source.top, source.right, source.bottom)),
+                                 _mm_setr_ps(textureWidth_, textureHeight_, textureWidth_, textureHeight_));
+    const __m128 depth = _mm_setr_ps(z, 1.0f, z, 1.0f);
+    const __m128 tint = _mm_setr_ps(1.0f, std::bit_cast<float>(color), 1.0f, std::bit_cast<float>(color));
+    float* v = &out[0].x;
+    static_assert(offsetof(Vertex, color) == 16 && sizeof(Vertex) == 28);
+    _mm_storeu_ps(v + 0, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm_storeu_ps(v + 3, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm_storeu_ps(v + 7, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 2)));
+    _mm_storeu_ps(v + 10, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 2, 1, 0)));
+    _mm_storeu_ps(v + 14, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 0)));
+    _mm_storeu_ps(v + 17, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 0, 1, 0)));
+    _mm_storeu_ps(v + 21, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 2)));
+    _mm_storeu_ps(v + 24, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 2, 1, 0)));
+  } else
+#endif
+  {
+    const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
+    const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
+    float x[4] = {left, left + width, left, left + width};
+    float y[4] = {top, top, top + height, top + height};
+    if (!asPlaced) {
+      const D3DXMATRIX& m = transform_;
+      for (int i = 0; i < 4; ++i) {
+        const float cornerX = x[i], cornerY = y[i];
+        x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
+        y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
+      }
+    }
+    out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
+    out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
+    out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
+    out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
+  }
   if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
     if (sizedCounted_) sizedCounted_->AddRefProgram();
     else texture->AddRef();
   }
   return S_OK;
+}
+
+std::vector<uint32_t> Sprite::QueuedVertexWords() const {
+  std::vector<uint32_t> words(4 * quads_.size() * sizeof(Vertex) / sizeof(uint32_t));
+  if (!words.empty()) std::memcpy(words.data(), queued_.data(), words.size() * sizeof(uint32_t));
+  return words;
 }
 
 bool Sprite::SizeTexture(IDirect3DTexture9* texture) {
@@ -202,6 +241,7 @@ void Sprite::SetBatchStates() {
   IDirect3DDevice9* d = device_;
   const bool sparing = sparing_ && saver_.Saved();
   // In the order of DeviceStateSaver's lists.
+  using Saver = DeviceStateSaver;
   if (!(flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) {
     const DWORD blend = (flags_ & D3DXSPRITE_ALPHABLEND) ? TRUE : FALSE;
     const DWORD render[] = {
@@ -210,24 +250,27 @@ void Sprite::SetBatchStates() {
         D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA,
         TRUE, FALSE, D3DMCS_COLOR1, D3DVBF_DISABLE, FALSE, 0, FALSE, FALSE,
     };
-    const auto& states = DeviceStateSaver::RenderStates();
-    static_assert(std::size(render) == 25);
-    for (size_t i = 0; i < states.size(); ++i)
-      if (sparing) saver_.SetRenderState(i, render[i]);
-      else d->SetRenderState(states[i], render[i]);
+    static_assert(std::size(render) == Saver::kRenderStates.size());
+    if (sparing)
+      for (size_t i = 0; i < std::size(render); ++i) saver_.SetRenderState(i, render[i]);
+    else
+      for (size_t i = 0; i < std::size(render); ++i) d->SetRenderState(Saver::kRenderStates[i], render[i]);
   }
-  const DWORD stage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
-                         D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE, D3DTOP_DISABLE};
-  const auto& stages = DeviceStateSaver::StageStates();
-  for (size_t i = 0; i < stages.size(); ++i)
-    if (sparing) saver_.SetStageState(i, stage[i]);
-    else d->SetTextureStageState(stages[i].first, stages[i].second, stage[i]);
-  const DWORD sampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
-                           0, 0, 0};
-  const auto& samplers = DeviceStateSaver::SamplerStates();
-  for (size_t i = 0; i < samplers.size(); ++i)
-    if (sparing) saver_.SetSamplerState(i, sampler[i]);
-    else d->SetSamplerState(0, samplers[i], sampler[i]);
+  static constexpr DWORD kStage[] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE,   D3DTOP_MODULATE, D3DTA_TEXTURE,
+                                     D3DTA_DIFFUSE,   0,             D3DTTFF_DISABLE, D3DTOP_DISABLE,  D3DTOP_DISABLE};
+  static_assert(std::size(kStage) == Saver::kStageStates.size());
+  if (sparing)
+    for (size_t i = 0; i < std::size(kStage); ++i) saver_.SetStageState(i, kStage[i]);
+  else
+    for (size_t i = 0; i < std::size(kStage); ++i)
+      d->SetTextureStageState(Saver::kStageStates[i].first, Saver::kStageStates[i].second, kStage[i]);
+  static constexpr DWORD kSampler[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTEXF_LINEAR, D3DTEXF_LINEAR,
+                                       D3DTEXF_LINEAR,    0,                 0,              0};
+  static_assert(std::size(kSampler) == Saver::kSamplerStates.size());
+  if (sparing)
+    for (size_t i = 0; i < std::size(kSampler); ++i) saver_.SetSamplerState(i, kSampler[i]);
+  else
+    for (size_t i = 0; i < std::size(kSampler); ++i) d->SetSamplerState(0, Saver::kSamplerStates[i], kSampler[i]);
   d->SetFVF(kSpriteFvf);
 }
 

@@ -48,6 +48,8 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
 
   // Quads drawn so far (for tests and benchmarks).
   uint64_t QuadsDrawn() const { return quadsDrawn_; }
+  // The queued quads' vertices as the batch will draw them, seven 32-bit words each (for tests).
+  std::vector<uint32_t> QueuedVertexWords() const;
 
  private:
   ~Sprite() override;

@@ -192,6 +192,31 @@ std::u16string ToUtf16(const char* bytes, int count, int cp) {
   return text;
 }
 
+std::u16string RecentDecodes::ToUtf16(const char* bytes, int count, int cp) {
+  if (!bytes) return {};
+  const size_t length = count < 0 ? std::char_traits<char>::length(bytes) : static_cast<size_t>(count);
+  if (length > kLongestBytes) return codepage::ToUtf16(bytes, count, cp);
+  cp = Resolve(cp);
+  const std::string_view key(bytes, length);
+  Entry* oldest = &entries_[0];
+  for (Entry& e : entries_) {
+    if (e.valid && e.cp == cp && e.bytes == key) {
+      e.used = ++clock_;
+      return e.text;
+    }
+    if (!e.valid || (oldest->valid && e.used < oldest->used)) oldest = &e;
+  }
+  std::u16string text = codepage::ToUtf16(bytes, static_cast<int>(length), cp);
+  Entry& slot = *oldest;  // kept only once both copies are made: what throws keeps nothing
+  slot.valid = false;
+  slot.bytes.assign(key);
+  slot.text = text;
+  slot.cp = cp;
+  slot.used = ++clock_;
+  slot.valid = true;
+  return text;
+}
+
 std::string FromUtf16(std::u16string_view text, int cp) {
   cp = Resolve(cp);
   if (cp == kUtf8) return Utf16ToUtf8(text);

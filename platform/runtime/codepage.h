@@ -3,6 +3,9 @@
 // warning, which is not an error). Bytes that are not valid text become U+FFFD, never a failure.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,31 @@ std::u16string ToUtf16(const char* bytes, int count, int cp = 0);
 // (UTF-8 needs no shortcut: it never goes through a converter).
 void UseAsciiShortcut(bool on);
 bool AsciiShortcutHolds(int cp);
+// ToUtf16 for a caller that decodes the same few byte strings again and again (a font object's
+// DrawTextA, every frame): the last kEntries strings of at most kLongestBytes bytes that it decoded
+// are kept with the code page they were decoded from, and a repeat of one gives the text kept.
+// That is ToUtf16's own result: a conversion depends only on the bytes and the code page (each
+// starts from the converter's initial state, and the ASCII shortcut gives what ICU gives). One
+// object serves one thread.
+class RecentDecodes {
+ public:
+  static constexpr size_t kEntries = 16;
+  static constexpr size_t kLongestBytes = 4096;
+
+  std::u16string ToUtf16(const char* bytes, int count, int cp = 0);
+
+ private:
+  struct Entry {
+    bool valid = false;
+    int cp = 0;  // resolved: never 0
+    uint64_t used = 0;
+    std::string bytes;
+    std::u16string text;
+  };
+  std::array<Entry, kEntries> entries_;
+  uint64_t clock_ = 0;
+};
+
 // Encodes into code page `cp` (0: the ANSI code page); unmappable characters become '?'.
 std::string FromUtf16(std::u16string_view text, int cp = 0);
 

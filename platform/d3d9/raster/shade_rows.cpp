@@ -93,21 +93,37 @@ int ShadeRowsBlocks(const Texel* texels, size_t texelPitch, uint32_t* out, size_
 
 #if defined(TW_RASTER_X86)
 
-// Four pixels in 16-bit lanes (two per 128-bit half): modulated, then blended over d.
-template <bool Mod, bool Blend>
-__attribute__((target("avx2"))) inline __m256i ShadeLanes(__m256i s, __m256i d, __m256i m) {
-  if constexpr (Mod) s = Div255x16(_mm256_mullo_epi16(s, m));
-  if constexpr (Blend) {
-    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi16(255));
-    s = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
-  }
-  return s;
-}
+// The fixed constants of the shading, in lanes.
+struct Fixed {
+  __m256i ones, alphaBits, k128, k257, bias, invertHigh, top, alphaOfLow, alphaOfHigh;
+};
+#define TW_BYTES(b) b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b
+alignas(32) constexpr uint8_t kFixedBytes[sizeof(Fixed)] = {
+    TW_BYTES(0xFF),  // ones
+    0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0,
+    0xFF,  // alphaBits
+    128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0, 128, 0,
+    128, 0, 128, 0,  // k128
+    TW_BYTES(1),     // k257
+    TW_BYTES(0x80),  // bias
+    0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
+    0, 0xFF, 0, 0xFF, 0, 0xFF,  // invertHigh
+    0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80,
+    0, 0x80, 0, 0x80, 0, 0x80,  // top
+    // The alpha byte of pixels 0 and 1 of each 128-bit half (then of 2 and 3) in every byte of
+    // their channels' 16-bit lanes.
+    3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  // alphaOfLow
+    11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15,
+    15, 15, 15,  // alphaOfHigh
+};
+#undef TW_BYTES
 
 // The constants of one row's shading, in lanes.
 struct Lanes {
   __m256i zero, alphaLo, alphaHi, texelOr, destOr, storeOr, m;
+  // kFixedBytes, read where used: the compiler would otherwise make each again from an immediate
+  // in every block.
+  const Fixed* k;
   bool clearFails;  // a texel of alpha 0 fails the alpha test (texelOr sets no alpha bit; ClearRuns on)
   bool alphaKept;   // modulating leaves alpha as it is (the multiplier's alpha is 255)
   bool wholeLastBlock;  // RowShade::wholeLastBlock
@@ -117,6 +133,33 @@ struct Lanes {
   // (CountTaken): an add to memory a block would chain every block to the one before.
   mutable uint64_t clearRuns = 0, wholeLastBlocks = 0;
 };
+
+// round(x / 255) per 16-bit lane, as Div255x16.
+__attribute__((target("avx2"), always_inline)) inline __m256i Div255Lanes(__m256i x, const Lanes& c) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, c.k->k128), c.k->k257);
+}
+
+// Eight pixels of 8-bit channels modulated by c.m (in 16-bit lanes): Modulate's bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i ModulateBytes(__m256i s, const Lanes& c) {
+  return _mm256_packus_epi16(Div255Lanes(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, c.zero), c.m), c),
+                             Div255Lanes(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, c.zero), c.m), c));
+}
+
+// Eight pixels of 8-bit channels s blended over d, each by the alpha of its pixel in `by`
+// (SrcAlpha, InvSrcAlpha): round((s * a + d * (255 - a)) / 255) per channel, BlendSrcAlpha's bits.
+// Each 16-bit lane pairs a channel of s with d's, both less 128 (signed bytes), weighed by (a,
+// 255 - a) in one multiply-add: the sum less 128 * 255 fits a signed 16-bit lane, and adding
+// 128 * 255 + 128 (the rounding) to it is flipping its top bit, before Div255x16's multiply.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendBytes(__m256i s, __m256i d, __m256i by,
+                                                                     const Lanes& c) {
+  const __m256i sb = _mm256_xor_si256(s, c.k->bias), db = _mm256_xor_si256(d, c.k->bias);
+  const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(by, c.k->alphaOfLow), c.k->invertHigh);
+  const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(by, c.k->alphaOfHigh), c.k->invertHigh);
+  const __m256i lo = _mm256_maddubs_epi16(wLo, _mm256_unpacklo_epi8(sb, db));
+  const __m256i hi = _mm256_maddubs_epi16(wHi, _mm256_unpackhi_epi8(sb, db));
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_xor_si256(lo, c.k->top), c.k->k257),
+                             _mm256_mulhi_epu16(_mm256_xor_si256(hi, c.k->top), c.k->k257));
+}
 
 inline void CountTaken(const Lanes& c) {
   if (!c.taken) return;
@@ -139,8 +182,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadRawTexels(cons
 }
 __attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m256i texels) { return texels; }
 // Whether the alpha of every texel is 0.
-__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels) {
-  return _mm256_testz_si256(texels, _mm256_set1_epi32(int(0xFF000000u)));
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m256i texels, const Lanes& c) {
+  return _mm256_testz_si256(texels, c.k->alphaBits);
 }
 template <bool Whole>
 __attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(const uint16_t* at, __m256i, int count) {
@@ -160,24 +203,44 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadRawTexels(cons
   return t;
 }
 __attribute__((target("avx2"), always_inline)) inline __m256i Widen(__m128i texels) { return WidenA4R4G4B4x8(texels); }
-__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels) {
+__attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texels, const Lanes&) {
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
+
+// ShadeLoaded's variants: Plain below, and Plain under an alpha test that passes every alpha but
+// 0 (GREATER 0, NonZeroAlpha), whose failing pixels come out of the blend as they were.
+constexpr int kPlain = 1, kNonZeroAlpha = 2;
 
 // Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
 // go over, only when needed. Returns -1 when none is to be written (every texel fails the alpha
 // test); else the pixels written among the `live` lanes (`count` of them; all eight when Whole),
 // with what to store in `s` (the failing lanes as they were, in `stored`). Plain: nothing is ORed
 // in and the multiplier's alpha is 255 (RowShade's common case, decided once per call).
-template <bool Mod, bool Blend, bool Test, bool Whole, bool Plain, class Raw, class LoadStored>
+template <bool Mod, bool Blend, bool Test, bool Whole, int Plain, class Raw, class LoadStored>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, LoadStored loadStored, const Lanes& c,
                                                                        __m256i live, int count, __m256i& s,
                                                                        __m256i& stored) {
-  const __m256i zero = c.zero, m = c.m;
+  const __m256i zero = c.zero;
+  if constexpr (Plain == kNonZeroAlpha) {
+    // The test passes every alpha but 0: the alpha bytes that are 0 (those of the lanes past
+    // `count` too, loaded as 0) are the failing pixels, which the blend leaves as they were (a
+    // weight of 0 and 255: round(255 * d / 255) is d), the lanes past `count` among them.
+    static_assert(Test && Blend);
+    s = Widen(raw);
+    const unsigned clear = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(s, zero))) & 0x88888888u;
+    if (clear == 0x88888888u) {  // as AllClear below
+      c.clearRuns += uint64_t(count);
+      return -1;
+    }
+    stored = loadStored();
+    if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
+    s = BlendBytes(s, stored, s, c);
+    return __builtin_popcount(clear ^ 0x88888888u);  // the alpha bits of the others
+  }
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
   // leaves the destination as it is.
   if constexpr (Test) {
-    if (c.clearFails && AllClear(raw)) {
+    if (c.clearFails && AllClear(raw, c)) {
       c.clearRuns += uint64_t(count);
       return -1;
     }
@@ -191,8 +254,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   bool modulated = false;
   if constexpr (Mod && Test) {
     if (!Plain && !c.alphaKept) {
-      s = _mm256_packus_epi16(ShadeLanes<true, false>(_mm256_unpacklo_epi8(s, zero), zero, m),
-                              ShadeLanes<true, false>(_mm256_unpackhi_epi8(s, zero), zero, m));
+      s = ModulateBytes(s, c);
       modulated = true;
     }
   }
@@ -200,24 +262,17 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     __m256i a = _mm256_srli_epi32(s, 24);
     fail = _mm256_or_si256(_mm256_cmpgt_epi32(c.alphaLo, a), _mm256_cmpgt_epi32(a, c.alphaHi));
     // Every pixel fails (a glyph cell's empty run): the destination stays as it is.
-    if (_mm256_testc_si256(fail, Whole ? _mm256_set1_epi32(-1) : live)) return -1;
+    if (_mm256_testc_si256(fail, Whole ? c.k->ones : live)) return -1;
   }
-  if constexpr (Mod || Blend) {
-    const __m256i d = !Blend ? zero : Plain ? stored : _mm256_or_si256(stored, c.destOr);
-    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-    if (Mod && !modulated) {
-      s = _mm256_packus_epi16(ShadeLanes<Mod, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
-                              ShadeLanes<Mod, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
-    } else if constexpr (Blend) {
-      s = _mm256_packus_epi16(ShadeLanes<false, Blend>(_mm256_unpacklo_epi8(s, zero), dLo, m),
-                              ShadeLanes<false, Blend>(_mm256_unpackhi_epi8(s, zero), dHi, m));
-    }
+  if constexpr (Mod) {
+    if (!modulated) s = ModulateBytes(s, c);
   }
+  if constexpr (Blend) s = BlendBytes(s, Plain ? stored : _mm256_or_si256(stored, c.destOr), s, c);
   if constexpr (!Plain) s = _mm256_or_si256(s, c.storeOr);
   int written = count;
   if constexpr (Test) {
     s = _mm256_blendv_epi8(s, stored, fail);
-    __m256i pass = Whole ? _mm256_xor_si256(fail, _mm256_set1_epi32(-1)) : _mm256_andnot_si256(fail, live);
+    __m256i pass = Whole ? _mm256_xor_si256(fail, c.k->ones) : _mm256_andnot_si256(fail, live);
     written = __builtin_popcount(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
   }
   return written;
@@ -225,11 +280,16 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
 
 // Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
 // read nor written. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, bool Plain = false>
+// Whether each row's last block is read and written whole (RowShade::wholeLastBlock): asked of
+// the lanes in every block, or known for the call.
+constexpr int kLastAsked = 0, kLastMasked = 1, kLastWhole = 2;
+inline bool WholeLast(const Lanes& c, int last) { return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole; }
+
+template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
                                                                       const Lanes& c, __m256i live, int count) {
   // A last block read whole is written back whole, the lanes past the row as they were read.
-  const bool whole = Whole || c.wholeLastBlock;
+  const bool whole = Whole || WholeLast(c, Last);
   auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
     return whole ? (Test || Blend || !Whole ? LoadLanes<true>(out, live) : c.zero)
                  : (Test || Blend ? LoadLanes<false>(out, live) : c.zero);
@@ -242,7 +302,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   if constexpr (Whole) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   } else if (whole) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(stored, s, live));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Plain == kNonZeroAlpha ? s : _mm256_blendv_epi8(stored, s, live));
     c.wholeLastBlocks += uint64_t(count);
   } else {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
@@ -264,13 +324,13 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadTailPair(const
 
 // The last `count` (1 to 4) pixels of two rows, shaded as one block of eight; `live` is the lanes
 // of the first `count` of each half. Returns the pixels stored.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
 __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Texel* texelsA, const Texel* texelsB,
                                                                          uint32_t* outA, uint32_t* outB,
                                                                          const Lanes& c, __m256i live, int count) {
   const __m128i half = _mm256_castsi256_si128(live);
   auto loadStored = [&]() __attribute__((target("avx2"), always_inline)) {
-    if (c.wholeLastBlock) {
+    if (WholeLast(c, Last)) {
       return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outA))),
                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(outB)), 1);
     }
@@ -282,8 +342,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
   const int written = ShadeLoaded<Mod, Blend, Test, false, Plain>(LoadTailPair(texelsA, texelsB, half, count),
                                                                   loadStored, c, live, 2 * count, s, stored);
   if (written < 0) return 0;
-  if (c.wholeLastBlock) {
-    s = _mm256_blendv_epi8(stored, s, live);
+  if (WholeLast(c, Last)) {
+    if constexpr (Plain != kNonZeroAlpha) s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
     c.wholeLastBlocks += uint64_t(2 * count);
@@ -294,14 +354,26 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
   return written;
 }
 
-__attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
+// Whether a texel of alpha 0 fails the alpha test (Lanes::clearFails).
+inline bool ClearFails(const RowShade& r) {
+  return r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
+}
+
+// The lanes for ShadeLoaded's variant Plain: those it does not read are left 0.
+template <int Plain = 0>
+__attribute__((target("avx2"), always_inline)) inline Lanes MakeLanes(const RowShade& r) {
   Lanes c;
   c.zero = _mm256_setzero_si256();
-  c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
-  c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
-  c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  c.alphaLo = c.alphaHi = c.texelOr = c.destOr = c.storeOr = c.zero;
+  if constexpr (Plain != kNonZeroAlpha) c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  if constexpr (!Plain) {
+    c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
+    c.storeOr = _mm256_set1_epi32(int(r.storeOr));
+  }
   c.m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(r.modulate)), c.zero);
-  c.clearFails = r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
+  c.k = reinterpret_cast<const Fixed*>(kFixedBytes);
+  __asm__("" : "+r"(c.k));
+  c.clearFails = ClearFails(r);
   c.alphaKept = (r.modulate >> 24) == 0xFF;
   c.wholeLastBlock = r.wholeLastBlock;
   c.tailPairs = May(r, Shortcut::TailPairs);
@@ -311,17 +383,17 @@ __attribute__((target("avx2"))) inline Lanes MakeLanes(const RowShade& r) {
 
 // The lanes of the last n % 8 pixels of a row of n.
 __attribute__((target("avx2"))) inline __m256i TailLanes(int n) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n % 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n & 7), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // One row of n pixels; `tail` is TailLanes(n).
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain = false>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel* texels, uint32_t* out, int n,
                                                                      const Lanes& c, __m256i tail) {
   int written = 0, k = 0;
   for (; k + 8 <= n; k += 8)
-    written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+    written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
+  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);  // 1..7 left
   return written;
 }
 
@@ -341,30 +413,41 @@ __attribute__((target("avx2"))) int ShadeRowAvx2(const Texel* texels, uint32_t* 
 }
 
 // Rows of texels with the lane constants and the tail's mask made once for all of them.
-template <class Texel, bool Mod, bool Blend, bool Test, bool Plain>
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Texel* texels, size_t texelPitch,
                                                                          uint32_t* out, size_t outPitch, int n,
                                                                          int rows, const Lanes& c) {
   const __m256i tail = TailLanes(n);
   int written = 0, y = 0;
-  const int left = n % 8;
+  const int left = n & 7;  // n % 8 (n >= 0)
   if (left != 0 && left <= 4 && rows >= 2 && c.tailPairs) {
     // A glyph cell's rows end in a few pixels: two rows' last ones shaded as one block.
     const __m256i pairLive = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
     const int blocks = n - left;
     for (; y + 2 <= rows; y += 2, texels += 2 * texelPitch, out += 2 * outPitch) {
       for (int k = 0; k < blocks; k += 8) {
-        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + k, out + k, c, c.zero, 8);
-        written +=
-            ShadeEight<Texel, Mod, Blend, Test, true, Plain>(texels + texelPitch + k, out + outPitch + k, c, c.zero, 8);
+        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
+        written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + texelPitch + k, out + outPitch + k, c,
+                                                                          c.zero, 8);
       }
-      written += ShadeTailPair<Texel, Mod, Blend, Test, Plain>(texels + blocks, texels + texelPitch + blocks,
+      written += ShadeTailPair<Texel, Mod, Blend, Test, Plain, Last>(texels + blocks, texels + texelPitch + blocks,
                                                                out + blocks, out + outPitch + blocks, c, pairLive, left);
     }
     if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
   }
   for (; y < rows; ++y, texels += texelPitch, out += outPitch)
-    written += ShadeLine<Texel, Mod, Blend, Test, Plain>(texels, out, n, c, tail);
+    written += ShadeLine<Texel, Mod, Blend, Test, Plain, Last>(texels, out, n, c, tail);
+  return written;
+}
+
+// The rows by ShadeLoaded's variant Plain, the lanes made for it.
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
+__attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texel* texels, size_t texelPitch,
+                                                                       uint32_t* out, size_t outPitch, int n, int rows,
+                                                                       const RowShade& r) {
+  const Lanes c = MakeLanes<Plain>(r);
+  const int written = ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
+  CountTaken(c);
   return written;
 }
 
@@ -378,16 +461,24 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
       return n * rows;
     }
   }
-  const Lanes c = MakeLanes(r);
-  int written;
-  if (c.alphaKept && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
-    Count(r, Shortcut::PlainShade, uint64_t(n) * uint64_t(rows));
-    written = ShadeRowsWith<Texel, Mod, Blend, Test, true>(texels, texelPitch, out, outPitch, n, rows, c);
-  } else {
-    written = ShadeRowsWith<Texel, Mod, Blend, Test, false>(texels, texelPitch, out, outPitch, n, rows, c);
+  const uint64_t pixels = uint64_t(n) * uint64_t(rows);
+  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
+    Count(r, Shortcut::PlainShade, pixels);
+    if constexpr (Test && Blend) {
+      if (r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+        Count(r, Shortcut::NonZeroAlpha, pixels);
+        return r.wholeLastBlock
+                   ? ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastWhole>(texels, texelPitch, out, outPitch,
+                                                                                     n, rows, r)
+                   : ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastMasked>(texels, texelPitch, out,
+                                                                                      outPitch, n, rows, r);
+      }
+    }
+    return r.wholeLastBlock
+               ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
+               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
   }
-  CountTaken(c);
-  return written;
+  return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
 }
 
 #endif

@@ -21,8 +21,9 @@ struct RowShade {
   // its pixels past n as they were. A masked store costs several times a plain one on some
   // processors.
   bool wholeLastBlock = false;
-  // Which of the shading shortcuts (shortcuts.h: PlainShade, TailPairs, ClearRuns, CopyRows) the
-  // routines may take, and the pixels each took, counted into taken[shortcut] (when not null).
+  // Which of the shading shortcuts (shortcuts.h: PlainShade, TailPairs, ClearRuns, CopyRows,
+  // NonZeroAlpha) the routines may take, and the pixels each took, counted into taken[shortcut]
+  // (when not null).
   uint32_t shortcuts = ~0u;
   uint64_t* taken = nullptr;
 };

@@ -30,6 +30,7 @@ const char* ShortcutName(Shortcut s) {
     case Shortcut::ClearRuns: return "ClearRuns";
     case Shortcut::CopyRows: return "CopyRows";
     case Shortcut::GlyphCells: return "GlyphCells";
+    case Shortcut::NonZeroAlpha: return "NonZeroAlpha";
   }
   return "?";
 }

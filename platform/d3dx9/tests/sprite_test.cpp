@@ -1,6 +1,9 @@
 #include "d3dx9/tests/device_fixture.h"
 
 #include <cstdlib>
+#include <vector>
+
+#include "d3dx9/sprite.h"
 
 namespace tw::test {
 
@@ -183,6 +186,54 @@ TEST_F(SpriteTest, TransformScalesAndMovesTheQuadsDrawnAfterIt) {
   ASSERT_EQ(sprite_->GetTransform(&back), S_OK);
   EXPECT_EQ(back._11, 3.0f);
   one->Release();
+}
+
+// A quad under the identity is queued without the transform's product, which for finite corners
+// gives the same vertices bit for bit: the same quads queued under a transform that is the identity
+// in every term the product uses (but not as a whole, so that the product is taken) must give the
+// same words. Positions fractional, negative, a negative zero, large; centres and depths; colours
+// whose bits are a NaN's; a texture whose size is not a power of two.
+TEST_F(SpriteTest, QuadsUnderTheIdentityAreTheTransformsProductBitForBit) {
+  std::vector<uint32_t> texels(7 * 3, 0xFFFFFFFF);
+  IDirect3DTexture9* odd = MakeTexture(7, 3, texels.data());
+  struct Quad {
+    IDirect3DTexture9* texture;
+    bool whole;
+    RECT source;
+    bool centred;
+    D3DXVECTOR3 center, position;
+    D3DCOLOR color;
+  };
+  const Quad quads[] = {
+      {texture_, true, {}, false, {}, {5, 7, 0}, 0xFFFFFFFF},
+      {texture_, false, {1, 0, 3, 2}, false, {}, {10.25f, -3.75f, 0}, 0x80FF0000},
+      {odd, true, {}, true, {3.5f, 1.5f, 0.25f}, {100.5f, 200.125f, 0.75f}, 0x7FC00001},
+      {odd, false, {2, 1, 7, 3}, false, {}, {-0.0f, -0.0f, -0.0f}, 0xFFFFFFFF},
+      {odd, false, {0, 0, 1, 1}, true, {-2, -3, 0}, {16777215.0f, -16777215.0f, 1e-30f}, 0xFF800000},
+      {odd, false, {6, 2, 7, 3}, false, {}, {0.333333f, 0.666667f, 0.5f}, 0x00000000},
+      {texture_, false, {3, 1, 1, 0}, false, {}, {-1e6f, 1e6f, 0}, 0x12345678},  // a source drawn flipped
+  };
+  auto queued = [&](const D3DXMATRIX* transform) {
+    if (transform) {
+      EXPECT_EQ(sprite_->SetTransform(transform), S_OK);
+    }
+    EXPECT_EQ(sprite_->Begin(D3DXSPRITE_DONOTSAVESTATE), S_OK);
+    for (const Quad& q : quads)
+      EXPECT_EQ(sprite_->Draw(q.texture, q.whole ? nullptr : &q.source, q.centred ? &q.center : nullptr,
+                              &q.position, q.color),
+                S_OK);
+    std::vector<uint32_t> words = static_cast<tw::d3dx::Sprite*>(sprite_)->QueuedVertexWords();
+    sprite_->OnLostDevice();  // drops the batch undrawn
+    return words;
+  };
+  const std::vector<uint32_t> placed = queued(nullptr);
+  D3DXMATRIX product;
+  D3DXMatrixIdentity(&product);
+  product._44 = 2.0f;  // a term the product does not use
+  const std::vector<uint32_t> multiplied = queued(&product);
+  ASSERT_EQ(placed.size(), std::size(quads) * 4 * 7);
+  EXPECT_EQ(placed, multiplied);
+  odd->Release();
 }
 
 TEST_F(SpriteTest, EndPutsBackTheStatesBeginChanged) {

@@ -112,6 +112,41 @@ TEST_F(AsciiShortcut, HoldsOnlyWhereIcuDecodesAsciiAsItself) {
   EXPECT_EQ(Decode("\x1a", true, 437, true), u"\x1c");   // ICU's table for 437, not the byte itself
 }
 
+// Kept decodes give what ToUtf16 gives, whichever strings and code pages come in whatever order:
+// the same bytes in two code pages, a string and its prefix, a count past a NUL and the string to
+// the NUL, the ANSI code page by 0 and by number, more strings than are kept, and repeats of each.
+TEST(RecentDecodes, GiveWhatToUtf16GivesForEveryRepeat) {
+  struct Lookup {
+    std::string bytes;
+    bool counted;
+    int cp;
+  };
+  const std::string korean = "ID3DXFont - \xbf\xac\xc3\xe2 \xbf\xac\xbd\xc0\xbf\xeb";
+  std::vector<Lookup> lookups = {
+      {korean, false, 949},   {korean, false, 1252},  {korean, true, 0},       {korean, false, 65001},
+      {"\xb0\xa1", true, 949}, {"\xb0\xa1", true, 1252}, {"\xb0\xa1", true, 932},  {"\xb0", true, 949},
+      {"\xb0\xa1\xb0", true, 949}, {std::string("ab\0\xb0\xa1", 5), true, 949},
+      {std::string("ab\0\xb0\xa1", 5), false, 949}, {"", true, 949}, {"plain ASCII", false, 949},
+  };
+  for (int i = 0; i < int(tw::codepage::RecentDecodes::kEntries) + 4; ++i)  // enough to push out the first
+    lookups.push_back({"\xc7\xd1 " + std::to_string(i), false, i % 2 ? 949 : 1252});
+  const std::string longest(tw::codepage::RecentDecodes::kLongestBytes + 1, '\xb0');
+  lookups.push_back({longest, true, 949});
+  tw::codepage::RecentDecodes recent;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < lookups.size(); ++k) {
+      // Each round in another order, so that repeats meet kept entries and pushed-out ones.
+      const Lookup& l = lookups[round == 1 ? lookups.size() - 1 - k : (k * 7 + round) % lookups.size()];
+      const int count = l.counted ? static_cast<int>(l.bytes.size()) : -1;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", code page " << l.cp << ", " << l.bytes.size()
+                                      << " bytes" << (l.counted ? "" : " to the NUL"));
+      EXPECT_EQ(recent.ToUtf16(l.bytes.data(), count, l.cp), ToUtf16(l.bytes.data(), count, l.cp));
+      EXPECT_EQ(recent.ToUtf16(l.bytes.data(), count, l.cp), ToUtf16(l.bytes.data(), count, l.cp));
+    }
+  }
+  EXPECT_EQ(recent.ToUtf16(nullptr, 3, 949), u"");
+}
+
 TEST(Utf8, ConvertsAndReplacesLoneSurrogates) {
   EXPECT_EQ(tw::codepage::Utf16ToUtf8(u"가A"), "\xEA\xB0\x80" "A");
   EXPECT_EQ(tw::codepage::Utf8ToUtf16("\xEA\xB0\x80" "A"), u"가A");

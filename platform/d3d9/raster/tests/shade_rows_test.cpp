@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/shade_rows.h"
+#include "d3d9/raster/shortcuts.h"
 #include "d3d9/raster/simd.h"
 
 namespace tw::test {
@@ -179,6 +181,70 @@ TEST(ShadeRows, WideDivisionBy255MatchesTheScalarOne) {
   }
 }
 #endif
+
+// Every alpha, source and destination channel value through the widest blending rows (no test,
+// no modulation), against BlendSrcAlpha: the wide arithmetic's offsets and sums at every extreme.
+TEST(ShadeRows, WideBlendMatchesTheScalarOneForEveryChannelValue) {
+  const ShadeRows32Fn rows = ChooseShadeRows(false, true, false);
+  std::vector<uint32_t> texels(256), out(256 * 256), want(256 * 256);
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t s = 0; s < 256; ++s) texels[s] = a << 24 | s << 16 | (255 - s) << 8 | (s ^ 0x5A);
+    for (uint32_t d = 0; d < 256; ++d)
+      for (uint32_t s = 0; s < 256; ++s) {
+        const uint32_t under = d << 24 | (d ^ 0xA5) << 16 | d << 8 | (255 - d);
+        out[d * 256 + s] = under;
+        want[d * 256 + s] = BlendSrcAlpha(texels[s], under);
+      }
+    EXPECT_EQ(rows(texels.data(), 0, out.data(), 256, 256, 256, RowShade{}), 256 * 256);
+    ASSERT_EQ(out, want) << "alpha " << a;
+  }
+}
+
+// NonZeroAlpha on its condition (plain blended rows, alpha test 1..255) and just off it (a bound
+// of 0 or 2, an upper bound of 254, a translucent multiplier, bits ORed in): the wide rows give
+// the portable ones' pixels and counts, and take it only on the condition. Texels of alpha 0, 1
+// and 2 among others, in runs of eight of alpha 0 too, rows of every width to two blocks and a
+// tail, each row's last block masked or read whole.
+TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
+  std::mt19937 engine(79);
+  auto rng = [&] { return uint32_t(engine()); };
+  const uint32_t alphas[] = {0, 1, 2, 255, 0, 0x80};
+  struct Case {
+    int lo, hi;
+    uint32_t modulate, texelOr;
+    bool taken;
+  } cases[] = {{1, 255, 0xFFFF00FF, 0, true},  {1, 255, 0xFFFFFFFF, 0, true},  {0, 255, 0xFFFF00FF, 0, false},
+               {2, 255, 0xFFFF00FF, 0, false}, {1, 254, 0xFFFF00FF, 0, false}, {1, 255, 0xFEFF00FF, 0, false},
+               {1, 255, 0xFFFF00FF, 0x01000000, false}};
+  for (bool modulate : {false, true})
+    for (const Case& k : cases)
+      for (int n = 1; n <= 21; ++n)
+        for (bool whole : {false, true}) {
+          if (!modulate && k.modulate >> 24 != 0xFF) continue;  // the multiplier unused
+          const int rows = 5;
+          std::vector<uint32_t> texels(size_t(n) * rows), dest(size_t(n + 8) * rows);
+          for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = (i / 8) % 3 == 1 ? rng() & 0x00FFFFFF : (rng() & 0x00FFFFFF) | alphas[rng() % 6] << 24;
+          for (uint32_t& d : dest) d = rng();
+          RowShade r;
+          r.modulate = modulate ? k.modulate : 0xFFFFFFFF;
+          r.texelOr = k.texelOr, r.alphaLo = k.lo, r.alphaHi = k.hi, r.wholeLastBlock = whole;
+          uint64_t taken[kShortcutCount] = {};
+          r.taken = taken;
+          std::vector<uint32_t> out = dest, want = dest;
+          const int written = ChooseShadeRows(modulate, true, true)(texels.data(), size_t(n), out.data(), size_t(n + 8),
+                                                                    n, rows, r);
+          r.taken = nullptr;
+          EXPECT_EQ(PortableShadeRows(modulate, true, true)(texels.data(), size_t(n), want.data(), size_t(n + 8), n,
+                                                            rows, r),
+                    written);
+          const std::string name = std::to_string(n) + " wide, case " + std::to_string(&k - cases) +
+                                   (modulate ? " modulated" : "") + (whole ? ", whole last block" : "");
+          ASSERT_EQ(out, want) << name;
+          const bool wide = IsaLevel() == Isa::Avx2;
+          EXPECT_EQ(taken[int(Shortcut::NonZeroAlpha)], wide && k.taken ? uint64_t(n * rows) : 0u) << name;
+        }
+}
 
 TEST(ShadeRows, BlendSrcAlphaRoundsEveryProductToNearest) {
   for (uint32_t a = 0; a < 256; a += 3)

@@ -86,6 +86,14 @@ std::vector<Scene> Scenes(const Atlas& a) {
       auto [s, v] = glyphs(*t, TextureFilter::Point, diffuse);
       scenes.push_back({"glyph cells", s, v});
     }
+  for (const Texture* t : {&a.a4, &a.a8}) {
+    // A sprite's alpha test, every alpha but 0 passing, opaque and translucent diffuse.
+    for (uint32_t diffuse : {0xFFFF00FFu, 0x80FFFFFFu}) {
+      auto [s, v] = glyphs(*t, TextureFilter::Point, diffuse);
+      s.alphaFunc = CompareFunc::Greater, s.alphaRef = 0;
+      scenes.push_back({"glyph cells, alpha above 0", s, v});
+    }
+  }
   {
     // Two runs in one draw, the second's cells of another colour: each run's rows shaded with its own.
     auto [s, v] = glyphs(a.a8, TextureFilter::Point, 0xF0FF00FFu);
@@ -145,7 +153,8 @@ Result DrawScenes(const std::vector<Scene>& scenes) {
 // Shortcuts taken only by the AVX2 routines.
 bool Avx2Only(Shortcut s) {
   return s == Shortcut::FilteredRowCache || s == Shortcut::FilterNearTexels || s == Shortcut::WholeLastBlock ||
-         s == Shortcut::PlainShade || s == Shortcut::TailPairs || s == Shortcut::ClearRuns;
+         s == Shortcut::PlainShade || s == Shortcut::TailPairs || s == Shortcut::ClearRuns ||
+         s == Shortcut::NonZeroAlpha;
 }
 
 TEST(Shortcuts, EachIsTakenAndTurnedOffAloneGivesTheGeneralPlansPixels) {
