@@ -140,7 +140,8 @@ HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
 // (source.left, .top, .right, .bottom) over the texture's size. Each vertex is two stores that
 // overlap on its rhw: (x, y, z, 1) and (1, colour, u, v).
 #if defined(__SSE2__)
-inline void Sprite::PlaceAsIs(Vertex* out, const RECT& source, float left, float top, float z, D3DCOLOR color) const {
+[[gnu::always_inline]] inline void Sprite::PlaceAsIs(Vertex* out, const RECT& source, float left, float top, float z,
+                                                    D3DCOLOR color) const {
   const float width = static_cast<float>(source.right - source.left);
   const float height = static_cast<float>(source.bottom - source.top);
   const __m128 corners = _mm_sub_ps(_mm_add_ps(_mm_setr_ps(left, top, left, top), _mm_setr_ps(0, 0, width, height)),
@@ -164,7 +165,8 @@ inline void Sprite::PlaceAsIs(Vertex* out, const RECT& source, float left, float
 
 // The four vertices of the quad of `source` texels with its top left corner at (left, top) before
 // the sprite transform, at depth z.
-inline void Sprite::PlaceQuad(Vertex* out, const RECT& source, float left, float top, float z, D3DCOLOR color) const {
+inline void Sprite::PlaceQuad(Vertex* out, const RECT& source, float left, float top, float z,
+                              D3DCOLOR color) const {
   // The identity's product adds only zeros to finite corners: the corners themselves, up to the
   // sign of a zero, which the half-pixel shift takes away. (x - x is 0 for a finite x, NaN else.)
   const bool asPlaced = identity_ && (left - left) + (top - top) + (z - z) == 0.0f;
@@ -193,7 +195,7 @@ inline void Sprite::PlaceQuad(Vertex* out, const RECT& source, float left, float
 
 // Room first, so that nothing after it throws: the queue grows by one quad or not at all. Returns
 // the quad's first vertex.
-inline Sprite::Vertex* Sprite::PushQuad(IDirect3DTexture9* texture, float z) {
+[[gnu::always_inline]] inline Sprite::Vertex* Sprite::PushQuad(IDirect3DTexture9* texture, float z) {
   const size_t first = 4 * quads_.size();  // this quad's vertices in queued_
   if (quads_.size() == quads_.capacity() || first + 4 > queued_.size()) MakeRoom();
   int rank = 0;
