@@ -440,6 +440,15 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
     }
     if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
   }
+  if (n > 8 && n < 16) {
+    // A block and a tail (a glyph cell's rows, mostly): no loop over the blocks, the tail's place
+    // and width fixed.
+    for (; y < rows; ++y, texels += texelPitch, out += outPitch) {
+      written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels, out, c, c.zero, 8);
+      written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + 8, out + 8, c, tail, n - 8);
+    }
+    return written;
+  }
   for (; y < rows; ++y, texels += texelPitch, out += outPitch)
     written += ShadeLine<Texel, Mod, Blend, Test, Plain, Last>(texels, out, n, c, tail);
   return written;
