@@ -239,7 +239,9 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     stored = loadStored();
     if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
     s = BlendBytes(s, stored, s, c);
-    if constexpr (Plain == kNonZeroAlphaOpaque) s = _mm256_or_si256(s, _mm256_andnot_si256(clearBytes, c.k->alphaBits));
+    if constexpr (Plain == kNonZeroAlphaOpaque) {  // the passing pixels' alpha 255
+      s = _mm256_or_si256(s, _mm256_andnot_si256(clearBytes, c.k->alphaBits));
+    }
     return __builtin_popcount(clear ^ 0x88888888u);  // the alpha bits of the others
   }
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
@@ -283,12 +285,15 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   return written;
 }
 
-// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
-// read nor written. Returns the pixels stored.
 // Whether each row's last block is read and written whole (RowShade::wholeLastBlock): asked of
 // the lanes in every block, or known for the call.
 constexpr int kLastAsked = 0, kLastMasked = 1, kLastWhole = 2;
-__attribute__((always_inline)) inline bool WholeLast(const Lanes& c, int last) { return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole; }
+__attribute__((always_inline)) inline bool WholeLast(const Lanes& c, int last) {
+  return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole;
+}
+
+// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
+// read nor written. Returns the pixels stored.
 
 template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
@@ -370,7 +375,9 @@ __attribute__((target("avx2"), always_inline)) inline Lanes MakeLanes(const RowS
   Lanes c;
   c.zero = _mm256_setzero_si256();
   c.alphaLo = c.alphaHi = c.texelOr = c.destOr = c.storeOr = c.zero;
-  if constexpr (!NonZero(Plain)) c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  if constexpr (!NonZero(Plain)) {
+    c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  }
   if constexpr (!Plain) {
     c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
     c.storeOr = _mm256_set1_epi32(int(r.storeOr));
@@ -398,7 +405,9 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel*
   int written = 0, k = 0;
   for (; k + 8 <= n; k += 8)
     written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+  if (k < n) {  // 1..7 left
+    written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);
+  }
   return written;
 }
 
@@ -436,7 +445,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
                                                                           c.zero, 8);
       }
       written += ShadeTailPair<Texel, Mod, Blend, Test, Plain, Last>(texels + blocks, texels + texelPitch + blocks,
-                                                               out + blocks, out + outPitch + blocks, c, pairLive, left);
+                                                                     out + blocks, out + outPitch + blocks, c,
+                                                                     pairLive, left);
     }
     if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
   }
@@ -460,7 +470,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texe
                                                                        uint32_t* out, size_t outPitch, int n, int rows,
                                                                        const RowShade& r) {
   const Lanes c = MakeLanes<Plain>(r);
-  const int written = ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
+  const int written =
+      ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
   CountTaken(c);
   return written;
 }
@@ -502,7 +513,8 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
     return r.wholeLastBlock
                ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
-               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
+               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows,
+                                                                           r);
   }
   return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
 }
