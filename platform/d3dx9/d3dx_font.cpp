@@ -292,11 +292,18 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
       if (sprite) sprite->EndBatch();
     }
   } batchEnd{sprite ? nullptr : ownSprite_};
-  for (const PlacedGlyph& glyph : laidOut.glyphs) {
+  const std::vector<PlacedGlyph>& glyphs = laidOut.glyphs;
+  if (!sprite) {  // the own batch takes each run of glyphs of one page at once
+    for (size_t first = 0, last = 0; first < glyphs.size(); first = last) {
+      while (last < glyphs.size() && glyphs[last].page == glyphs[first].page) ++last;
+      target->QueueGlyphs(cache_.Page(glyphs[first].page), std::span(glyphs).subspan(first, last - first), color);
+    }
+    return laidOut.height;
+  }
+  for (const PlacedGlyph& glyph : glyphs) {
     D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
     IDirect3DTexture9* page = cache_.Page(glyph.page);
-    if (!sprite) target->Queue(page, &glyph.source, nullptr, &position, color);
-    else if (target) target->QueueOrFail(page, &glyph.source, nullptr, &position, color);
+    if (target) target->QueueOrFail(page, &glyph.source, nullptr, &position, color);
     else sprite->Draw(page, &glyph.source, nullptr, &position, color);
   }
   return laidOut.height;

@@ -25,27 +25,6 @@ void DeviceStateSaver::Save(IDirect3DDevice9* device, bool sparing) {
   streamValid_ = SUCCEEDED(device->GetStreamSource(0, &stream_, &streamOffset_, &streamStride_));
 }
 
-void DeviceStateSaver::SetRenderState(size_t i, DWORD value) {
-  Value& saved = render_[i];
-  if (saved.valid && !saved.changed && saved.value == value) return;
-  saved.changed = true;
-  device_->SetRenderState(kRenderStates[i], value);
-}
-
-void DeviceStateSaver::SetStageState(size_t i, DWORD value) {
-  Value& saved = stage_[i];
-  if (saved.valid && !saved.changed && saved.value == value) return;
-  saved.changed = true;
-  device_->SetTextureStageState(kStageStates[i].first, kStageStates[i].second, value);
-}
-
-void DeviceStateSaver::SetSamplerState(size_t i, DWORD value) {
-  Value& saved = sampler_[i];
-  if (saved.valid && !saved.changed && saved.value == value) return;
-  saved.changed = true;
-  device_->SetSamplerState(0, kSamplerStates[i], value);
-}
-
 void DeviceStateSaver::Restore() {
   if (!device_) return;
   for (size_t i = 0; i < render_.size(); ++i)

@@ -47,9 +47,18 @@ class DeviceStateSaver {
   void Save(IDirect3DDevice9* device, bool sparing = false);
   // Set through the saver after a sparing Save: a state that already holds the value is not set
   // (the i-th of the lists above).
-  void SetRenderState(size_t i, DWORD value);
-  void SetStageState(size_t i, DWORD value);
-  void SetSamplerState(size_t i, DWORD value);
+  void SetRenderState(size_t i, DWORD value) {
+    if (Unchanged(render_[i], value)) return;
+    device_->SetRenderState(kRenderStates[i], value);
+  }
+  void SetStageState(size_t i, DWORD value) {
+    if (Unchanged(stage_[i], value)) return;
+    device_->SetTextureStageState(kStageStates[i].first, kStageStates[i].second, value);
+  }
+  void SetSamplerState(size_t i, DWORD value) {
+    if (Unchanged(sampler_[i], value)) return;
+    device_->SetSamplerState(0, kSamplerStates[i], value);
+  }
   // Sets every saved state that changed back and drops the references Save took.
   void Restore();
   // Drops what Save took without setting anything.
@@ -63,6 +72,12 @@ class DeviceStateSaver {
     DWORD value;
     bool changed;  // set since Save (or not known to hold what was set)
   };
+  // True when the state holds `value` as saved and was not set since; otherwise marks it set.
+  static bool Unchanged(Value& saved, DWORD value) {
+    if (saved.valid && !saved.changed && saved.value == value) return true;
+    saved.changed = true;
+    return false;
+  }
   std::array<Value, kRenderStates.size()> render_{};
   std::array<Value, kStageStates.size()> stage_{};
   std::array<Value, kSamplerStates.size()> sampler_{};

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "d3dx9/draw_text_cache.h"
 #include "d3dx9/trace_format.h"
 #include "runtime/allocation.h"
 #include "runtime/faults.h"
@@ -133,76 +134,109 @@ HRESULT Sprite::BeginBatch(DWORD flags, bool unseen) {
   return S_OK;
 }
 
+// The four vertices of a quad under the identity with finite corners (PlaceQuad's first form):
+// the corners' coordinates and texture coordinates as vectors, each lane the same operations on the
+// same values as PlaceQuad's scalar form: (left, top, left + width, top + height) less a half, and
+// (source.left, .top, .right, .bottom) over the texture's size. Each vertex is two stores that
+// overlap on its rhw: (x, y, z, 1) and (1, colour, u, v).
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline void Sprite::PlaceAsIs(Vertex* out, const RECT& source, float left, float top, float z,
+                                                    D3DCOLOR color) const {
+  const float width = static_cast<float>(source.right - source.left);
+  const float height = static_cast<float>(source.bottom - source.top);
+  const __m128 corners = _mm_sub_ps(_mm_add_ps(_mm_setr_ps(left, top, left, top), _mm_setr_ps(0, 0, width, height)),
+                                    _mm_set1_ps(0.5f));
+  const __m128 uv = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(source.left, source.top, source.right, source.bottom)),
+                               _mm_setr_ps(textureWidth_, textureHeight_, textureWidth_, textureHeight_));
+  const __m128 depth = _mm_setr_ps(z, 1.0f, z, 1.0f);
+  const __m128 tint = _mm_setr_ps(1.0f, std::bit_cast<float>(color), 1.0f, std::bit_cast<float>(color));
+  float* v = &out[0].x;
+  static_assert(offsetof(Vertex, color) == 16 && sizeof(Vertex) == 28);
+  _mm_storeu_ps(v + 0, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 0)));
+  _mm_storeu_ps(v + 3, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 0, 1, 0)));
+  _mm_storeu_ps(v + 7, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 2)));
+  _mm_storeu_ps(v + 10, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 2, 1, 0)));
+  _mm_storeu_ps(v + 14, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 0)));
+  _mm_storeu_ps(v + 17, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 0, 1, 0)));
+  _mm_storeu_ps(v + 21, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 2)));
+  _mm_storeu_ps(v + 24, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 2, 1, 0)));
+}
+#endif
+
+// The four vertices of the quad of `source` texels with its top left corner at (left, top) before
+// the sprite transform, at depth z.
+inline void Sprite::PlaceQuad(Vertex* out, const RECT& source, float left, float top, float z,
+                              D3DCOLOR color) const {
+  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
+  // sign of a zero, which the half-pixel shift takes away. (x - x is 0 for a finite x, NaN else.)
+  const bool asPlaced = identity_ && (left - left) + (top - top) + (z - z) == 0.0f;
+#if defined(__SSE2__)
+  if (asPlaced) return PlaceAsIs(out, source, left, top, z, color);
+#endif
+  const float width = static_cast<float>(source.right - source.left);
+  const float height = static_cast<float>(source.bottom - source.top);
+  const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
+  const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
+  float x[4] = {left, left + width, left, left + width};
+  float y[4] = {top, top, top + height, top + height};
+  if (!asPlaced) {
+    const D3DXMATRIX& m = transform_;
+    for (int i = 0; i < 4; ++i) {
+      const float cornerX = x[i], cornerY = y[i];
+      x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
+      y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
+    }
+  }
+  out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
+  out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
+  out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
+  out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
+}
+
+// Room first, so that nothing after it throws: the queue grows by one quad or not at all. Returns
+// the quad's first vertex.
+[[gnu::always_inline]] inline Sprite::Vertex* Sprite::PushQuad(IDirect3DTexture9* texture, float z) {
+  const size_t first = 4 * quads_.size();  // this quad's vertices in queued_
+  if (quads_.size() == quads_.capacity() || first + 4 > queued_.size()) MakeRoom();
+  int rank = 0;
+  if (flags_ & D3DXSPRITE_SORT_TEXTURE)
+    rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
+  quads_.push_back({texture, z, rank});
+  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
+    if (sizedCounted_) sizedCounted_->AddRefProgram();
+    else texture->AddRef();
+  }
+  return &queued_[first];
+}
+
 HRESULT Sprite::Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color) {
   if (!begun_ || !texture) return D3DERR_INVALIDCALL;
   if (texture != sizedTexture_ && !SizeTexture(texture)) return D3DERR_INVALIDCALL;
   RECT source = {0, 0, static_cast<LONG>(textureWidth_), static_cast<LONG>(textureHeight_)};
   if (sourceRect) source = *sourceRect;
-  const float width = static_cast<float>(source.right - source.left);
-  const float height = static_cast<float>(source.bottom - source.top);
   const float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f, cz = center ? center->z : 0.0f;
   const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
   const float pz = position ? position->z : 0.0f;
-  // Room first, so that nothing below throws: the queue grows by one quad or not at all.
-  const size_t first = 4 * quads_.size();  // this quad's vertices in queued_
-  if (quads_.size() == quads_.capacity() || first + 4 > queued_.size()) MakeRoom();
-  int rank = 0;
-  if (flags_ & D3DXSPRITE_SORT_TEXTURE)
-    rank = !quads_.empty() && quads_.back().texture == texture ? quads_.back().textureRank : Rank(texture);
   const float z = pz - cz;
-  quads_.push_back({texture, z, rank});
   // The sprite transform applies now: a later SetTransform does not move this quad.
-  const float left = px - cx, top = py - cy;
-  Vertex* out = &queued_[first];
-  // The identity's product adds only zeros to finite corners: the corners themselves, up to the
-  // sign of a zero, which the half-pixel shift takes away. (x - x is 0 for a finite x, NaN else.)
-  const bool asPlaced = identity_ && (left - left) + (top - top) + (z - z) == 0.0f;
+  PlaceQuad(PushQuad(texture, z), source, px - cx, py - cy, z, color);
+  return S_OK;
+}
+
+// Without a centre, x - 0 is x and 0 - 0 is 0: the quads Queue places, one after another.
+HRESULT Sprite::QueueGlyphs(IDirect3DTexture9* texture, std::span<const PlacedGlyph> glyphs, D3DCOLOR color) {
+  if (!begun_ || !texture) return D3DERR_INVALIDCALL;
+  if (texture != sizedTexture_ && !SizeTexture(texture)) return D3DERR_INVALIDCALL;
+  for (const PlacedGlyph& glyph : glyphs) {
+    const float x = static_cast<float>(glyph.x), y = static_cast<float>(glyph.y);
 #if defined(__SSE2__)
-  if (asPlaced) {
-    // The four corners' coordinates and texture coordinates as vectors, each lane the same
-    // operations on the same values as the scalar form below: (left, top, left + width, top +
-    // height) less a half, and (source.left, .top, .right, .bottom) over the texture's size. Each
-    // vertex is two stores that overlap on its rhw: (x, y, z, 1) and (1, colour, u, v).
-    const __m128 corners = _mm_sub_ps(_mm_add_ps(_mm_setr_ps(left, top, left, top), _mm_setr_ps(0, 0, width, height)),
-                                      _mm_set1_ps(0.5f));
-    const __m128 uv = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(source.left, source.top, source.right, source.bottom)),
-                                 _mm_setr_ps(textureWidth_, textureHeight_, textureWidth_, textureHeight_));
-    const __m128 depth = _mm_setr_ps(z, 1.0f, z, 1.0f);
-    const __m128 tint = _mm_setr_ps(1.0f, std::bit_cast<float>(color), 1.0f, std::bit_cast<float>(color));
-    float* v = &out[0].x;
-    static_assert(offsetof(Vertex, color) == 16 && sizeof(Vertex) == 28);
-    _mm_storeu_ps(v + 0, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 0)));
-    _mm_storeu_ps(v + 3, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 0, 1, 0)));
-    _mm_storeu_ps(v + 7, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 1, 2)));
-    _mm_storeu_ps(v + 10, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(1, 2, 1, 0)));
-    _mm_storeu_ps(v + 14, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 0)));
-    _mm_storeu_ps(v + 17, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 0, 1, 0)));
-    _mm_storeu_ps(v + 21, _mm_shuffle_ps(corners, depth, _MM_SHUFFLE(1, 0, 3, 2)));
-    _mm_storeu_ps(v + 24, _mm_shuffle_ps(tint, uv, _MM_SHUFFLE(3, 2, 1, 0)));
-  } else
-#endif
-  {
-    const float u0 = source.left / textureWidth_, v0 = source.top / textureHeight_;
-    const float u1 = source.right / textureWidth_, v1 = source.bottom / textureHeight_;
-    float x[4] = {left, left + width, left, left + width};
-    float y[4] = {top, top, top + height, top + height};
-    if (!asPlaced) {
-      const D3DXMATRIX& m = transform_;
-      for (int i = 0; i < 4; ++i) {
-        const float cornerX = x[i], cornerY = y[i];
-        x[i] = cornerX * m._11 + cornerY * m._21 + z * m._31 + m._41;
-        y[i] = cornerX * m._12 + cornerY * m._22 + z * m._32 + m._42;
-      }
+    if (identity_) {  // corners of whole pixels at depth 0: finite
+      PlaceAsIs(PushQuad(texture, 0.0f), glyph.source, x, y, 0.0f, color);
+      continue;
     }
-    out[0] = {x[0] - 0.5f, y[0] - 0.5f, z, 1.0f, color, u0, v0};
-    out[1] = {x[1] - 0.5f, y[1] - 0.5f, z, 1.0f, color, u1, v0};
-    out[2] = {x[2] - 0.5f, y[2] - 0.5f, z, 1.0f, color, u0, v1};
-    out[3] = {x[3] - 0.5f, y[3] - 0.5f, z, 1.0f, color, u1, v1};
-  }
-  if (!(flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE)) {
-    if (sizedCounted_) sizedCounted_->AddRefProgram();
-    else texture->AddRef();
+#endif
+    PlaceQuad(PushQuad(texture, 0.0f), glyph.source, x, y, 0.0f, color);
   }
   return S_OK;
 }

@@ -10,12 +10,15 @@
 
 #include <d3dx9.h>
 
+#include <span>
 #include <vector>
 
 #include "d3d9/com_object.h"
 #include "d3dx9/device_state_saver.h"
 
 namespace tw::d3dx {
+
+struct PlacedGlyph;
 
 class Sprite final : public d3d::ComObject<ID3DXSprite> {
  public:
@@ -38,6 +41,9 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   HRESULT BeginBatch(DWORD flags, bool unseen = false);
   HRESULT Queue(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                 const D3DXVECTOR3* position, D3DCOLOR color);
+  // Queue for glyphs of one atlas page: for each, Queue(texture, &glyph.source, nullptr,
+  // &D3DXVECTOR3(glyph.x, glyph.y, 0), color), the texture sized and the transform judged once.
+  HRESULT QueueGlyphs(IDirect3DTexture9* texture, std::span<const PlacedGlyph> glyphs, D3DCOLOR color);
   // Queue as Draw reports it: E_OUTOFMEMORY when memory for the quad runs out; never throws.
   HRESULT QueueOrFail(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* center,
                       const D3DXVECTOR3* position, D3DCOLOR color);
@@ -70,6 +76,12 @@ class Sprite final : public d3d::ComObject<ID3DXSprite> {
   // Queue's rarer steps: the texture's level-0 size (false when it has none), room for a quad
   // more (throws std::bad_alloc), the texture's rank among the queued quads' textures (throws).
   bool SizeTexture(IDirect3DTexture9* texture);
+  // Queue's steps: room for a quad more, which is then queued and its texture referenced (throws
+  // std::bad_alloc, having queued nothing, when memory runs out), giving its first vertex; its
+  // vertices (PlaceAsIs for the identity and finite corners only).
+  Vertex* PushQuad(IDirect3DTexture9* texture, float z);
+  void PlaceQuad(Vertex* out, const RECT& source, float left, float top, float z, D3DCOLOR color) const;
+  void PlaceAsIs(Vertex* out, const RECT& source, float left, float top, float z, D3DCOLOR color) const;
   void MakeRoom();
   int Rank(IDirect3DTexture9* texture);
   void SetBatchStates();

@@ -44,10 +44,10 @@ typename B::Block LoadTexels(const uint16_t* t) {
 }
 
 // Counts `pixels` taken by shortcut s, when the caller counts.
-inline void Count(const RowShade& r, Shortcut s, uint64_t pixels) {
+__attribute__((always_inline)) inline void Count(const RowShade& r, Shortcut s, uint64_t pixels) {
   if (r.taken) r.taken[int(s)] += pixels;
 }
-inline bool May(const RowShade& r, Shortcut s) { return (r.shortcuts & Bit(s)) != 0; }
+__attribute__((always_inline)) inline bool May(const RowShade& r, Shortcut s) { return (r.shortcuts & Bit(s)) != 0; }
 
 // Rows neither modulated, blended, tested nor ORed are copies (CopyRows).
 template <class Texel, bool Mod, bool Blend, bool Test>
@@ -161,7 +161,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BlendBytes(__m256i
                              _mm256_mulhi_epu16(_mm256_xor_si256(hi, c.k->top), c.k->k257));
 }
 
-inline void CountTaken(const Lanes& c) {
+__attribute__((always_inline)) inline void CountTaken(const Lanes& c) {
   if (!c.taken) return;
   c.taken[int(Shortcut::ClearRuns)] += c.clearRuns;
   c.taken[int(Shortcut::WholeLastBlock)] += c.wholeLastBlocks;
@@ -207,9 +207,12 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texe
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
-// ShadeLoaded's variants: Plain below, and Plain under an alpha test that passes every alpha but
-// 0 (GREATER 0, NonZeroAlpha), whose failing pixels come out of the blend as they were.
-constexpr int kPlain = 1, kNonZeroAlpha = 2;
+// ShadeLoaded's variants: Plain below; Plain under an alpha test that passes every alpha but 0
+// (GREATER 0, NonZeroAlpha), whose failing pixels come out of the blend as they were; and that
+// over a target without alpha (destOr only alpha bits, storeOr 0xFF000000: the blend's colour
+// channels do not read the destination's alpha, the passing pixels' alpha is set).
+constexpr int kPlain = 1, kNonZeroAlpha = 2, kNonZeroAlphaOpaque = 3;
+constexpr bool NonZero(int plain) { return plain >= kNonZeroAlpha; }
 
 // Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
 // go over, only when needed. Returns -1 when none is to be written (every texel fails the alpha
@@ -221,13 +224,14 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
                                                                        __m256i live, int count, __m256i& s,
                                                                        __m256i& stored) {
   const __m256i zero = c.zero;
-  if constexpr (Plain == kNonZeroAlpha) {
+  if constexpr (NonZero(Plain)) {
     // The test passes every alpha but 0: the alpha bytes that are 0 (those of the lanes past
     // `count` too, loaded as 0) are the failing pixels, which the blend leaves as they were (a
     // weight of 0 and 255: round(255 * d / 255) is d), the lanes past `count` among them.
     static_assert(Test && Blend);
     s = Widen(raw);
-    const unsigned clear = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(s, zero))) & 0x88888888u;
+    const __m256i clearBytes = _mm256_cmpeq_epi8(s, zero);
+    const unsigned clear = unsigned(_mm256_movemask_epi8(clearBytes)) & 0x88888888u;
     if (clear == 0x88888888u) {  // as AllClear below
       c.clearRuns += uint64_t(count);
       return -1;
@@ -235,6 +239,9 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     stored = loadStored();
     if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
     s = BlendBytes(s, stored, s, c);
+    if constexpr (Plain == kNonZeroAlphaOpaque) {  // the passing pixels' alpha 255
+      s = _mm256_or_si256(s, _mm256_andnot_si256(clearBytes, c.k->alphaBits));
+    }
     return __builtin_popcount(clear ^ 0x88888888u);  // the alpha bits of the others
   }
   // Texels of alpha 0 fail a test that needs more, modulated or not: a glyph cell's empty run
@@ -278,12 +285,15 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
   return written;
 }
 
-// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
-// read nor written. Returns the pixels stored.
 // Whether each row's last block is read and written whole (RowShade::wholeLastBlock): asked of
 // the lanes in every block, or known for the call.
 constexpr int kLastAsked = 0, kLastMasked = 1, kLastWhole = 2;
-inline bool WholeLast(const Lanes& c, int last) { return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole; }
+__attribute__((always_inline)) inline bool WholeLast(const Lanes& c, int last) {
+  return last == kLastAsked ? c.wholeLastBlock : last == kLastWhole;
+}
+
+// Eight pixels, or (Whole false) the `live` lanes of them: the others are neither
+// read nor written. Returns the pixels stored.
 
 template <class Texel, bool Mod, bool Blend, bool Test, bool Whole, int Plain = 0, int Last = kLastAsked>
 __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel* texels, uint32_t* out,
@@ -302,7 +312,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeEight(const Texel
   if constexpr (Whole) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
   } else if (whole) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Plain == kNonZeroAlpha ? s : _mm256_blendv_epi8(stored, s, live));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), NonZero(Plain) ? s : _mm256_blendv_epi8(stored, s, live));
     c.wholeLastBlocks += uint64_t(count);
   } else {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, s);
@@ -343,7 +353,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
                                                                   loadStored, c, live, 2 * count, s, stored);
   if (written < 0) return 0;
   if (WholeLast(c, Last)) {
-    if constexpr (Plain != kNonZeroAlpha) s = _mm256_blendv_epi8(stored, s, live);
+    if constexpr (!NonZero(Plain)) s = _mm256_blendv_epi8(stored, s, live);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outA), _mm256_castsi256_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(outB), _mm256_extracti128_si256(s, 1));
     c.wholeLastBlocks += uint64_t(2 * count);
@@ -355,7 +365,7 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeTailPair(const Te
 }
 
 // Whether a texel of alpha 0 fails the alpha test (Lanes::clearFails).
-inline bool ClearFails(const RowShade& r) {
+__attribute__((always_inline)) inline bool ClearFails(const RowShade& r) {
   return r.alphaLo > 0 && (r.texelOr >> 24) == 0 && May(r, Shortcut::ClearRuns);
 }
 
@@ -365,7 +375,9 @@ __attribute__((target("avx2"), always_inline)) inline Lanes MakeLanes(const RowS
   Lanes c;
   c.zero = _mm256_setzero_si256();
   c.alphaLo = c.alphaHi = c.texelOr = c.destOr = c.storeOr = c.zero;
-  if constexpr (Plain != kNonZeroAlpha) c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  if constexpr (!NonZero(Plain)) {
+    c.alphaLo = _mm256_set1_epi32(r.alphaLo), c.alphaHi = _mm256_set1_epi32(r.alphaHi);
+  }
   if constexpr (!Plain) {
     c.texelOr = _mm256_set1_epi32(int(r.texelOr)), c.destOr = _mm256_set1_epi32(int(r.destOr));
     c.storeOr = _mm256_set1_epi32(int(r.storeOr));
@@ -393,7 +405,9 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLine(const Texel*
   int written = 0, k = 0;
   for (; k + 8 <= n; k += 8)
     written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels + k, out + k, c, c.zero, 8);
-  if (k < n) written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);  // 1..7 left
+  if (k < n) {  // 1..7 left
+    written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + k, out + k, c, tail, n - k);
+  }
   return written;
 }
 
@@ -431,9 +445,19 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsWith(const Te
                                                                           c.zero, 8);
       }
       written += ShadeTailPair<Texel, Mod, Blend, Test, Plain, Last>(texels + blocks, texels + texelPitch + blocks,
-                                                               out + blocks, out + outPitch + blocks, c, pairLive, left);
+                                                                     out + blocks, out + outPitch + blocks, c,
+                                                                     pairLive, left);
     }
     if (c.taken) c.taken[int(Shortcut::TailPairs)] += uint64_t(y) * uint64_t(left);
+  }
+  if (n > 8 && n < 16) {
+    // A block and a tail (a glyph cell's rows, mostly): no loop over the blocks, the tail's place
+    // and width fixed.
+    for (; y < rows; ++y, texels += texelPitch, out += outPitch) {
+      written += ShadeEight<Texel, Mod, Blend, Test, true, Plain, Last>(texels, out, c, c.zero, 8);
+      written += ShadeEight<Texel, Mod, Blend, Test, false, Plain, Last>(texels + 8, out + 8, c, tail, n - 8);
+    }
+    return written;
   }
   for (; y < rows; ++y, texels += texelPitch, out += outPitch)
     written += ShadeLine<Texel, Mod, Blend, Test, Plain, Last>(texels, out, n, c, tail);
@@ -446,7 +470,8 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texe
                                                                        uint32_t* out, size_t outPitch, int n, int rows,
                                                                        const RowShade& r) {
   const Lanes c = MakeLanes<Plain>(r);
-  const int written = ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
+  const int written =
+      ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(texels, texelPitch, out, outPitch, n, rows, c);
   CountTaken(c);
   return written;
 }
@@ -462,6 +487,18 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
   }
   const uint64_t pixels = uint64_t(n) * uint64_t(rows);
+  if constexpr (Test && Blend) {
+    // NonZeroAlpha over a target without alpha.
+    if ((r.modulate >> 24) == 0xFF && r.texelOr == 0 && (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u &&
+        r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+      Count(r, Shortcut::NonZeroAlpha, pixels);
+      return r.wholeLastBlock
+                 ? ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlphaOpaque, kLastWhole>(texels, texelPitch, out,
+                                                                                         outPitch, n, rows, r)
+                 : ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlphaOpaque, kLastMasked>(texels, texelPitch, out,
+                                                                                          outPitch, n, rows, r);
+    }
+  }
   if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
     Count(r, Shortcut::PlainShade, pixels);
     if constexpr (Test && Blend) {
@@ -476,7 +513,8 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
     }
     return r.wholeLastBlock
                ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
-               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
+               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows,
+                                                                           r);
   }
   return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
 }

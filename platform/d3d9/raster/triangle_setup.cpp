@@ -514,10 +514,10 @@ bool SlotsAreCorners(const Vertex* const slot[6], const RectangleRun& run, const
   return differ == 0;
 }
 
-// GlyphCellOf's judgement, each step as it is below, in lanes: the slots one compare each, the four
+// GlyphCellOf's judgement (below), each step as it does it, in lanes: the slots one compare each, the four
 // corner positions and texel positions at once, the two triangles' offsets together.
 #if defined(TW_RASTER_X86)
-__attribute__((target("avx2"))) bool GlyphCellAvx2(const Vertex* const slot[6], const RectangleRun& run,
+__attribute__((target("avx2"), always_inline)) inline bool GlyphCellAvx2(const Vertex* const slot[6], const RectangleRun& run,
                                                    const Vertex& tl, const Vertex& br, int64_t xs[2], int64_t ys[2],
                                                    Plane& u, Plane& v, GlyphCell* cell) {
   static_assert(sizeof(Vertex) == 32 && offsetof(Vertex, z) == 8 && offsetof(Vertex, u) == 24);
@@ -602,9 +602,6 @@ __attribute__((target("avx2"))) bool GlyphCellAvx2(const Vertex* const slot[6], 
 // tl's and br's u and v.
 bool GlyphCellOf(const Vertex* const slot[6], const RectangleRun& run, const Vertex& tl, const Vertex& br,
                  int64_t xs[2], int64_t ys[2], Plane& u, Plane& v, GlyphCell* cell) {
-#if defined(TW_RASTER_X86)
-  if (HasAvx2()) return GlyphCellAvx2(slot, run, tl, br, xs, ys, u, v, cell);
-#endif
   if (!SlotsAreCorners(slot, run, tl, br)) return false;
   if (!ToFixed(tl.x, xs[0]) || !ToFixed(tl.y, ys[0]) || !ToFixed(br.x, xs[1]) || !ToFixed(br.y, ys[1]) ||
       !(xs[0] < xs[1] && ys[0] < ys[1])) {
@@ -620,9 +617,26 @@ bool GlyphCellOf(const Vertex* const slot[6], const RectangleRun& run, const Ver
   return OffsetsAgree(u, v, *slot[0], xd[a >> 1], yd[a & 1], *slot[3], xd[a2 >> 1], yd[a2 & 1]);
 }
 
-// GlyphCells for a run on the grids, the rectangle judged at once (GlyphCellOf): true, the cell
-// drawn, when it is a glyph cell; false, having drawn and changed nothing, otherwise.
+// GlyphCells for a run on the grids, the rectangle judged at once (GlyphCellOf, or at the AVX2
+// level GlyphCellAvx2): true, the cell drawn, when it is a glyph cell; false, having drawn and
+// changed nothing, otherwise.
+#if defined(TW_RASTER_X86)
+__attribute__((target("avx2"))) bool DrawGlyphCellAvx2(const PixelPipeline& p, const Rect& clip,
+                                                       const Vertex* const slot[6], RectangleRun& run) {
+  const Vertex &tl = *slot[run.firstSlot[0]], &br = *slot[run.firstSlot[3]];
+  int64_t xs[2], ys[2];
+  Plane u, v;
+  GlyphCell cell;
+  if (!GlyphCellAvx2(slot, run, tl, br, xs, ys, u, v, &cell)) return false;
+  DrawShapedLikeLast(p, clip, run, xs, ys, u, v, &cell);
+  return true;
+}
+#endif
+
 bool DrawGlyphCell(const PixelPipeline& p, const Rect& clip, const Vertex* const slot[6], RectangleRun& run) {
+#if defined(TW_RASTER_X86)
+  if (HasAvx2()) return DrawGlyphCellAvx2(p, clip, slot, run);
+#endif
   const Vertex &tl = *slot[run.firstSlot[0]], &br = *slot[run.firstSlot[3]];
   int64_t xs[2], ys[2];
   Plane u, v;

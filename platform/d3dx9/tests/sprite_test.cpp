@@ -1,8 +1,10 @@
 #include "d3dx9/tests/device_fixture.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "d3dx9/draw_text_cache.h"
 #include "d3dx9/sprite.h"
 
 namespace tw::test {
@@ -233,6 +235,57 @@ TEST_F(SpriteTest, QuadsUnderTheIdentityAreTheTransformsProductBitForBit) {
   const std::vector<uint32_t> multiplied = queued(&product);
   ASSERT_EQ(placed.size(), std::size(quads) * 4 * 7);
   EXPECT_EQ(placed, multiplied);
+  odd->Release();
+}
+
+// The font object's runs of glyphs queue the quads that Queue would for each glyph, under the
+// identity and under a transform, in a batch that sorts by texture: the same words, the same draw.
+TEST_F(SpriteTest, GlyphRunsQueueWhatQueueDoesForEachGlyph) {
+  std::vector<uint32_t> texels(7 * 3, 0xFFFFFFFF);
+  IDirect3DTexture9* odd = MakeTexture(7, 3, texels.data());
+  const std::vector<tw::d3dx::PlacedGlyph> glyphs = {
+      {0, {0, 0, 1, 1}, 5, 7},          {0, {2, 1, 7, 3}, -3, -4},         {0, {6, 2, 7, 3}, 0, 0},
+      {0, {3, 1, 1, 0}, 16777217, -9},  {0, {1, 0, 4, 2}, 639, 479},       {0, {0, 0, 7, 3}, -100000, 250000},
+  };
+  D3DXMATRIX scaled;
+  D3DXMatrixIdentity(&scaled);
+  scaled._11 = 1.5f;
+  scaled._22 = -0.75f;
+  scaled._41 = 0.25f;
+  auto* sprite = static_cast<tw::d3dx::Sprite*>(sprite_);
+  constexpr DWORD kFlags = D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE;
+  for (bool identity : {true, false}) {
+    SCOPED_TRACE(identity ? "identity" : "scaled");
+    if (!identity) {
+      ASSERT_EQ(sprite_->SetTransform(&scaled), S_OK);
+    }
+    auto queued = [&](bool asRun) {
+      EXPECT_EQ(sprite->BeginBatch(kFlags), S_OK);
+      for (IDirect3DTexture9* texture : {odd, texture_, odd}) {
+        if (asRun) {
+          EXPECT_EQ(sprite->QueueGlyphs(texture, glyphs, 0x80FFFFFF), S_OK);
+          continue;
+        }
+        for (const tw::d3dx::PlacedGlyph& g : glyphs) {
+          const D3DXVECTOR3 position(static_cast<float>(g.x), static_cast<float>(g.y), 0.0f);
+          EXPECT_EQ(sprite->Queue(texture, &g.source, nullptr, &position, 0x80FFFFFF), S_OK);
+        }
+      }
+      std::vector<uint32_t> words = sprite->QueuedVertexWords();
+      BeginFrame(kBlue);
+      EXPECT_EQ(sprite->EndBatch(), S_OK);
+      EndFrame();
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels.push_back(Pixel(x, y));
+      return std::make_pair(words, pixels);
+    };
+    const auto one = queued(false), run = queued(true);
+    ASSERT_EQ(one.first.size(), 3 * glyphs.size() * 4 * 7);
+    EXPECT_EQ(run.first, one.first);
+    EXPECT_EQ(run.second, one.second);
+  }
+  EXPECT_EQ(static_cast<tw::d3dx::Sprite*>(sprite_)->QueueGlyphs(nullptr, glyphs, 0), D3DERR_INVALIDCALL);
   odd->Release();
 }
 

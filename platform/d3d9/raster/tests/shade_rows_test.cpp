@@ -209,13 +209,28 @@ TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
   std::mt19937 engine(79);
   auto rng = [&] { return uint32_t(engine()); };
   const uint32_t alphas[] = {0, 1, 2, 255, 0, 0x80};
+  // Over a target without alpha too (destination alpha read as 255, stored alpha 255), and
+  // just off that: the stored alpha not forced, or forced to less, colour bits ORed in.
   struct Case {
     int lo, hi;
     uint32_t modulate, texelOr;
     bool taken;
-  } cases[] = {{1, 255, 0xFFFF00FF, 0, true},  {1, 255, 0xFFFFFFFF, 0, true},  {0, 255, 0xFFFF00FF, 0, false},
-               {2, 255, 0xFFFF00FF, 0, false}, {1, 254, 0xFFFF00FF, 0, false}, {1, 255, 0xFEFF00FF, 0, false},
-               {1, 255, 0xFFFF00FF, 0x01000000, false}};
+    uint32_t destOr = 0, storeOr = 0;
+  } cases[] = {{1, 255, 0xFFFF00FF, 0, true},
+               {1, 255, 0xFFFFFFFF, 0, true},
+               {0, 255, 0xFFFF00FF, 0, false},
+               {2, 255, 0xFFFF00FF, 0, false},
+               {1, 254, 0xFFFF00FF, 0, false},
+               {1, 255, 0xFEFF00FF, 0, false},
+               {1, 255, 0xFFFF00FF, 0x01000000, false},
+               {1, 255, 0xFFFF00FF, 0, true, 0xFF000000, 0xFF000000},
+               {1, 255, 0xFFFF00FF, 0, true, 0, 0xFF000000},
+               {0, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0xFF000000},
+               {1, 255, 0xFEFF00FF, 0, false, 0xFF000000, 0xFF000000},
+               {1, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0},
+               {1, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0x80000000},
+               {1, 255, 0xFFFF00FF, 0, false, 0xFF000001, 0xFF000000},
+               {1, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0xFF000100}};
   for (bool modulate : {false, true})
     for (const Case& k : cases)
       for (int n = 1; n <= 21; ++n)
@@ -229,6 +244,7 @@ TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
           RowShade r;
           r.modulate = modulate ? k.modulate : 0xFFFFFFFF;
           r.texelOr = k.texelOr, r.alphaLo = k.lo, r.alphaHi = k.hi, r.wholeLastBlock = whole;
+          r.destOr = k.destOr, r.storeOr = k.storeOr;
           uint64_t taken[kShortcutCount] = {};
           r.taken = taken;
           std::vector<uint32_t> out = dest, want = dest;
