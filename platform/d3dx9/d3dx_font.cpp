@@ -300,13 +300,22 @@ INT D3dxFont::Draw(ID3DXSprite* sprite, std::u16string_view text, LPRECT rect, D
     }
     return laidOut.height;
   }
-  for (const PlacedGlyph& glyph : glyphs) {
-    D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
-    IDirect3DTexture9* page = cache_.Page(glyph.page);
-    if (target) target->QueueOrFail(page, &glyph.source, nullptr, &position, color);
-    else sprite->Draw(page, &glyph.source, nullptr, &position, color);
+  if (target) {
+    for (const PlacedGlyph& glyph : glyphs) {
+      D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
+      target->QueueOrFail(cache_.Page(glyph.page), &glyph.source, nullptr, &position, color);
+    }
+    return laidOut.height;
   }
-  return laidOut.height;
+  // A sprite of the program's own runs its code in each Draw, which may draw text with this font
+  // and so lay out others in the cache's place: the glyphs are drawn from a copy of their own.
+  const std::vector<PlacedGlyph> copy = glyphs;
+  const INT height = laidOut.height;
+  for (const PlacedGlyph& glyph : copy) {
+    D3DXVECTOR3 position(static_cast<float>(glyph.x), static_cast<float>(glyph.y), 0.0f);
+    sprite->Draw(cache_.Page(glyph.page), &glyph.source, nullptr, &position, color);
+  }
+  return height;
 }
 
 HRESULT D3dxFont::OnLostDevice() {

@@ -275,6 +275,46 @@ TEST_F(FontTest, DrawsThroughASpriteOfTheProgramsOwn) {
   EXPECT_EQ(Frame(), std::vector<uint32_t>(size_t(kWidth) * kHeight, 0));  // the font drew nothing itself
 }
 
+// A sprite of the program's own may draw text with the same font from inside its Draw: the text
+// being drawn keeps its glyphs however many others the font lays out meanwhile.
+TEST_F(FontTest, ASpriteThatDrawsTextInItsDrawKeepsTheOuterTextWhole) {
+  ID3DXFont* font = MakeFont(-12);
+  RECT rect = {1, 1, 0, 0};
+  RecordingSprite plain;
+  BeginFrame(kBlack);
+  font->DrawTextA(&plain, "Outer text", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+  EndFrame();
+
+  struct ReenteringSprite : RecordingSprite {
+    ID3DXFont* font = nullptr;
+    bool inside = false;
+    HRESULT STDMETHODCALLTYPE Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* center,
+                                   const D3DXVECTOR3* position, D3DCOLOR color) override {
+      RecordingSprite::Draw(texture, source, center, position, color);
+      if (inside) return S_OK;
+      inside = true;
+      // More texts than the font keeps laid out, each a different length.
+      for (int i = 0; i < 40; ++i) {
+        const std::string other = "inner " + std::string(size_t(i + 1), char('a' + i % 26));
+        RECT at = {1, 20, 0, 0};
+        font->DrawTextA(nullptr, other.c_str(), -1, &at, DT_NOCLIP, 0xFF00FF00);
+      }
+      inside = false;
+      return S_OK;
+    }
+  } reentering;
+  reentering.font = font;
+  BeginFrame(kBlack);
+  font->DrawTextA(&reentering, "Outer text", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+  EndFrame();
+  ASSERT_EQ(reentering.draws.size(), plain.draws.size());
+  for (size_t i = 0; i < plain.draws.size(); ++i) {
+    EXPECT_EQ(reentering.draws[i].x, plain.draws[i].x) << i;
+    const RECT &a = reentering.draws[i].source, &b = plain.draws[i].source;
+    EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << i;
+  }
+}
+
 // The font object's own batch sets only the states that do not already hold its values and puts
 // back only those: from either start the text looks the same and every state is as it was.
 TEST_F(FontTest, OwnBatchDrawsAlikeFromAnyStatesAndPutsThemBack) {
