@@ -207,11 +207,13 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(__m128i texe
   return _mm_testz_si128(texels, _mm_set1_epi16(short(0xF000)));
 }
 
-// ShadeLoaded's variants: Plain below; Plain under an alpha test that passes every alpha but 0
-// (GREATER 0, NonZeroAlpha), whose failing pixels come out of the blend as they were; and that
-// over a target without alpha (destOr only alpha bits, storeOr 0xFF000000: the blend's colour
-// channels do not read the destination's alpha, the passing pixels' alpha is set).
-constexpr int kPlain = 1, kNonZeroAlpha = 2, kNonZeroAlphaOpaque = 3;
+// ShadeLoaded's variants: Plain below; and under an alpha test that passes every alpha but 0
+// (GREATER 0, NonZeroAlpha), nothing ORed into the texels, whose failing pixels (modulated alpha
+// 0) come out of the blend as they were. kOpaqueTarget: over a target without alpha (destOr only
+// alpha bits, storeOr 0xFF000000: the blend's colour channels do not read the destination's
+// alpha, the passing pixels' alpha is set). kTranslucent: the multiplier's alpha is below 255, so
+// that the modulated alpha is the test's.
+constexpr int kPlain = 1, kNonZeroAlpha = 2, kOpaqueTarget = 1, kTranslucent = 4;
 constexpr bool NonZero(int plain) { return plain >= kNonZeroAlpha; }
 
 // Eight pixels shaded from their texels as loaded (`raw`); `loadStored()` reads the pixels they
@@ -229,17 +231,26 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeLoaded(Raw raw, L
     // `count` too, loaded as 0) are the failing pixels, which the blend leaves as they were (a
     // weight of 0 and 255: round(255 * d / 255) is d), the lanes past `count` among them.
     static_assert(Test && Blend);
+    constexpr bool translucent = (Plain & kTranslucent) != 0;
     s = Widen(raw);
+    if constexpr (translucent) {
+      static_assert(Mod);
+      if (AllClear(raw, c)) {  // as below
+        c.clearRuns += uint64_t(count);
+        return -1;
+      }
+      s = ModulateBytes(s, c);
+    }
     const __m256i clearBytes = _mm256_cmpeq_epi8(s, zero);
     const unsigned clear = unsigned(_mm256_movemask_epi8(clearBytes)) & 0x88888888u;
-    if (clear == 0x88888888u) {  // as AllClear below
-      c.clearRuns += uint64_t(count);
+    if (clear == 0x88888888u) {  // as AllClear below; or (translucent) every pixel fails
+      if constexpr (!translucent) c.clearRuns += uint64_t(count);
       return -1;
     }
     stored = loadStored();
-    if constexpr (Mod) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
+    if constexpr (Mod && !translucent) s = ModulateBytes(s, c);  // the multiplier's alpha is 255
     s = BlendBytes(s, stored, s, c);
-    if constexpr (Plain == kNonZeroAlphaOpaque) {  // the passing pixels' alpha 255
+    if constexpr ((Plain & kOpaqueTarget) != 0) {  // the passing pixels' alpha 255
       s = _mm256_or_si256(s, _mm256_andnot_si256(clearBytes, c.k->alphaBits));
     }
     return __builtin_popcount(clear ^ 0x88888888u);  // the alpha bits of the others
@@ -476,6 +487,16 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texe
   return written;
 }
 
+// NonZeroAlpha's rows in its variant V, each row's last block as RowShade says.
+template <class Texel, bool Mod, bool Blend, bool Test, int V>
+__attribute__((target("avx2"), always_inline)) inline int NonZeroRows(const Texel* texels, size_t texelPitch,
+                                                                       uint32_t* out, size_t outPitch, int n, int rows,
+                                                                       const RowShade& r) {
+  return r.wholeLastBlock
+             ? ShadeRowsAs<Texel, Mod, Blend, Test, V, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
+             : ShadeRowsAs<Texel, Mod, Blend, Test, V, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
+}
+
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
@@ -488,29 +509,27 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
   }
   const uint64_t pixels = uint64_t(n) * uint64_t(rows);
   if constexpr (Test && Blend) {
-    // NonZeroAlpha over a target without alpha.
-    if ((r.modulate >> 24) == 0xFF && r.texelOr == 0 && (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u &&
-        r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
-      Count(r, Shortcut::NonZeroAlpha, pixels);
-      return r.wholeLastBlock
-                 ? ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlphaOpaque, kLastWhole>(texels, texelPitch, out,
-                                                                                         outPitch, n, rows, r)
-                 : ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlphaOpaque, kLastMasked>(texels, texelPitch, out,
-                                                                                          outPitch, n, rows, r);
+    if (r.texelOr == 0 && r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+      const bool opaqueTarget = (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u;
+      if ((r.destOr | r.storeOr) == 0 || opaqueTarget) {
+        Count(r, Shortcut::NonZeroAlpha, pixels);
+        if constexpr (Mod) {
+          if ((r.modulate >> 24) != 0xFF) {
+            return opaqueTarget ? NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent | kOpaqueTarget>(
+                                      texels, texelPitch, out, outPitch, n, rows, r)
+                                : NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent>(
+                                      texels, texelPitch, out, outPitch, n, rows, r);
+          }
+        }
+        return opaqueTarget ? NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kOpaqueTarget>(
+                                  texels, texelPitch, out, outPitch, n, rows, r)
+                            : NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha>(texels, texelPitch, out, outPitch,
+                                                                                  n, rows, r);
+      }
     }
   }
   if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
     Count(r, Shortcut::PlainShade, pixels);
-    if constexpr (Test && Blend) {
-      if (r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
-        Count(r, Shortcut::NonZeroAlpha, pixels);
-        return r.wholeLastBlock
-                   ? ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastWhole>(texels, texelPitch, out, outPitch,
-                                                                                     n, rows, r)
-                   : ShadeRowsAs<Texel, Mod, Blend, Test, kNonZeroAlpha, kLastMasked>(texels, texelPitch, out,
-                                                                                      outPitch, n, rows, r);
-      }
-    }
     return r.wholeLastBlock
                ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
                : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows,

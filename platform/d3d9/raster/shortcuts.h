@@ -40,8 +40,9 @@ enum class Shortcut : uint8_t {
                // known without fitting, its texel column and row without judging, and its rows
                // shaded by the ConsecutiveRows path straight away
   // The shading of texel rows again (shade_rows.cpp).
-  NonZeroAlpha,  // plain blended rows under an alpha test that passes every alpha but 0: the test read
-                 // from the texels' zero bytes, its failing pixels blended to what they were
+  NonZeroAlpha,  // blended rows under an alpha test that passes every alpha but 0, nothing ORed into the
+                 // texels, the target's alpha kept or set: the test read from the (modulated) texels'
+                 // zero bytes, its failing pixels blended to what they were
 };
 inline constexpr int kShortcutCount = 19;
 constexpr uint32_t Bit(Shortcut s) { return uint32_t(1) << int(s); }

@@ -200,8 +200,8 @@ TEST(ShadeRows, WideBlendMatchesTheScalarOneForEveryChannelValue) {
   }
 }
 
-// NonZeroAlpha on its condition (plain blended rows, alpha test 1..255) and just off it (a bound
-// of 0 or 2, an upper bound of 254, a translucent multiplier, bits ORed in): the wide rows give
+// NonZeroAlpha on its condition (blended rows, alpha test 1..255, any multiplier) and just off it
+// (a bound of 0 or 2, an upper bound of 254, bits ORed in): the wide rows give
 // the portable ones' pixels and counts, and take it only on the condition. Texels of alpha 0, 1
 // and 2 among others, in runs of eight of alpha 0 too, rows of every width to two blocks and a
 // tail, each row's last block masked or read whole.
@@ -209,8 +209,10 @@ TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
   std::mt19937 engine(79);
   auto rng = [&] { return uint32_t(engine()); };
   const uint32_t alphas[] = {0, 1, 2, 255, 0, 0x80};
-  // Over a target without alpha too (destination alpha read as 255, stored alpha 255), and
-  // just off that: the stored alpha not forced, or forced to less, colour bits ORed in.
+  // Translucent multipliers too, whose modulated alpha is the test's (alpha 48: texels of alpha 1
+  // and 2 fail; alpha 0: every one). Over a target without alpha too (destination alpha read as
+  // 255, stored alpha 255), and just off that: the stored alpha not forced, or forced to less,
+  // colour bits ORed in.
   struct Case {
     int lo, hi;
     uint32_t modulate, texelOr;
@@ -221,12 +223,15 @@ TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
                {0, 255, 0xFFFF00FF, 0, false},
                {2, 255, 0xFFFF00FF, 0, false},
                {1, 254, 0xFFFF00FF, 0, false},
-               {1, 255, 0xFEFF00FF, 0, false},
+               {1, 255, 0xFEFF00FF, 0, true},
+               {1, 255, 0x30FFFFFF, 0, true},
+               {1, 255, 0x00FFFFFF, 0, true},
+               {2, 255, 0x30FFFFFF, 0, false},
                {1, 255, 0xFFFF00FF, 0x01000000, false},
                {1, 255, 0xFFFF00FF, 0, true, 0xFF000000, 0xFF000000},
                {1, 255, 0xFFFF00FF, 0, true, 0, 0xFF000000},
                {0, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0xFF000000},
-               {1, 255, 0xFEFF00FF, 0, false, 0xFF000000, 0xFF000000},
+               {1, 255, 0x30FF00FF, 0, true, 0xFF000000, 0xFF000000},
                {1, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0},
                {1, 255, 0xFFFF00FF, 0, false, 0xFF000000, 0x80000000},
                {1, 255, 0xFFFF00FF, 0, false, 0xFF000001, 0xFF000000},
