@@ -2,6 +2,7 @@
 #include "d3d9/raster/shade_rows.h"
 
 #include <cstring>
+#include <new>
 
 #include "d3d9/raster/color_math.h"
 #include "d3d9/raster/pixel_blocks.h"
@@ -538,7 +539,96 @@ __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t te
   return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
 }
 
+// ShadeRowsAvx2's rows in its variant Plain, Last, the lanes as PrepareAvx2 made them: the same
+// ShadeRowsWith over the same lanes, but for wholeLastBlock, which only the variant kLastAsked
+// reads, and the counters, which start at 0 in both.
+static_assert(sizeof(Lanes) <= sizeof(PreparedShade::lanes) && alignof(Lanes) <= 32);
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
+__attribute__((target("avx2"))) int ShadePreparedAvx2(const void* texels, size_t texelPitch, uint32_t* out,
+                                                      size_t outPitch, int n, int rows, const PreparedShade& s,
+                                                      bool wholeLastBlock) {
+  // A copy of the lanes, field by field (those the variant does not read come to nothing): read
+  // through the reference, every store to `out` might change them.
+  const Lanes& kept = *reinterpret_cast<const Lanes*>(s.lanes);
+  Lanes c;
+  c.zero = _mm256_setzero_si256();
+  c.alphaLo = kept.alphaLo, c.alphaHi = kept.alphaHi, c.m = kept.m;
+  c.texelOr = kept.texelOr, c.destOr = kept.destOr, c.storeOr = kept.storeOr;
+  c.k = kept.k;
+  c.clearFails = kept.clearFails, c.alphaKept = kept.alphaKept, c.tailPairs = kept.tailPairs;
+  c.taken = kept.taken;
+  c.wholeLastBlock = wholeLastBlock;
+  if (s.counted >= 0 && c.taken) c.taken[s.counted] += uint64_t(n) * uint64_t(rows);
+  const int written = ShadeRowsWith<Texel, Mod, Blend, Test, Plain, Last>(static_cast<const Texel*>(texels),
+                                                                          texelPitch, out, outPitch, n, rows, c);
+  CountTaken(c);
+  return written;
+}
+
+// ShadeRowsAvx2's CopyRows.
+int CopyPrepared(const void* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+                 const PreparedShade& s, bool) {
+  const uint32_t* from = static_cast<const uint32_t*>(texels);
+  for (int y = 0; y < rows; ++y, from += texelPitch, out += outPitch) std::memcpy(out, from, size_t(n) * 4);
+  Count(s.shade, Shortcut::CopyRows, uint64_t(n) * uint64_t(rows));
+  return n * rows;
+}
+
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain, int Last>
+__attribute__((target("avx2"))) void PrepareAs(const RowShade& r, PreparedShade* s) {
+  new (s->lanes) Lanes(MakeLanes<Plain>(r));
+  s->whole = s->masked = &ShadePreparedAvx2<Texel, Mod, Blend, Test, Plain, Last>;
+}
+template <class Texel, bool Mod, bool Blend, bool Test, int Plain>
+void PrepareSplit(const RowShade& r, PreparedShade* s) {
+  PrepareAs<Texel, Mod, Blend, Test, Plain, kLastMasked>(r, s);
+  s->whole = &ShadePreparedAvx2<Texel, Mod, Blend, Test, Plain, kLastWhole>;
+}
+
+// The choice ShadeRowsAvx2 makes on each call, made once: the same tests in the same order, on
+// everything of r but wholeLastBlock (which picks between `whole` and `masked` on each call).
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((target("avx2"))) void PrepareAvx2(const RowShade& r, PreparedShade* s) {
+  s->counted = -1;
+  if constexpr (sizeof(Texel) == 4) {
+    if (Copies<Texel, Mod, Blend, Test>(r)) {
+      s->whole = s->masked = &CopyPrepared;
+      return;
+    }
+  }
+  if constexpr (Test && Blend) {
+    if (r.texelOr == 0 && r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+      const bool opaqueTarget = (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u;
+      if ((r.destOr | r.storeOr) == 0 || opaqueTarget) {
+        s->counted = int(Shortcut::NonZeroAlpha);
+        if constexpr (Mod) {
+          if ((r.modulate >> 24) != 0xFF) {
+            return opaqueTarget ? PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent | kOpaqueTarget>(r, s)
+                                : PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent>(r, s);
+          }
+        }
+        return opaqueTarget ? PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kOpaqueTarget>(r, s)
+                            : PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha>(r, s);
+      }
+    }
+  }
+  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
+    s->counted = int(Shortcut::PlainShade);
+    return PrepareSplit<Texel, Mod, Blend, Test, kPlain>(r, s);
+  }
+  PrepareAs<Texel, Mod, Blend, Test, 0, kLastAsked>(r, s);
+}
+
 #endif
+
+// Below the AVX2 level: the routine itself, on each call.
+int RoutinePrepared(const void* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n, int rows,
+                    const PreparedShade& s, bool wholeLastBlock) {
+  RowShade r = s.shade;
+  r.wholeLastBlock = wholeLastBlock;
+  return s.rows16 ? s.rows16(static_cast<const uint16_t*>(texels), texelPitch, out, outPitch, n, rows, r)
+                  : s.rows32(static_cast<const uint32_t*>(texels), texelPitch, out, outPitch, n, rows, r);
+}
 
 template <template <bool, bool, bool> class Table>
 auto Pick(bool modulate, bool blend, bool alphaTest) {
@@ -579,7 +669,32 @@ struct Avx2Rows {
 };
 #endif
 
+#if defined(TW_RASTER_X86)
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Prepare {
+  static constexpr void (*fn)(const RowShade&, PreparedShade*) = &PrepareAvx2<uint32_t, Mod, Blend, Test>;
+};
+template <bool Mod, bool Blend, bool Test>
+struct Avx2Prepare16 {
+  static constexpr void (*fn)(const RowShade&, PreparedShade*) = &PrepareAvx2<uint16_t, Mod, Blend, Test>;
+};
+#endif
+
 }  // namespace
+
+void PrepareShadeRows(ShadeRows32Fn rows32, ShadeRow16Fn rows16, const RowShade& r, PreparedShade* s) {
+  s->rows32 = rows32, s->rows16 = rows16, s->shade = r;
+  s->whole = s->masked = &RoutinePrepared;
+  s->counted = -1;
+#if defined(TW_RASTER_X86)
+  // The AVX2 routine given: its own choice, made now. Any other is called as it is.
+  for (int i = 0; i < 8; ++i) {
+    const bool m = (i & 4) != 0, b = (i & 2) != 0, t = (i & 1) != 0;
+    if (rows32 && rows32 == Pick<Avx2Rows>(m, b, t)) return Pick<Avx2Prepare>(m, b, t)(r, s);
+    if (rows16 && rows16 == Pick<Avx2Row16>(m, b, t)) return Pick<Avx2Prepare16>(m, b, t)(r, s);
+  }
+#endif
+}
 
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest) {
 #if defined(TW_RASTER_X86)

@@ -40,6 +40,33 @@ using ShadeRow16Fn = int (*)(const uint16_t* texels, size_t texelPitch, uint32_t
 using ShadeRows32Fn = int (*)(const uint32_t* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n,
                               int rows, const RowShade& r);
 
+// A routine's shading of one RowShade decided once for many calls that differ only in their rows
+// and in RowShade::wholeLastBlock (PrepareShadeRows): the variant its routine would take (the
+// shortcuts it would count for every pixel) and, at the AVX2 level, that variant's lane constants.
+// ShadePrepared then does what the routine does with that RowShade, counts included, paying only
+// for the rows. What it keeps is a function of the RowShade given and the routine alone: prepare
+// again whenever either changes.
+struct PreparedShade;
+using ShadePreparedFn = int (*)(const void* texels, size_t texelPitch, uint32_t* out, size_t outPitch, int n,
+                                int rows, const PreparedShade& s, bool wholeLastBlock);
+struct PreparedShade {
+  alignas(32) unsigned char lanes[320];  // the AVX2 variant's constants (shade_rows.cpp's Lanes)
+  ShadePreparedFn whole = nullptr;       // for a call whose wholeLastBlock is true
+  ShadePreparedFn masked = nullptr;      // ... false
+  int counted = -1;                      // the shortcut counted for each call's pixels, or -1
+  ShadeRows32Fn rows32 = nullptr;        // the routine (below the AVX2 level, called as it is)
+  ShadeRow16Fn rows16 = nullptr;
+  RowShade shade;                        // the RowShade prepared for
+};
+// One of rows32 (over 32-bit texels) or rows16 (over A4R4G4B4 texels), as Choose* gave it, is null.
+void PrepareShadeRows(ShadeRows32Fn rows32, ShadeRow16Fn rows16, const RowShade& r, PreparedShade* s);
+// What s's routine returns for rows of its texels (uint32_t or uint16_t) with s's RowShade, its
+// wholeLastBlock as given.
+inline int ShadePrepared(const PreparedShade& s, const void* texels, size_t texelPitch, uint32_t* out,
+                         size_t outPitch, int n, int rows, bool wholeLastBlock) {
+  return (wholeLastBlock ? s.whole : s.masked)(texels, texelPitch, out, outPitch, n, rows, s, wholeLastBlock);
+}
+
 ShadeRowFn ChooseShadeRow(bool modulate, bool blend, bool alphaTest);
 ShadeRow16Fn ChooseShadeRowA4R4G4B4(bool modulate, bool blend, bool alphaTest);
 ShadeRows32Fn ChooseShadeRows(bool modulate, bool blend, bool alphaTest);

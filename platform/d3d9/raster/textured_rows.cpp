@@ -955,6 +955,7 @@ bool KnownRowsOf(const PixelPipeline& p, const Primitive& prim, KnownRows* known
   known->shade.alphaHi = p.alphaHi;
   known->shade.shortcuts = p.shortcuts;
   known->shade.taken = p.taken;
+  PrepareShadeRows(known->rows32, known->rows16, known->shade, &known->prepared);
   known->wholeLastBlock = p.Uses(Shortcut::WholeLastBlock);
   // On a power-of-two height with v stepping by one texel a row exactly, every row's sum is
   // exact, so the bound holds wherever it is tried.

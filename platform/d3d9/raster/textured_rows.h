@@ -71,6 +71,11 @@ struct KnownRows {
   const uint8_t* texels = nullptr;
   size_t pitchBytes = 0;
   RowShade shade;         // wholeLastBlock found for each call
+  // shade prepared for its routine (PrepareShadeRows), by KnownRowsOf right after it sets shade
+  // and the routine; nothing else writes either but ShadeKnownRows' wholeLastBlock, which
+  // ShadePrepared takes on each call. So what is kept holds as long as KnownRows does: a run's
+  // KnownRows is found again (with it) whenever its rectangles' shape is found again.
+  PreparedShade prepared;
   bool wholeLastBlock = false;  // the WholeLastBlock shortcut on
   bool bound = false;     // the ConsecutiveBound shortcut on
   bool pointSample = false;  // prim.pointSample[0]
@@ -89,10 +94,10 @@ inline void ShadeKnownRows(const PixelPipeline& p, KnownRows& known, int top, in
   uint32_t* out = p.target.pixels + size_t(top) * p.target.pitchPixels + x0;
   const size_t outPitch = size_t(p.target.pitchPixels);
   const int written =
-      known.rows16 ? known.rows16(reinterpret_cast<const uint16_t*>(texelRow) + column, known.pitchBytes / 2, out,
-                                  outPitch, n, rows, shade)
-                   : known.rows32(reinterpret_cast<const uint32_t*>(texelRow) + column, known.pitchBytes / 4, out,
-                                  outPitch, n, rows, shade);
+      known.rows16 ? ShadePrepared(known.prepared, reinterpret_cast<const uint16_t*>(texelRow) + column,
+                                   known.pitchBytes / 2, out, outPitch, n, rows, shade.wholeLastBlock)
+                   : ShadePrepared(known.prepared, reinterpret_cast<const uint32_t*>(texelRow) + column,
+                                   known.pitchBytes / 4, out, outPitch, n, rows, shade.wholeLastBlock);
   const uint64_t own = uint64_t(n) * uint64_t(rows);
   if (known.bound) p.Took(Shortcut::ConsecutiveBound, own);
   p.Took(Shortcut::ConsecutiveRows, own);
