@@ -98,6 +98,16 @@ TEST(ShadeRows, WideVariantsMatchThePixelRoutines) {
           ThreeRows three(texels, dest, 0xFFFFFFFFu, expect);
           EXPECT_EQ(fn(three.texelRows.data(), size_t(2 * n), three.rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
           ASSERT_EQ(three.rows, three.want) << n << " variant " << variant << " in rows, whole " << whole;
+          // The same through the routine prepared for r, prepared with the other wholeLastBlock.
+          PreparedShade prepared;
+          RowShade other = r;
+          other.wholeLastBlock = !whole;
+          PrepareShadeRows(fn, nullptr, other, &prepared);
+          ThreeRows again(texels, dest, 0xFFFFFFFFu, expect);
+          EXPECT_EQ(ShadePrepared(prepared, again.texelRows.data(), size_t(2 * n), again.rows.data() + n, size_t(2 * n),
+                                  n, 3, whole),
+                    3 * passed);
+          ASSERT_EQ(again.rows, again.want) << n << " variant " << variant << " prepared, whole " << whole;
         }
       }
     }
@@ -152,6 +162,15 @@ TEST(ShadeRows, A4R4G4B4VariantsWidenEachChannelFirst) {
           ThreeRows three(texels, dest, uint16_t(0xFFFF), expect);
           EXPECT_EQ(fn(three.texelRows.data(), size_t(2 * n), three.rows.data() + n, size_t(2 * n), n, 3, r), 3 * passed);
           ASSERT_EQ(three.rows, three.want) << n << " variant " << variant << " in rows, whole " << whole;
+          PreparedShade prepared;  // as above
+          RowShade other = r;
+          other.wholeLastBlock = !whole;
+          PrepareShadeRows(nullptr, fn, other, &prepared);
+          ThreeRows again(texels, dest, uint16_t(0xFFFF), expect);
+          EXPECT_EQ(ShadePrepared(prepared, again.texelRows.data(), size_t(2 * n), again.rows.data() + n, size_t(2 * n),
+                                  n, 3, whole),
+                    3 * passed);
+          ASSERT_EQ(again.rows, again.want) << n << " variant " << variant << " prepared, whole " << whole;
         }
       }
     }
@@ -264,6 +283,20 @@ TEST(ShadeRows, NonZeroAlphaOnlyOnItsCondition) {
           ASSERT_EQ(out, want) << name;
           const bool wide = IsaLevel() == Isa::Avx2;
           EXPECT_EQ(taken[int(Shortcut::NonZeroAlpha)], wide && k.taken ? uint64_t(n * rows) : 0u) << name;
+          // The routine prepared for r once, then called twice (two cells of a run): each call
+          // its pixels and counts, the shortcuts' counts included.
+          uint64_t preparedTaken[kShortcutCount] = {};
+          r.taken = preparedTaken;
+          PreparedShade prepared;
+          PrepareShadeRows(ChooseShadeRows(modulate, true, true), nullptr, r, &prepared);
+          for (int call = 0; call < 2; ++call) {
+            std::vector<uint32_t> again = dest;
+            EXPECT_EQ(ShadePrepared(prepared, texels.data(), size_t(n), again.data(), size_t(n + 8), n, rows, whole),
+                      written);
+            ASSERT_EQ(again, want) << name << ", prepared, call " << call;
+          }
+          for (int s = 0; s < kShortcutCount; ++s)
+            EXPECT_EQ(preparedTaken[s], 2 * taken[s]) << name << ", prepared, " << ShortcutName(Shortcut(s));
         }
 }
 
