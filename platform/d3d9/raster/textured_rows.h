@@ -71,10 +71,13 @@ struct KnownRows {
   const uint8_t* texels = nullptr;
   size_t pitchBytes = 0;
   RowShade shade;         // wholeLastBlock found for each call
-  // shade prepared for its routine (PrepareShadeRows), by KnownRowsOf right after it sets shade
-  // and the routine; nothing else writes either but ShadeKnownRows' wholeLastBlock, which
-  // ShadePrepared takes on each call. So what is kept holds as long as KnownRows does: a run's
-  // KnownRows is found again (with it) whenever its rectangles' shape is found again.
+  // shade prepared for its routine (PrepareShadeRows): the variant and lanes the routine would
+  // find on every call. They are a function of the routine and of shade but its wholeLastBlock,
+  // and KnownRowsOf prepares them right after it sets both; nothing else writes either but
+  // ShadeKnownRows, and only shade.wholeLastBlock, which ShadePrepared takes on each call. So
+  // what is kept is the routine's own choice for as long as KnownRows holds: for a glyph run,
+  // until the run's shape is found again (a colour of its own, another multiplier, another
+  // state), which finds KnownRows, and with it this, again.
   PreparedShade prepared;
   bool wholeLastBlock = false;  // the WholeLastBlock shortcut on
   bool bound = false;     // the ConsecutiveBound shortcut on
