@@ -488,55 +488,86 @@ __attribute__((target("avx2"), always_inline)) inline int ShadeRowsAs(const Texe
   return written;
 }
 
-// NonZeroAlpha's rows in its variant V, each row's last block as RowShade says.
+// The rows in variant V, each row's last block as RowShade says.
 template <class Texel, bool Mod, bool Blend, bool Test, int V>
-__attribute__((target("avx2"), always_inline)) inline int NonZeroRows(const Texel* texels, size_t texelPitch,
-                                                                       uint32_t* out, size_t outPitch, int n, int rows,
-                                                                       const RowShade& r) {
+__attribute__((target("avx2"), always_inline)) inline int SplitRows(const Texel* texels, size_t texelPitch,
+                                                                     uint32_t* out, size_t outPitch, int n, int rows,
+                                                                     const RowShade& r) {
   return r.wholeLastBlock
              ? ShadeRowsAs<Texel, Mod, Blend, Test, V, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
              : ShadeRowsAs<Texel, Mod, Blend, Test, V, kLastMasked>(texels, texelPitch, out, outPitch, n, rows, r);
 }
 
+// The variant ShadeRowsAvx2 shades r's rows in, from everything of r but wholeLastBlock: kCopy
+// (CopyRows, which counts itself), a NonZeroAlpha variant (kNonZeroAlpha, with kOpaqueTarget and
+// kTranslucent as they hold), kPlain (PlainShade) or 0, the general one. *counted is the shortcut
+// whose pixels the variant counts, or -1. Made on each call (ShadeRowsAvx2) or once for many
+// (PrepareAvx2): one decision for both.
+constexpr int kCopy = -1;
+template <class Texel, bool Mod, bool Blend, bool Test>
+__attribute__((always_inline)) inline int VariantOf(const RowShade& r, int* counted) {
+  *counted = -1;
+  if constexpr (sizeof(Texel) == 4) {
+    if (Copies<Texel, Mod, Blend, Test>(r)) return kCopy;
+  }
+  if constexpr (Test && Blend) {
+    if (r.texelOr == 0 && r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
+      const bool opaqueTarget = (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u;
+      if ((r.destOr | r.storeOr) == 0 || opaqueTarget) {
+        *counted = int(Shortcut::NonZeroAlpha);
+        const bool translucent = Mod && (r.modulate >> 24) != 0xFF;
+        return kNonZeroAlpha | (translucent ? kTranslucent : 0) | (opaqueTarget ? kOpaqueTarget : 0);
+      }
+    }
+  }
+  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
+    *counted = int(Shortcut::PlainShade);
+    return kPlain;
+  }
+  return 0;
+}
+
+// f.template operator()<V>() for the variant v (VariantOf, not kCopy), each NonZeroAlpha variant
+// made only where VariantOf may give it.
+template <bool Mod, bool Blend, bool Test, class F>
+__attribute__((target("avx2"), always_inline)) inline int WithVariant(int v, F&& f) {
+  if constexpr (Test && Blend) {
+    switch (v) {
+      case kNonZeroAlpha: return f.template operator()<kNonZeroAlpha>();
+      case kNonZeroAlpha | kOpaqueTarget: return f.template operator()<kNonZeroAlpha | kOpaqueTarget>();
+      default: break;
+    }
+    if constexpr (Mod) {
+      switch (v) {
+        case kNonZeroAlpha | kTranslucent: return f.template operator()<kNonZeroAlpha | kTranslucent>();
+        case kNonZeroAlpha | kTranslucent | kOpaqueTarget:
+          return f.template operator()<kNonZeroAlpha | kTranslucent | kOpaqueTarget>();
+        default: break;
+      }
+    }
+  }
+  return v == kPlain ? f.template operator()<kPlain>() : f.template operator()<0>();
+}
+
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) int ShadeRowsAvx2(const Texel* texels, size_t texelPitch, uint32_t* out,
                                                   size_t outPitch, int n, int rows, const RowShade& r) {
+  int counted;
+  const int variant = VariantOf<Texel, Mod, Blend, Test>(r, &counted);
   if constexpr (sizeof(Texel) == 4) {
-    if (Copies<Texel, Mod, Blend, Test>(r)) {
+    if (variant == kCopy) {
       for (int y = 0; y < rows; ++y, texels += texelPitch, out += outPitch) std::memcpy(out, texels, size_t(n) * 4);
       Count(r, Shortcut::CopyRows, uint64_t(n) * uint64_t(rows));
       return n * rows;
     }
   }
-  const uint64_t pixels = uint64_t(n) * uint64_t(rows);
-  if constexpr (Test && Blend) {
-    if (r.texelOr == 0 && r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
-      const bool opaqueTarget = (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u;
-      if ((r.destOr | r.storeOr) == 0 || opaqueTarget) {
-        Count(r, Shortcut::NonZeroAlpha, pixels);
-        if constexpr (Mod) {
-          if ((r.modulate >> 24) != 0xFF) {
-            return opaqueTarget ? NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent | kOpaqueTarget>(
-                                      texels, texelPitch, out, outPitch, n, rows, r)
-                                : NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent>(
-                                      texels, texelPitch, out, outPitch, n, rows, r);
-          }
-        }
-        return opaqueTarget ? NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha | kOpaqueTarget>(
-                                  texels, texelPitch, out, outPitch, n, rows, r)
-                            : NonZeroRows<Texel, Mod, Blend, Test, kNonZeroAlpha>(texels, texelPitch, out, outPitch,
-                                                                                  n, rows, r);
-      }
-    }
-  }
-  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
-    Count(r, Shortcut::PlainShade, pixels);
-    return r.wholeLastBlock
-               ? ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastWhole>(texels, texelPitch, out, outPitch, n, rows, r)
-               : ShadeRowsAs<Texel, Mod, Blend, Test, kPlain, kLastMasked>(texels, texelPitch, out, outPitch, n, rows,
-                                                                           r);
-  }
-  return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
+  if (counted >= 0) Count(r, Shortcut(counted), uint64_t(n) * uint64_t(rows));
+  return WithVariant<Mod, Blend, Test>(variant, [&]<int V>() __attribute__((target("avx2"), always_inline)) {
+    if constexpr (V == 0)
+      return ShadeRowsAs<Texel, Mod, Blend, Test, 0, kLastAsked>(texels, texelPitch, out, outPitch, n, rows, r);
+    else
+      return SplitRows<Texel, Mod, Blend, Test, V>(texels, texelPitch, out, outPitch, n, rows, r);
+  });
 }
 
 // ShadeRowsAvx2's rows in its variant Plain, Last, the lanes as PrepareAvx2 made them: the same
@@ -585,38 +616,20 @@ void PrepareSplit(const RowShade& r, PreparedShade* s) {
   s->whole = &ShadePreparedAvx2<Texel, Mod, Blend, Test, Plain, kLastWhole>;
 }
 
-// The choice ShadeRowsAvx2 makes on each call, made once: the same tests in the same order, on
-// everything of r but wholeLastBlock (which picks between `whole` and `masked` on each call).
+// The choice ShadeRowsAvx2 makes on each call (VariantOf), made once, on everything of r but
+// wholeLastBlock (which picks between `whole` and `masked` on each call).
 template <class Texel, bool Mod, bool Blend, bool Test>
 __attribute__((target("avx2"))) void PrepareAvx2(const RowShade& r, PreparedShade* s) {
-  s->counted = -1;
-  if constexpr (sizeof(Texel) == 4) {
-    if (Copies<Texel, Mod, Blend, Test>(r)) {
-      s->whole = s->masked = &CopyPrepared;
-      return;
-    }
+  const int variant = VariantOf<Texel, Mod, Blend, Test>(r, &s->counted);
+  if (variant == kCopy) {
+    s->whole = s->masked = &CopyPrepared;
+    return;
   }
-  if constexpr (Test && Blend) {
-    if (r.texelOr == 0 && r.alphaLo == 1 && r.alphaHi >= 255 && ClearFails(r) && May(r, Shortcut::NonZeroAlpha)) {
-      const bool opaqueTarget = (r.destOr & 0x00FFFFFFu) == 0 && r.storeOr == 0xFF000000u;
-      if ((r.destOr | r.storeOr) == 0 || opaqueTarget) {
-        s->counted = int(Shortcut::NonZeroAlpha);
-        if constexpr (Mod) {
-          if ((r.modulate >> 24) != 0xFF) {
-            return opaqueTarget ? PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent | kOpaqueTarget>(r, s)
-                                : PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kTranslucent>(r, s);
-          }
-        }
-        return opaqueTarget ? PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha | kOpaqueTarget>(r, s)
-                            : PrepareSplit<Texel, Mod, Blend, Test, kNonZeroAlpha>(r, s);
-      }
-    }
-  }
-  if ((r.modulate >> 24) == 0xFF && (r.texelOr | r.destOr | r.storeOr) == 0 && May(r, Shortcut::PlainShade)) {
-    s->counted = int(Shortcut::PlainShade);
-    return PrepareSplit<Texel, Mod, Blend, Test, kPlain>(r, s);
-  }
-  PrepareAs<Texel, Mod, Blend, Test, 0, kLastAsked>(r, s);
+  WithVariant<Mod, Blend, Test>(variant, [&]<int V>() __attribute__((target("avx2"), always_inline)) {
+    if constexpr (V == 0) PrepareAs<Texel, Mod, Blend, Test, 0, kLastAsked>(r, s);
+    else PrepareSplit<Texel, Mod, Blend, Test, V>(r, s);
+    return 0;
+  });
 }
 
 #endif
